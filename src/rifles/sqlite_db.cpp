@@ -1,0 +1,202 @@
+#include "rifles/sqlite_db.h"
+
+#include <sqlite3.h>
+
+#include <charconv>
+#include <system_error>
+#include <utility>
+
+bool ascii_iequal(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        char x = a[i], y = b[i];
+        if (x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');
+        if (y >= 'A' && y <= 'Z') y = static_cast<char>(y - 'A' + 'a');
+        if (x != y) return false;
+    }
+    return true;
+}
+
+// ---- sqlite_db ------------------------------------------------------------
+
+sqlite_db::sqlite_db(const std::string& path) {
+    // No SQLITE_OPEN_CREATE: a missing file is an error, never a new database.
+    const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX;
+    sqlite3* db = nullptr;
+    const int rc = sqlite3_open_v2(path.c_str(), &db, flags, nullptr);
+    if (rc != SQLITE_OK) {
+        std::string msg = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
+        sqlite3_close(db);
+        throw db_error("cannot open " + path + ": " + msg);
+    }
+    // SQLite quietly falls back to read-only for a write-protected file; the
+    // program writes rows at once, so such a file is no use to it.
+    if (sqlite3_db_readonly(db, "main") == 1) {
+        sqlite3_close(db);
+        throw db_error("cannot open " + path + " for writing");
+    }
+    sqlite3_extended_result_codes(db, 1);
+    db_ = db;
+}
+
+sqlite_db::~sqlite_db() {
+    if (db_) sqlite3_close_v2(db_);
+}
+
+sqlite_db::sqlite_db(sqlite_db&& other) noexcept : db_(std::exchange(other.db_, nullptr)) {}
+
+sqlite_db& sqlite_db::operator=(sqlite_db&& other) noexcept {
+    if (this != &other) {
+        if (db_) sqlite3_close_v2(db_);
+        db_ = std::exchange(other.db_, nullptr);
+    }
+    return *this;
+}
+
+void sqlite_db::exec(const char* sql) {
+    char* err = nullptr;
+    if (sqlite3_exec(db_, sql, nullptr, nullptr, &err) != SQLITE_OK) {
+        std::string msg = err ? err : last_error();
+        sqlite3_free(err);
+        throw db_error(std::string(sql) + ": " + msg);
+    }
+}
+
+std::string sqlite_db::last_error() const {
+    return db_ ? sqlite3_errmsg(db_) : "no database";
+}
+
+int sqlite_db::changes() const {
+    return sqlite3_changes(db_);
+}
+
+// ---- sql_statement --------------------------------------------------------
+
+sql_statement::sql_statement(sqlite_db& db, const char* sql) : db_(db), sql_(sql) {
+    if (sqlite3_prepare_v2(db.handle(), sql, -1, &stmt_, nullptr) != SQLITE_OK) {
+        std::string msg = db.last_error();
+        sqlite3_finalize(stmt_);
+        stmt_ = nullptr;
+        throw db_error(sql_ + ": " + msg);
+    }
+}
+
+sql_statement::~sql_statement() {
+    sqlite3_finalize(stmt_);
+}
+
+namespace {
+void check_bind(int rc, sqlite_db& db, const std::string& sql) {
+    if (rc != SQLITE_OK) throw db_error(sql + ": " + db.last_error());
+}
+}  // namespace
+
+sql_statement& sql_statement::bind(int index, std::int64_t value) {
+    check_bind(sqlite3_bind_int64(stmt_, index, value), db_, sql_);
+    return *this;
+}
+
+sql_statement& sql_statement::bind(int index, double value) {
+    check_bind(sqlite3_bind_double(stmt_, index, value), db_, sql_);
+    return *this;
+}
+
+sql_statement& sql_statement::bind(int index, float value) {
+    double d = value;
+    char buf[32];
+    auto res = std::to_chars(buf, buf + sizeof buf, value);
+    if (res.ec == std::errc()) {
+        double parsed = 0;
+        auto back = std::from_chars(buf, res.ptr, parsed);
+        // Keep the decimal form only when it reads back as the same single.
+        if (back.ec == std::errc() && static_cast<float>(parsed) == value) d = parsed;
+    }
+    return bind(index, d);
+}
+
+sql_statement& sql_statement::bind(int index, std::string_view text) {
+    check_bind(sqlite3_bind_text64(stmt_, index, text.data(), text.size(), SQLITE_TRANSIENT,
+                                   SQLITE_UTF8),
+               db_, sql_);
+    return *this;
+}
+
+bool sql_statement::step() {
+    const int rc = sqlite3_step(stmt_);
+    if (rc == SQLITE_ROW) return true;
+    if (rc == SQLITE_DONE) return false;
+    std::string msg = db_.last_error();
+    sqlite3_reset(stmt_);
+    throw db_error(sql_ + ": " + msg);
+}
+
+void sql_statement::run() {
+    while (step()) {
+    }
+}
+
+void sql_statement::reset() {
+    sqlite3_reset(stmt_);
+}
+
+int sql_statement::column_count() const {
+    return sqlite3_column_count(stmt_);
+}
+
+std::string sql_statement::column_name(int col) const {
+    const char* n = sqlite3_column_name(stmt_, col);
+    return n ? n : "";
+}
+
+int sql_statement::column(std::string_view name) const {
+    const int n = column_count();
+    for (int i = 0; i < n; ++i) {
+        const char* c = sqlite3_column_name(stmt_, i);
+        if (c && ascii_iequal(c, name)) return i;
+    }
+    throw db_error(sql_ + ": no column " + std::string(name));
+}
+
+bool sql_statement::is_null(int col) const {
+    return sqlite3_column_type(stmt_, col) == SQLITE_NULL;
+}
+
+std::int64_t sql_statement::get_int(int col) const {
+    // A whole number stored as a real (written from a double) reads rounded,
+    // not cut: 48.9999999 is 49.
+    if (sqlite3_column_type(stmt_, col) == SQLITE_FLOAT) {
+        const double d = sqlite3_column_double(stmt_, col);
+        return static_cast<std::int64_t>(d < 0 ? d - 0.5 : d + 0.5);
+    }
+    return sqlite3_column_int64(stmt_, col);
+}
+
+double sql_statement::get_double(int col) const {
+    return sqlite3_column_double(stmt_, col);
+}
+
+std::string sql_statement::get_text(int col) const {
+    const unsigned char* t = sqlite3_column_text(stmt_, col);
+    if (!t) return {};
+    return std::string(reinterpret_cast<const char*>(t),
+                       static_cast<std::size_t>(sqlite3_column_bytes(stmt_, col)));
+}
+
+// ---- sql_transaction ------------------------------------------------------
+
+sql_transaction::sql_transaction(sqlite_db& db) : db_(db) {
+    db_.exec("BEGIN IMMEDIATE");
+}
+
+sql_transaction::~sql_transaction() {
+    if (!done_) {
+        // Nothing useful can be done about a failed rollback in a destructor;
+        // SQLite ends the transaction when the connection closes in any case.
+        sqlite3_exec(db_.handle(), "ROLLBACK", nullptr, nullptr, nullptr);
+    }
+}
+
+void sql_transaction::commit() {
+    db_.exec("COMMIT");
+    done_ = true;
+}

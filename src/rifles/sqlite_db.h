@@ -1,0 +1,109 @@
+#pragma once
+// A small RAII layer over the SQLite C API: one open database file, prepared
+// statements with bound values, and a transaction guard. Query texts are fixed
+// in the code; every value reaches SQL through a bound parameter.
+
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+// Any failure of the database: a file that cannot be opened, a foreign file,
+// a statement that fails, a row that is not there.
+class db_error : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// An existing database file, open for reading and writing. The file is never
+// created: a missing file, or one that cannot be written, fails.
+class sqlite_db {
+public:
+    explicit sqlite_db(const std::string& path);
+    ~sqlite_db();
+    sqlite_db(const sqlite_db&) = delete;
+    sqlite_db& operator=(const sqlite_db&) = delete;
+    sqlite_db(sqlite_db&& other) noexcept;
+    sqlite_db& operator=(sqlite_db&& other) noexcept;
+
+    sqlite3* handle() const { return db_; }
+    // Runs a fixed statement text that takes no values (BEGIN, COMMIT, ...).
+    void exec(const char* sql);
+    // The message of the connection's last error.
+    std::string last_error() const;
+    // Rows changed by the last INSERT, UPDATE or DELETE.
+    int changes() const;
+
+private:
+    sqlite3* db_ = nullptr;
+};
+
+// One prepared statement. Parameters are numbered from 1; columns from 0 and
+// found by name without regard to letter case.
+class sql_statement {
+public:
+    sql_statement(sqlite_db& db, const char* sql);
+    ~sql_statement();
+    sql_statement(const sql_statement&) = delete;
+    sql_statement& operator=(const sql_statement&) = delete;
+
+    sql_statement& bind(int index, std::int64_t value);
+    sql_statement& bind(int index, std::int32_t value) { return bind(index, static_cast<std::int64_t>(value)); }
+    sql_statement& bind(int index, std::int16_t value) { return bind(index, static_cast<std::int64_t>(value)); }
+    sql_statement& bind(int index, bool value) { return bind(index, static_cast<std::int64_t>(value ? 1 : 0)); }
+    sql_statement& bind(int index, double value);
+    // A single-precision value is stored as the double of its shortest decimal
+    // text (.343, not .342999994), which reads back as the same single.
+    sql_statement& bind(int index, float value);
+    sql_statement& bind(int index, std::string_view text);
+    sql_statement& bind(int index, const char* text) { return bind(index, std::string_view(text)); }
+    sql_statement& bind(int index, const std::string& text) { return bind(index, std::string_view(text)); }
+
+    // Advances to the next row: true while a row is ready, false when done.
+    bool step();
+    // Runs a statement that returns no rows to its end.
+    void run();
+    // Back to the start, keeping the bound values.
+    void reset();
+
+    int column_count() const;
+    std::string column_name(int col) const;
+    // The position of a result column, its name compared without regard to
+    // letter case; throws db_error when the result has no such column.
+    int column(std::string_view name) const;
+
+    bool is_null(int col) const;
+    std::int64_t get_int(int col) const;     // NULL reads 0
+    double get_double(int col) const;        // NULL reads 0
+    std::string get_text(int col) const;     // NULL reads ""
+
+    std::int64_t get_int(std::string_view name) const { return get_int(column(name)); }
+    double get_double(std::string_view name) const { return get_double(column(name)); }
+    std::string get_text(std::string_view name) const { return get_text(column(name)); }
+    bool is_null(std::string_view name) const { return is_null(column(name)); }
+
+private:
+    sqlite_db& db_;
+    sqlite3_stmt* stmt_ = nullptr;
+    std::string sql_;
+};
+
+// Opens a write transaction; the destructor rolls it back unless commit() ran.
+class sql_transaction {
+public:
+    explicit sql_transaction(sqlite_db& db);
+    ~sql_transaction();
+    sql_transaction(const sql_transaction&) = delete;
+    sql_transaction& operator=(const sql_transaction&) = delete;
+    void commit();
+
+private:
+    sqlite_db& db_;
+    bool done_ = false;
+};
+
+// True when two ASCII names are equal without regard to letter case.
+bool ascii_iequal(std::string_view a, std::string_view b);

@@ -1,0 +1,485 @@
+#include "rifles/store.h"
+
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <cstdio>
+#include <limits>
+
+namespace chr = std::chrono;
+
+// ---- texts without regard to letter case -----------------------------------
+
+namespace {
+
+// Decodes one UTF-8 sequence at s[i], advancing i. A byte that does not start
+// a well-formed sequence stands for itself, so any text compares.
+char32_t next_code_point(std::string_view s, std::size_t& i) {
+    const auto b0 = static_cast<unsigned char>(s[i]);
+    auto cont = [&](std::size_t k) {
+        return i + k < s.size() && (static_cast<unsigned char>(s[i + k]) & 0xC0) == 0x80;
+    };
+    auto byte = [&](std::size_t k) { return static_cast<char32_t>(static_cast<unsigned char>(s[i + k]) & 0x3F); };
+    if (b0 >= 0xC2 && b0 <= 0xDF && cont(1)) {
+        const char32_t c = (static_cast<char32_t>(b0 & 0x1F) << 6) | byte(1);
+        i += 2;
+        return c;
+    }
+    if (b0 >= 0xE0 && b0 <= 0xEF && cont(1) && cont(2)) {
+        const char32_t c = (static_cast<char32_t>(b0 & 0x0F) << 12) | (byte(1) << 6) | byte(2);
+        i += 3;
+        return c;
+    }
+    if (b0 >= 0xF0 && b0 <= 0xF4 && cont(1) && cont(2) && cont(3)) {
+        const char32_t c = (static_cast<char32_t>(b0 & 0x07) << 18) | (byte(1) << 12) | (byte(2) << 6) | byte(3);
+        i += 4;
+        return c;
+    }
+    ++i;
+    return b0;
+}
+
+// The lower-case form of a letter of the scripts a rifle or maker name is
+// likely to use; other characters are themselves.
+char32_t fold(char32_t c) {
+    if (c < 0x80) return (c >= 'A' && c <= 'Z') ? c + 32 : c;
+    if (c >= 0xC0 && c <= 0xDE && c != 0xD7) return c + 32;           // Latin-1
+    if (c == 0x178) return 0xFF;                                        // Y diaeresis
+    if (c == 0x130) return 'i';                                         // I with dot
+    if ((c >= 0x100 && c <= 0x12F) || (c >= 0x132 && c <= 0x137) || (c >= 0x14A && c <= 0x177))
+        return c | 1;                                                   // pairs: even upper
+    if ((c >= 0x139 && c <= 0x148) || (c >= 0x179 && c <= 0x17E))
+        return (c & 1) ? c + 1 : c;                                     // pairs: odd upper
+    if (c >= 0x391 && c <= 0x3AB && c != 0x3A2) return c + 32;          // Greek
+    if (c == 0x386) return 0x3AC;
+    if (c >= 0x388 && c <= 0x38A) return c + 37;
+    if (c == 0x38C) return 0x3CC;
+    if (c == 0x38E || c == 0x38F) return c + 63;
+    if (c == 0x3C2) return 0x3C3;                                       // final sigma
+    if (c >= 0x410 && c <= 0x42F) return c + 32;                        // Cyrillic
+    if (c >= 0x400 && c <= 0x40F) return c + 80;
+    return c;
+}
+
+// -1, 0 or 1 as a is before, equal to or after b without regard to case.
+int compare_folded(std::string_view a, std::string_view b) {
+    std::size_t i = 0, j = 0;
+    while (i < a.size() && j < b.size()) {
+        const char32_t x = fold(next_code_point(a, i));
+        const char32_t y = fold(next_code_point(b, j));
+        if (x != y) return x < y ? -1 : 1;
+    }
+    if (i < a.size()) return 1;
+    if (j < b.size()) return -1;
+    return 0;
+}
+
+}  // namespace
+
+bool text_equal_ignoring_case(std::string_view a, std::string_view b) {
+    return compare_folded(a, b) == 0;
+}
+
+bool text_less_ignoring_case(std::string_view a, std::string_view b) {
+    const int c = compare_folded(a, b);
+    return c != 0 ? c < 0 : a < b;
+}
+
+// ---- dates -----------------------------------------------------------------
+
+std::string iso_date(chr::year_month_day d) {
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "%04d-%02u-%02u", static_cast<int>(d.year()),
+                  static_cast<unsigned>(d.month()), static_cast<unsigned>(d.day()));
+    return buf;
+}
+
+std::optional<chr::year_month_day> parse_iso_date(std::string_view text) {
+    if (text.size() < 10 || text[4] != '-' || text[7] != '-') return std::nullopt;
+    if (text.size() > 10 && text[10] != ' ' && text[10] != 'T') return std::nullopt;
+    auto num = [&](std::size_t from, std::size_t len, int& out) {
+        const char* first = text.data() + from;
+        auto r = std::from_chars(first, first + len, out);
+        return r.ec == std::errc() && r.ptr == first + len;
+    };
+    int y = 0, m = 0, d = 0;
+    if (!num(0, 4, y) || !num(5, 2, m) || !num(8, 2, d)) return std::nullopt;
+    const chr::year_month_day ymd{chr::year{y}, chr::month{static_cast<unsigned>(m)},
+                                  chr::day{static_cast<unsigned>(d)}};
+    if (!ymd.ok()) return std::nullopt;
+    return ymd;
+}
+
+// ---- reading rows ----------------------------------------------------------
+
+namespace {
+
+std::int32_t as_int32(std::int64_t v) {
+    if (v < std::numeric_limits<std::int32_t>::min() || v > std::numeric_limits<std::int32_t>::max())
+        throw db_error("value out of range: " + std::to_string(v));
+    return static_cast<std::int32_t>(v);
+}
+
+std::int16_t as_int16(std::int64_t v) {
+    if (v < std::numeric_limits<std::int16_t>::min() || v > std::numeric_limits<std::int16_t>::max())
+        throw db_error("value out of range: " + std::to_string(v));
+    return static_cast<std::int16_t>(v);
+}
+
+chr::year_month_day read_date(const sql_statement& st, std::string_view column) {
+    const std::string text = st.get_text(column);
+    auto d = parse_iso_date(text);
+    if (!d) throw db_error("not a date in column " + std::string(column) + ": \"" + text + "\"");
+    return *d;
+}
+
+const char* const rifle_columns =
+    "SELECT Name, gun_ID, chamb_id, cart_ID, scope, temp, bp, Z_yards, z_date, theta, num_shots, sigma "
+    "FROM rifle ";
+
+rifle_row read_rifle(const sql_statement& st) {
+    rifle_row r;
+    r.Name = st.get_text("Name");
+    r.gun_ID = as_int32(st.get_int("gun_ID"));
+    r.chamb_id = as_int32(st.get_int("chamb_id"));
+    r.cart_ID = as_int32(st.get_int("cart_ID"));
+    r.scope = static_cast<float>(st.get_double("scope"));
+    r.temp = st.get_double("temp");
+    r.bp = st.get_double("bp");
+    r.Z_yards = st.get_double("Z_yards");
+    r.z_date = read_date(st, "z_date");
+    r.theta = st.get_double("theta");
+    r.num_shots = as_int16(st.get_int("num_shots"));
+    r.sigma = as_int16(st.get_int("sigma"));
+    return r;
+}
+
+const char* const cartridge_columns =
+    "SELECT cart_ID, chamb_ID, manufacturer, Type, bullet, Weight, bc, mv, added FROM cartridge ";
+
+cartridge_row read_cartridge(const sql_statement& st) {
+    cartridge_row c;
+    c.cart_ID = as_int32(st.get_int("cart_ID"));
+    c.chamb_ID = as_int32(st.get_int("chamb_ID"));
+    c.manufacturer = st.get_text("manufacturer");
+    c.Type = st.get_text("Type");
+    c.bullet = st.get_text("bullet");
+    c.Weight = as_int32(st.get_int("Weight"));
+    c.bc = static_cast<float>(st.get_double("bc"));
+    c.mv = as_int32(st.get_int("mv"));
+    c.added = st.get_int("added") != 0;
+    return c;
+}
+
+chrono_row read_chrono(const sql_statement& st) {
+    chrono_row c;
+    c.gun_ID = as_int32(st.get_int("gun_ID"));
+    c.cart_ID = as_int32(st.get_int("cart_ID"));
+    c.mv = st.get_double("mv");
+    c.Date = read_date(st, "Date");
+    return c;
+}
+
+std::vector<std::string> sorted_texts(sql_statement& st) {
+    std::vector<std::string> out;
+    while (st.step()) out.push_back(st.get_text(0));
+    std::sort(out.begin(), out.end(),
+              [](const std::string& a, const std::string& b) { return text_less_ignoring_case(a, b); });
+    return out;
+}
+
+// Fails a change that should have touched exactly one row.
+void expect_one_row(sqlite_db& db, const char* what, std::int32_t key) {
+    if (db.changes() != 1) throw db_error(std::string(what) + ": no row with key " + std::to_string(key));
+}
+
+struct table_spec {
+    const char* name;
+    std::vector<const char*> columns;
+};
+
+// Checks that the file holds the four tables with their columns, names
+// compared without regard to letter case, and Name first in rifle.
+void check_schema(sqlite_db& db) {
+    static const std::array<table_spec, 4> tables{{
+        {"rifle",
+         {"Name", "gun_ID", "chamb_id", "cart_ID", "scope", "temp", "bp", "Z_yards", "z_date", "theta",
+          "num_shots", "sigma"}},
+        {"chamber", {"chamb_ID", "chamber", "caliber"}},
+        {"cartridge", {"cart_ID", "chamb_ID", "manufacturer", "Type", "bullet", "Weight", "bc", "mv", "added"}},
+        {"chrono", {"gun_ID", "cart_ID", "mv", "Date"}},
+    }};
+    for (const auto& t : tables) {
+        sql_statement find(db, "SELECT name FROM sqlite_master WHERE type = 'table' AND name = ?1 COLLATE NOCASE");
+        find.bind(1, t.name);
+        if (!find.step()) throw db_error(std::string("the data file has no table ") + t.name);
+        const std::string actual = find.get_text(0);
+
+        sql_statement cols(db, "SELECT name FROM pragma_table_info(?1) ORDER BY cid");
+        cols.bind(1, actual);
+        std::vector<std::string> have;
+        while (cols.step()) have.push_back(cols.get_text(0));
+        for (const char* want : t.columns) {
+            const bool found = std::any_of(have.begin(), have.end(),
+                                           [&](const std::string& h) { return ascii_iequal(h, want); });
+            if (!found) throw db_error(std::string("table ") + t.name + " has no column " + want);
+        }
+        if (std::string_view(t.name) == "rifle" && !ascii_iequal(have.front(), "Name"))
+            throw db_error("the first column of table rifle is not Name");
+    }
+}
+
+}  // namespace
+
+// ---- store -----------------------------------------------------------------
+
+store::store(const std::string& path) : db_(path) {
+    check_schema(db_);
+}
+
+std::unique_ptr<store> store::open(const std::string& path) {
+    return std::make_unique<store>(path);
+}
+
+// ---- rifles ----
+
+std::vector<rifle_entry> store::rifles() {
+    sql_statement st(db_, "SELECT gun_ID, Name FROM rifle ORDER BY gun_ID");
+    std::vector<rifle_entry> out;
+    while (st.step()) out.push_back({as_int32(st.get_int("gun_ID")), st.get_text("Name")});
+    return out;
+}
+
+std::optional<rifle_row> store::load_rifle(std::int32_t gun_ID) {
+    sql_statement st(db_, (std::string(rifle_columns) + "WHERE gun_ID = ?1").c_str());
+    st.bind(1, gun_ID);
+    if (!st.step()) return std::nullopt;
+    return read_rifle(st);
+}
+
+bool store::rifle_name_exists(std::string_view name) {
+    sql_statement st(db_, "SELECT Name FROM rifle");
+    while (st.step())
+        if (text_equal_ignoring_case(st.get_text(0), name)) return true;
+    return false;
+}
+
+std::int32_t store::highest_rifle_id() {
+    sql_statement st(db_,
+                     "SELECT MAX(k) FROM (SELECT MAX(gun_ID) AS k FROM rifle "
+                     "UNION ALL SELECT MAX(gun_ID) FROM chrono)");
+    st.step();
+    return as_int32(st.get_int(0));
+}
+
+void store::insert_rifle(const rifle_row& r) {
+    sql_transaction tx(db_);
+    sql_statement st(db_,
+                     "INSERT INTO rifle (Name, gun_ID, chamb_id, cart_ID, scope, temp, bp, Z_yards, z_date, "
+                     "theta, num_shots, sigma) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12)");
+    st.bind(1, r.Name).bind(2, r.gun_ID).bind(3, r.chamb_id).bind(4, r.cart_ID).bind(5, r.scope);
+    st.bind(6, r.temp).bind(7, r.bp).bind(8, r.Z_yards).bind(9, iso_date(r.z_date)).bind(10, r.theta);
+    st.bind(11, r.num_shots).bind(12, r.sigma);
+    st.run();
+    tx.commit();
+}
+
+void store::update_rifle(const rifle_row& r) {
+    sql_transaction tx(db_);
+    sql_statement st(db_,
+                     "UPDATE rifle SET Name = ?1, chamb_id = ?3, cart_ID = ?4, scope = ?5, temp = ?6, bp = ?7, "
+                     "Z_yards = ?8, z_date = ?9, theta = ?10, num_shots = ?11, sigma = ?12 WHERE gun_ID = ?2");
+    st.bind(1, r.Name).bind(2, r.gun_ID).bind(3, r.chamb_id).bind(4, r.cart_ID).bind(5, r.scope);
+    st.bind(6, r.temp).bind(7, r.bp).bind(8, r.Z_yards).bind(9, iso_date(r.z_date)).bind(10, r.theta);
+    st.bind(11, r.num_shots).bind(12, r.sigma);
+    st.run();
+    expect_one_row(db_, "update rifle", r.gun_ID);
+    tx.commit();
+}
+
+void store::save_rifle(std::int32_t gun_ID, const rifle_zero& z) {
+    sql_transaction tx(db_);
+    sql_statement st(db_,
+                     "UPDATE rifle SET Name = ?1, scope = ?2, temp = ?3, bp = ?4, theta = ?5, z_date = ?6, "
+                     "Z_yards = ?7 WHERE gun_ID = ?8");
+    st.bind(1, z.Name).bind(2, z.scope).bind(3, z.temp).bind(4, z.bp).bind(5, z.theta);
+    st.bind(6, iso_date(z.z_date)).bind(7, z.Z_yards).bind(8, gun_ID);
+    st.run();
+    expect_one_row(db_, "save rifle", gun_ID);
+    tx.commit();
+}
+
+void store::apply_cartridge(std::int32_t gun_ID, const rifle_cartridge_change& c) {
+    sql_transaction tx(db_);
+    sql_statement st(db_,
+                     "UPDATE rifle SET theta = ?1, cart_ID = ?2, z_date = ?3, Z_yards = ?4, temp = ?5, bp = ?6 "
+                     "WHERE gun_ID = ?7");
+    st.bind(1, c.theta).bind(2, c.cart_ID).bind(3, iso_date(c.z_date)).bind(4, c.Z_yards);
+    st.bind(5, c.temp).bind(6, c.bp).bind(7, gun_ID);
+    st.run();
+    expect_one_row(db_, "apply cartridge", gun_ID);
+    tx.commit();
+}
+
+void store::delete_rifle(std::int32_t gun_ID) {
+    sql_transaction tx(db_);
+    sql_statement chrono(db_, "DELETE FROM chrono WHERE gun_ID = ?1");
+    chrono.bind(1, gun_ID).run();
+    sql_statement rifle(db_, "DELETE FROM rifle WHERE gun_ID = ?1");
+    rifle.bind(1, gun_ID).run();
+    expect_one_row(db_, "delete rifle", gun_ID);
+    tx.commit();
+}
+
+std::vector<std::string> store::rifles_using_cartridge(std::int32_t cart_ID) {
+    sql_statement st(db_, "SELECT Name FROM rifle WHERE cart_ID = ?1 ORDER BY gun_ID");
+    st.bind(1, cart_ID);
+    std::vector<std::string> out;
+    while (st.step()) out.push_back(st.get_text(0));
+    return out;
+}
+
+// ---- chambers ----
+
+std::vector<chamber_row> store::chambers() {
+    sql_statement st(db_, "SELECT chamb_ID, chamber, caliber FROM chamber");
+    std::vector<chamber_row> out;
+    while (st.step())
+        out.push_back({as_int32(st.get_int("chamb_ID")), st.get_text("chamber"), st.get_double("caliber")});
+    std::sort(out.begin(), out.end(), [](const chamber_row& a, const chamber_row& b) {
+        if (a.chamber == b.chamber) return a.chamb_ID < b.chamb_ID;
+        return text_less_ignoring_case(a.chamber, b.chamber);
+    });
+    return out;
+}
+
+std::optional<chamber_row> store::load_chamber(std::int32_t chamb_ID) {
+    sql_statement st(db_, "SELECT chamb_ID, chamber, caliber FROM chamber WHERE chamb_ID = ?1");
+    st.bind(1, chamb_ID);
+    if (!st.step()) return std::nullopt;
+    return chamber_row{as_int32(st.get_int("chamb_ID")), st.get_text("chamber"), st.get_double("caliber")};
+}
+
+// ---- cartridges ----
+
+std::vector<std::string> store::manufacturers(std::int32_t chamb_ID) {
+    sql_statement st(db_, "SELECT DISTINCT manufacturer FROM cartridge WHERE chamb_ID = ?1");
+    st.bind(1, chamb_ID);
+    return sorted_texts(st);
+}
+
+std::vector<std::string> store::added_manufacturers(std::int32_t chamb_ID) {
+    sql_statement st(db_, "SELECT DISTINCT manufacturer FROM cartridge WHERE added <> 0 AND chamb_ID = ?1");
+    st.bind(1, chamb_ID);
+    return sorted_texts(st);
+}
+
+std::vector<cartridge_row> store::cartridges(std::int32_t chamb_ID) {
+    sql_statement st(db_, (std::string(cartridge_columns) + "WHERE chamb_ID = ?1 ORDER BY cart_ID").c_str());
+    st.bind(1, chamb_ID);
+    std::vector<cartridge_row> out;
+    while (st.step()) out.push_back(read_cartridge(st));
+    return out;
+}
+
+std::vector<cartridge_row> store::added_cartridges(std::int32_t chamb_ID) {
+    sql_statement st(db_,
+                     (std::string(cartridge_columns) + "WHERE added <> 0 AND chamb_ID = ?1 ORDER BY cart_ID").c_str());
+    st.bind(1, chamb_ID);
+    std::vector<cartridge_row> out;
+    while (st.step()) out.push_back(read_cartridge(st));
+    return out;
+}
+
+std::optional<cartridge_row> store::load_cartridge(std::int32_t cart_ID) {
+    sql_statement st(db_, (std::string(cartridge_columns) + "WHERE cart_ID = ?1").c_str());
+    st.bind(1, cart_ID);
+    if (!st.step()) return std::nullopt;
+    return read_cartridge(st);
+}
+
+bool store::cartridge_exists(std::int32_t chamb_ID, std::int32_t Weight, std::string_view manufacturer,
+                             std::string_view Type, std::string_view bullet) {
+    // Exact text comparison: BINARY collation, whatever the columns declare.
+    sql_statement st(db_,
+                     "SELECT 1 FROM cartridge WHERE chamb_ID = ?1 AND Weight = ?2 "
+                     "AND manufacturer = ?3 COLLATE BINARY AND Type = ?4 COLLATE BINARY "
+                     "AND bullet = ?5 COLLATE BINARY LIMIT 1");
+    st.bind(1, chamb_ID).bind(2, Weight).bind(3, manufacturer).bind(4, Type).bind(5, bullet);
+    return st.step();
+}
+
+std::int32_t store::next_cart_id() {
+    sql_statement st(db_,
+                     "SELECT MAX(k) FROM (SELECT MAX(cart_ID) AS k FROM cartridge "
+                     "UNION ALL SELECT MAX(cart_ID) FROM rifle UNION ALL SELECT MAX(cart_ID) FROM chrono)");
+    st.step();
+    const std::int64_t top = st.get_int(0);
+    return as_int32(top + 1);
+}
+
+std::int32_t store::add_cartridge(const cartridge_row& c) {
+    sql_transaction tx(db_);
+    const std::int32_t key = next_cart_id();
+    sql_statement st(db_,
+                     "INSERT INTO cartridge (chamb_ID, manufacturer, Type, bullet, Weight, bc, mv, cart_ID, added) "
+                     "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9)");
+    st.bind(1, c.chamb_ID).bind(2, c.manufacturer).bind(3, c.Type).bind(4, c.bullet).bind(5, c.Weight);
+    st.bind(6, c.bc).bind(7, c.mv).bind(8, key).bind(9, c.added);
+    st.run();
+    tx.commit();
+    return key;
+}
+
+void store::delete_cartridge(std::int32_t cart_ID) {
+    sql_transaction tx(db_);
+    sql_statement st(db_, "DELETE FROM cartridge WHERE cart_ID = ?1");
+    st.bind(1, cart_ID).run();
+    expect_one_row(db_, "delete cartridge", cart_ID);
+    tx.commit();
+}
+
+// ---- chronograph velocities ----
+
+std::optional<chrono_row> store::find_chrono(std::int32_t gun_ID, std::int32_t cart_ID) {
+    sql_statement st(db_,
+                     "SELECT gun_ID, cart_ID, mv, Date FROM chrono WHERE gun_ID = ?1 AND cart_ID = ?2 "
+                     "ORDER BY rowid LIMIT 1");
+    st.bind(1, gun_ID).bind(2, cart_ID);
+    if (!st.step()) return std::nullopt;
+    return read_chrono(st);
+}
+
+std::vector<chrono_row> store::chrono_rows(std::int32_t gun_ID) {
+    sql_statement st(db_, "SELECT gun_ID, cart_ID, mv, Date FROM chrono WHERE gun_ID = ?1 ORDER BY rowid");
+    st.bind(1, gun_ID);
+    std::vector<chrono_row> out;
+    while (st.step()) out.push_back(read_chrono(st));
+    return out;
+}
+
+void store::insert_chrono(const chrono_row& c) {
+    sql_transaction tx(db_);
+    sql_statement st(db_, "INSERT INTO chrono (gun_ID, cart_ID, mv, Date) VALUES (?1, ?2, ?3, ?4)");
+    st.bind(1, c.gun_ID).bind(2, c.cart_ID).bind(3, c.mv).bind(4, iso_date(c.Date));
+    st.run();
+    tx.commit();
+}
+
+void store::replace_chrono(const chrono_row& c) {
+    sql_transaction tx(db_);
+    sql_statement st(db_,
+                     "UPDATE chrono SET mv = ?1, Date = ?2 WHERE rowid = "
+                     "(SELECT rowid FROM chrono WHERE gun_ID = ?3 AND cart_ID = ?4 ORDER BY rowid LIMIT 1)");
+    st.bind(1, c.mv).bind(2, iso_date(c.Date)).bind(3, c.gun_ID).bind(4, c.cart_ID);
+    st.run();
+    expect_one_row(db_, "replace chrono", c.gun_ID);
+    tx.commit();
+}
+
+void store::delete_chrono_rows(std::int32_t gun_ID) {
+    sql_transaction tx(db_);
+    sql_statement st(db_, "DELETE FROM chrono WHERE gun_ID = ?1");
+    st.bind(1, gun_ID).run();
+    tx.commit();
+}

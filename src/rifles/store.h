@@ -1,0 +1,175 @@
+#pragma once
+// The rifle and cartridge store: the data file "velko.mdb" and the typed
+// operations the windows perform on its four tables. Windows hold no SQL; they
+// call these. Texts are UTF-8. Every operation throws db_error on failure;
+// every change is written at once in its own transaction.
+
+#include <chrono>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "rifles/sqlite_db.h"
+
+// A row of table `rifle`.
+struct rifle_row {
+    std::string Name;                     // unique, at most 25 characters
+    std::int32_t gun_ID = 0;              // key; 2 = the demonstration rifle
+    std::int32_t chamb_id = 0;            // a chamber.chamb_ID
+    std::int32_t cart_ID = 0;             // a cartridge.cart_ID
+    float scope = 0;                      // inches, single precision
+    double temp = 59;                     // degrees Fahrenheit at the zero
+    double bp = 29.53;                    // inches of mercury at the zero
+    double Z_yards = 0;                   // sight-in range, yards
+    std::chrono::year_month_day z_date{}; // day of the zero
+    double theta = 0;                     // zero angle, radians
+    std::int16_t num_shots = 0;           // stored sight-in group; 0 = none
+    std::int16_t sigma = 0;               // its spread in target twips; 0 = none
+};
+
+// Key and name of a rifle, for the rifle list.
+struct rifle_entry {
+    std::int32_t gun_ID = 0;
+    std::string Name;
+};
+
+// A row of table `chamber`.
+struct chamber_row {
+    std::int32_t chamb_ID = 0;
+    std::string chamber;       // "7mm Remington Magnum"
+    double caliber = 0;        // inches, 0.284
+};
+
+// A row of table `cartridge`.
+struct cartridge_row {
+    std::int32_t cart_ID = 0;
+    std::int32_t chamb_ID = 0;
+    std::string manufacturer;  // at most 25 characters
+    std::string Type;          // product line, "Super-X"
+    std::string bullet;        // bullet style, "Power-Point"
+    std::int32_t Weight = 0;   // grains
+    float bc = 0;              // ballistic coefficient, single precision
+    std::int32_t mv = 0;       // catalogue muzzle velocity, ft/s
+    bool added = false;        // true on the user's own cartridges
+};
+
+// A row of table `chrono`.
+struct chrono_row {
+    std::int32_t gun_ID = 0;
+    std::int32_t cart_ID = 0;
+    double mv = 0;                        // ft/s, from a chronograph reading
+    std::chrono::year_month_day Date{};   // day the reading was entered
+};
+
+// The columns the sight-in range edit, the scope-height edit and the rename
+// rewrite in a rifle's row; the others stay as they are.
+struct rifle_zero {
+    std::string Name;
+    float scope = 0;
+    double temp = 59;
+    double bp = 29.53;
+    double theta = 0;
+    std::chrono::year_month_day z_date{};
+    double Z_yards = 0;
+};
+
+// The columns Apply Active rewrites: a new cartridge and the zero that goes
+// with it.
+struct rifle_cartridge_change {
+    double theta = 0;
+    std::int32_t cart_ID = 0;
+    std::chrono::year_month_day z_date{};
+    double Z_yards = 0;
+    double temp = 59;
+    double bp = 29.53;
+};
+
+class store {
+public:
+    static constexpr const char* file_name = "velko.mdb";
+
+    // Opens an existing data file for reading and writing. Throws db_error when
+    // the file is missing (it is not created), cannot be written, is not a
+    // database, or lacks any of the four tables or their columns.
+    explicit store(const std::string& path);
+    static std::unique_ptr<store> open(const std::string& path);
+
+    // ---- rifles ----
+    // Key and name of every rifle, in key order (the Select Rifle list sorts
+    // them by name itself).
+    std::vector<rifle_entry> rifles();
+    std::optional<rifle_row> load_rifle(std::int32_t gun_ID);
+    // True when a rifle has this name, compared without regard to letter case.
+    bool rifle_name_exists(std::string_view name);
+    // The highest gun_ID that any row holds, the chrono rows included (0 for
+    // none). A new rifle's key is one above it.
+    std::int32_t highest_rifle_id();
+    std::int32_t next_rifle_id() { return highest_rifle_id() + 1; }
+    // Adds the row with its own gun_ID; a key or name already taken fails.
+    void insert_rifle(const rifle_row& row);
+    // Rewrites every column of the row with row.gun_ID.
+    void update_rifle(const rifle_row& row);
+    // Rewrites Name, scope, temp, bp, theta, z_date and Z_yards.
+    void save_rifle(std::int32_t gun_ID, const rifle_zero& zero);
+    // Rewrites theta, cart_ID, z_date, Z_yards, temp and bp.
+    void apply_cartridge(std::int32_t gun_ID, const rifle_cartridge_change& change);
+    // Deletes the rifle's chrono rows and then the rifle, in one transaction.
+    void delete_rifle(std::int32_t gun_ID);
+    // Names of the rifles whose cartridge is cart_ID, in key order.
+    std::vector<std::string> rifles_using_cartridge(std::int32_t cart_ID);
+
+    // ---- chambers ----
+    // Every chamber, by name without regard to letter case.
+    std::vector<chamber_row> chambers();
+    std::optional<chamber_row> load_chamber(std::int32_t chamb_ID);
+
+    // ---- cartridges ----
+    // The distinct makers of a chamber's cartridges, in name order without
+    // regard to letter case; added_manufacturers only those of added rows.
+    std::vector<std::string> manufacturers(std::int32_t chamb_ID);
+    std::vector<std::string> added_manufacturers(std::int32_t chamb_ID);
+    // A chamber's cartridges in key order; added_cartridges only added rows.
+    std::vector<cartridge_row> cartridges(std::int32_t chamb_ID);
+    std::vector<cartridge_row> added_cartridges(std::int32_t chamb_ID);
+    std::optional<cartridge_row> load_cartridge(std::int32_t cart_ID);
+    // True when a cartridge of this chamber and weight has exactly these
+    // maker, type and bullet texts.
+    bool cartridge_exists(std::int32_t chamb_ID, std::int32_t Weight, std::string_view manufacturer,
+                          std::string_view Type, std::string_view bullet);
+    // One above the highest cart_ID that any row holds (cartridge, rifle or
+    // chrono), so a new cartridge never takes over a deleted one's chrono rows.
+    std::int32_t next_cart_id();
+    // Adds the row under next_cart_id() (row.cart_ID is ignored) and returns
+    // that key; the key is taken and the row written in one transaction.
+    std::int32_t add_cartridge(const cartridge_row& row);
+    void delete_cartridge(std::int32_t cart_ID);
+
+    // ---- chronograph velocities ----
+    // The first chrono row of this rifle and cartridge, if any.
+    std::optional<chrono_row> find_chrono(std::int32_t gun_ID, std::int32_t cart_ID);
+    // A rifle's chrono rows in the order they were added.
+    std::vector<chrono_row> chrono_rows(std::int32_t gun_ID);
+    void insert_chrono(const chrono_row& row);
+    // Rewrites mv and Date of the pair's first row; fails when there is none.
+    void replace_chrono(const chrono_row& row);
+    void delete_chrono_rows(std::int32_t gun_ID);
+
+private:
+    sqlite_db db_;
+};
+
+// Equality of two UTF-8 texts without regard to letter case (ASCII, Latin-1,
+// Latin Extended-A, Greek and Cyrillic letters).
+bool text_equal_ignoring_case(std::string_view a, std::string_view b);
+// Order of two UTF-8 texts without regard to letter case, ties broken by the
+// exact text; true when a comes first.
+bool text_less_ignoring_case(std::string_view a, std::string_view b);
+
+// Dates are kept in the file as ISO text "YYYY-MM-DD".
+std::string iso_date(std::chrono::year_month_day d);
+// Reads "YYYY-MM-DD" (a time after the date is ignored); nullopt when the
+// text is not a valid date.
+std::optional<std::chrono::year_month_day> parse_iso_date(std::string_view text);
