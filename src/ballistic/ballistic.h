@@ -1,0 +1,9 @@
+#pragma once
+// The ballistics engine: the trajectory step and its loop, wind drift, lead
+// and energy, the compensation of the ballistic coefficient, the peak search,
+// the zero-angle solver and the chronograph velocity. No Qt, no I/O.
+
+#include "ballistic/compensation.h"
+#include "ballistic/drift.h"
+#include "ballistic/searches.h"
+#include "ballistic/step.h"
