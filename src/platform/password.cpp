@@ -1,0 +1,72 @@
+#include "platform/password.h"
+
+#include <sodium.h>
+
+#include <QByteArray>
+#include <stdexcept>
+
+namespace {
+
+void init_sodium() {
+    if (sodium_init() < 0) throw std::runtime_error("libsodium could not be initialised");
+}
+
+// The bytes that are digested: the text in one letter case (Unicode case
+// folding), in composed form so that equal-looking texts give equal bytes.
+QByteArray folded_bytes(const QString& typed) {
+    return typed.normalized(QString::NormalizationForm_C).toCaseFolded().toUtf8();
+}
+
+// Wipes a byte array that held a password before it is released.
+struct wiped {
+    QByteArray bytes;
+    ~wiped() {
+        if (!bytes.isEmpty()) sodium_memzero(bytes.data(), static_cast<size_t>(bytes.size()));
+    }
+};
+
+constexpr char digest_prefix[] = "$argon2id$v=";
+
+}  // namespace
+
+namespace password {
+
+QString digest(const QString& typed) {
+    if (typed.isEmpty()) return {};
+    init_sodium();
+    wiped clear{folded_bytes(typed)};
+    char out[crypto_pwhash_STRBYTES];
+    if (crypto_pwhash_str(out, clear.bytes.constData(), static_cast<unsigned long long>(clear.bytes.size()),
+                          crypto_pwhash_OPSLIMIT_INTERACTIVE, crypto_pwhash_MEMLIMIT_INTERACTIVE) != 0)
+        throw std::runtime_error("the password digest could not be made");
+    return QString::fromLatin1(out);
+}
+
+bool matches(const QString& typed, const QString& stored) {
+    if (stored.isEmpty()) return typed.isEmpty();
+    if (typed.isEmpty() || !is_digest(stored)) return false;
+    init_sodium();
+    const QByteArray form = stored.toLatin1();
+    wiped clear{folded_bytes(typed)};
+    return crypto_pwhash_str_verify(form.constData(), clear.bytes.constData(),
+                                    static_cast<unsigned long long>(clear.bytes.size())) == 0;
+}
+
+bool is_digest(const QString& text) {
+    if (!text.startsWith(QLatin1String(digest_prefix)) || text.size() >= int(crypto_pwhash_STRBYTES)) return false;
+    for (QChar c : text)
+        if (c.unicode() < 0x21 || c.unicode() > 0x7e) return false;
+    init_sodium();
+    // -1 means the text is not a well-formed digest; 0 or 1 that it is one
+    // (1: made with other limits, still verifiable).
+    const QByteArray form = text.toLatin1();
+    return crypto_pwhash_str_needs_rehash(form.constData(), crypto_pwhash_OPSLIMIT_INTERACTIVE,
+                                          crypto_pwhash_MEMLIMIT_INTERACTIVE) != -1;
+}
+
+QString from_store(const QString& value) {
+    if (value.isEmpty() || is_digest(value)) return value;
+    return digest(value);
+}
+
+}  // namespace password

@@ -1,0 +1,54 @@
+#include "platform/password.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(password, two_digests_of_one_password_differ_and_hide_the_password) {
+    const QString a = password::digest("Secret");
+    const QString b = password::digest("Secret");
+    EXPECT_NE(a, b);
+    for (const QString& d : {a, b}) {
+        EXPECT_TRUE(d.startsWith("$argon2id$")) << d.toStdString();
+        EXPECT_TRUE(password::is_digest(d));
+        EXPECT_FALSE(d.contains("secret", Qt::CaseInsensitive));
+        EXPECT_TRUE(password::matches("Secret", d));
+    }
+}
+
+TEST(password, comparison_ignores_letter_case_only) {
+    const QString stored = password::digest("Secret");
+    struct {
+        const char* typed;
+        bool opens;
+    } cases[] = {{"Secret", true}, {"sEcReT", true}, {"SECRET", true}, {"Secrets", false},
+                 {"Secre", false}, {" Secret", false}, {"", false}};
+    for (const auto& c : cases) EXPECT_EQ(password::matches(c.typed, stored), c.opens) << c.typed;
+
+    const QString accented = password::digest(QString::fromUtf8("Ärger"));
+    EXPECT_TRUE(password::matches(QString::fromUtf8("äRGER"), accented));
+}
+
+TEST(password, no_password_is_the_empty_text_and_opens_only_on_an_empty_answer) {
+    EXPECT_EQ(password::digest(""), "");
+    EXPECT_TRUE(password::matches("", ""));
+    EXPECT_FALSE(password::matches("x", ""));
+}
+
+TEST(password, recognises_the_digest_form_only) {
+    for (const char* text : {"", "Secret", "$argon2id$", "$argon2id$v=19$m=65536,t=2,p=1$garbage",
+                             "$argon2i$v=19$m=65536,t=2,p=1$c29tZXNhbHQ$aGFzaA"})
+        EXPECT_FALSE(password::is_digest(text)) << text;
+    // A text that is not a digest opens nothing, not even itself.
+    EXPECT_FALSE(password::matches("Secret", "Secret"));
+}
+
+TEST(password, a_clear_value_from_an_older_store_is_replaced_by_its_digest) {
+    const QString stored = password::from_store("Secret");
+    EXPECT_TRUE(password::is_digest(stored));
+    EXPECT_TRUE(password::matches("sEcReT", stored));
+    EXPECT_EQ(password::from_store(stored), stored);
+    EXPECT_EQ(password::from_store(""), "");
+}
+
+}  // namespace
