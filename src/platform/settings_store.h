@@ -1,0 +1,50 @@
+#pragma once
+
+// The per-user settings store: text values by application, section and key.
+// The program keeps its values under application "brevanta", section "startup".
+
+#include <QString>
+#include <map>
+#include <tuple>
+
+class settings_store {
+public:
+    virtual ~settings_store() = default;
+    // The stored text, or `def` when the key is missing or unreadable.
+    virtual QString read(const QString& app, const QString& section, const QString& key, const QString& def) = 0;
+    virtual void write(const QString& app, const QString& section, const QString& key, const QString& text) = 0;
+};
+
+// The store on disk: one INI file per application, "<folder>/<app>.ini", kept
+// readable by its owner only (mode 0600 after every write). The default folder
+// is "brevanta" in the user's config folder (~/.config/brevanta). A damaged or
+// unreadable file reads as defaults and never throws.
+class qt_settings_store : public settings_store {
+public:
+    qt_settings_store();
+    explicit qt_settings_store(QString folder);
+
+    QString read(const QString& app, const QString& section, const QString& key, const QString& def) override;
+    void write(const QString& app, const QString& section, const QString& key, const QString& text) override;
+
+    QString file_path(const QString& app) const;
+    const QString& folder() const { return folder_; }
+
+private:
+    QString folder_;
+};
+
+// The store in memory, for tests.
+class memory_settings_store : public settings_store {
+public:
+    QString read(const QString& app, const QString& section, const QString& key, const QString& def) override;
+    void write(const QString& app, const QString& section, const QString& key, const QString& text) override;
+
+    bool contains(const QString& app, const QString& section, const QString& key) const;
+    // Number of write calls so far (a store that must stay untouched shows 0).
+    int writes() const { return writes_; }
+
+private:
+    std::map<std::tuple<QString, QString, QString>, QString> values_;
+    int writes_ = 0;
+};

@@ -1,0 +1,103 @@
+#include "platform/settings_store.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include <sys/stat.h>
+
+namespace {
+
+const QString app = "brevanta";
+const QString section = "startup";
+
+unsigned mode_of(const QString& path) {
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0) return 0;
+    return st.st_mode & 07777;
+}
+
+// Texts that must come back exactly as written.
+const char* const awkward_values[] = {
+    " 30", "", "True", "0", "Rem 700, .308 Win", "x=y", ";not a comment", "#not a comment", "[startup]",
+    "@Variant(junk)", "\"quoted\"", "back\\slash", "trailing blank ", "  two leading", "tab\there",
+    "$argon2id$v=19$m=65536,t=2,p=1$c2FsdHNhbHQ$aGFzaGhhc2g", "Ärger ß"};
+
+TEST(qt_settings_store, values_round_trip_through_the_file) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    {
+        qt_settings_store s(dir.path());
+        int i = 0;
+        for (const char* v : awkward_values) s.write(app, section, QString("k%1").arg(i++), QString::fromUtf8(v));
+    }
+    qt_settings_store again(dir.path());
+    int i = 0;
+    for (const char* v : awkward_values)
+        EXPECT_EQ(again.read(app, section, QString("k%1").arg(i++), "default"), QString::fromUtf8(v)) << v;
+}
+
+TEST(qt_settings_store, missing_keys_and_files_read_as_the_default_without_creating_a_file) {
+    QTemporaryDir dir;
+    qt_settings_store s(dir.path());
+    EXPECT_EQ(s.read(app, section, "chrono", "30"), "30");
+    EXPECT_FALSE(QFile::exists(s.file_path(app)));
+    s.write(app, section, "speed", " 35");
+    EXPECT_EQ(s.read(app, section, "chrono", "30"), "30");
+    EXPECT_EQ(s.read(app, "other", "speed", "x"), "x");
+    EXPECT_EQ(s.read("other", section, "speed", "x"), "x");
+    EXPECT_EQ(s.read(app, section, "speed", "30"), " 35");
+}
+
+TEST(qt_settings_store, the_file_is_readable_by_its_owner_only_after_every_write) {
+    QTemporaryDir dir;
+    qt_settings_store s(dir.path());
+    s.write(app, section, "password", "$argon2id$x");
+    EXPECT_EQ(mode_of(s.file_path(app)), 0600u);
+
+    // A file made readable by others is closed again at the next write.
+    ASSERT_EQ(::chmod(QFile::encodeName(s.file_path(app)).constData(), 0644), 0);
+    s.write(app, section, "sound", "False");
+    EXPECT_EQ(mode_of(s.file_path(app)), 0600u);
+    EXPECT_EQ(s.read(app, section, "password", ""), "$argon2id$x");
+}
+
+TEST(qt_settings_store, a_damaged_file_reads_as_defaults_and_takes_new_values) {
+    const QByteArray damaged[] = {QByteArray("\x00\xff\xfe[[[=\x01\n\xc3(", 12), QByteArray("[startup\nchrono\n=\n"),
+                                  QByteArray("[startup]\nchrono=@Variant(\\0\\0\\0\\x7f)\n")};
+    for (const QByteArray& bytes : damaged) {
+        QTemporaryDir dir;
+        qt_settings_store s(dir.path());
+        {
+            QFile f(s.file_path(app));
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(bytes);
+        }
+        const QString v = s.read(app, section, "chrono", "30");
+        EXPECT_EQ(v, "30") << v.toStdString();
+        s.write(app, section, "chrono", " 40");
+        EXPECT_EQ(s.read(app, section, "chrono", "30"), " 40");
+    }
+}
+
+TEST(qt_settings_store, lives_in_the_users_config_folder) {
+    qt_settings_store s;
+    EXPECT_EQ(s.file_path(app), QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
+                                    "/brevanta/brevanta.ini");
+}
+
+TEST(memory_settings_store, keeps_values_by_application_section_and_key) {
+    memory_settings_store s;
+    EXPECT_EQ(s.read(app, section, "chrono", "30"), "30");
+    s.write(app, section, "chrono", " 20");
+    EXPECT_EQ(s.read(app, section, "chrono", "30"), " 20");
+    EXPECT_EQ(s.read(app, "other", "chrono", "30"), "30");
+    EXPECT_TRUE(s.contains(app, section, "chrono"));
+    EXPECT_FALSE(s.contains(app, section, "speed"));
+    EXPECT_EQ(s.writes(), 1);
+}
+
+}  // namespace
