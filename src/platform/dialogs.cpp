@@ -1,0 +1,158 @@
+#include "platform/dialogs.h"
+
+#include "platform/twips.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QVBoxLayout>
+#include <QWidget>
+
+msg_style msg_style::of(int style) {
+    msg_style s;
+    auto set = [&s](std::initializer_list<int> b) {
+        s.count = 0;
+        for (int x : b) s.buttons[s.count++] = x;
+    };
+    switch (style & 7) {
+        case 1: set({btn_ok, btn_cancel}); break;
+        case 2: set({btn_abort, btn_retry, btn_ignore}); break;
+        case 3: set({btn_yes, btn_no, btn_cancel}); break;
+        case 4: set({btn_yes, btn_no}); break;
+        case 5: set({btn_retry, btn_cancel}); break;
+        default: set({btn_ok}); break;
+    }
+    switch (style & 0x70) {
+        case 16: s.icon = msg_icon::critical; break;
+        case 32: s.icon = msg_icon::question; break;
+        case 48: s.icon = msg_icon::exclamation; break;
+        case 64: s.icon = msg_icon::information; break;
+        default: s.icon = msg_icon::none; break;
+    }
+    return s;
+}
+
+bool msg_style::has(int button) const {
+    for (int i = 0; i < count; ++i)
+        if (buttons[i] == button) return true;
+    return false;
+}
+
+int msg_style::escape_answer() const {
+    for (int b : {btn_cancel, btn_no, btn_abort})
+        if (has(b)) return b;
+    return btn_ok;
+}
+
+QString app_title() { return QStringLiteral("Brevanta"); }
+
+QString box_title(const QString& title) { return title.isEmpty() ? app_title() : title; }
+
+namespace {
+
+QMessageBox::StandardButton qt_button(int b) {
+    switch (b) {
+        case btn_cancel: return QMessageBox::Cancel;
+        case btn_abort: return QMessageBox::Abort;
+        case btn_retry: return QMessageBox::Retry;
+        case btn_ignore: return QMessageBox::Ignore;
+        case btn_yes: return QMessageBox::Yes;
+        case btn_no: return QMessageBox::No;
+        default: return QMessageBox::Ok;
+    }
+}
+
+QMessageBox::Icon qt_icon(msg_icon i) {
+    switch (i) {
+        case msg_icon::critical: return QMessageBox::Critical;
+        case msg_icon::question: return QMessageBox::Question;
+        case msg_icon::exclamation: return QMessageBox::Warning;
+        case msg_icon::information: return QMessageBox::Information;
+        default: return QMessageBox::NoIcon;
+    }
+}
+
+QWidget* owner(QWidget* parent) { return parent ? parent : QApplication::activeWindow(); }
+
+}  // namespace
+
+qt_dialogs::qt_dialogs(QWidget* parent) : parent_(parent) {}
+
+void qt_dialogs::set_parent(QWidget* parent) { parent_ = parent; }
+
+int qt_dialogs::msgbox(const QString& text, int style, const QString& title) {
+    const msg_style st = msg_style::of(style);
+    QMessageBox box(qt_icon(st.icon), box_title(title), text, QMessageBox::NoButton, owner(parent_));
+    box.setObjectName(QStringLiteral("msgbox"));
+    box.setTextFormat(Qt::PlainText);
+    box.setWindowModality(Qt::ApplicationModal);
+    for (int i = 0; i < st.count; ++i) box.addButton(qt_button(st.buttons[i]));
+    // The first button is the default one; Escape and the close button give
+    // the box's escape answer.
+    box.setDefaultButton(qt_button(st.buttons[0]));
+    box.setEscapeButton(box.button(qt_button(st.escape_answer())));
+    box.exec();
+    QAbstractButton* clicked = box.clickedButton();
+    if (!clicked) return st.escape_answer();
+    const QMessageBox::StandardButton sb = box.standardButton(clicked);
+    for (int i = 0; i < st.count; ++i)
+        if (qt_button(st.buttons[i]) == sb) return st.buttons[i];
+    return st.escape_answer();
+}
+
+QString qt_dialogs::inputbox(const QString& prompt, const QString& title, const QString& def,
+                             std::optional<QPoint> pos_twips, bool masked) {
+    QDialog box(owner(parent_));
+    box.setObjectName(QStringLiteral("inputbox"));
+    box.setWindowTitle(box_title(title));
+    box.setWindowModality(Qt::ApplicationModal);
+
+    // The classic layout: the prompt at the top left, OK and Cancel at the
+    // right, the text box across the bottom.
+    auto* label = new QLabel(prompt, &box);
+    label->setObjectName(QStringLiteral("prompt"));
+    label->setTextFormat(Qt::PlainText);
+    label->setWordWrap(true);
+    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+
+    auto* ok = new QPushButton(QObject::tr("OK"), &box);
+    ok->setObjectName(QStringLiteral("ok"));
+    ok->setDefault(true);
+    auto* cancel = new QPushButton(QObject::tr("Cancel"), &box);
+    cancel->setObjectName(QStringLiteral("cancel"));
+
+    auto* answer = new QLineEdit(&box);
+    answer->setObjectName(QStringLiteral("answer"));
+    if (masked) answer->setEchoMode(QLineEdit::Password);
+    answer->setText(def);
+    answer->selectAll();
+
+    auto* buttons = new QVBoxLayout;
+    buttons->addWidget(ok);
+    buttons->addWidget(cancel);
+    buttons->addStretch();
+
+    auto* grid = new QGridLayout(&box);
+    grid->addWidget(label, 0, 0);
+    grid->addLayout(buttons, 0, 1);
+    grid->addWidget(answer, 1, 0, 1, 2);
+    grid->setRowStretch(0, 1);
+    grid->setColumnStretch(0, 1);
+
+    const twips_scale sc = twips_scale::screen();
+    box.resize(sc.to_px(QSizeF(4755, 2130)));
+    if (pos_twips) box.move(sc.to_px(QPointF(*pos_twips)));
+
+    QObject::connect(ok, &QPushButton::clicked, &box, &QDialog::accept);
+    QObject::connect(cancel, &QPushButton::clicked, &box, &QDialog::reject);
+    answer->setFocus();
+
+    const bool accepted = box.exec() == QDialog::Accepted;
+    QString result = accepted ? answer->text() : QString();
+    answer->clear();
+    return result.isNull() ? QString("") : result;
+}

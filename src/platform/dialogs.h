@@ -1,0 +1,64 @@
+#pragma once
+
+// Message and input boxes. Windows show them through this interface: the Qt
+// implementation for people, `scripted_dialogs` for tests.
+
+#include <QPoint>
+#include <QPointer>
+#include <QString>
+#include <optional>
+
+class QWidget;
+
+enum msg_button { btn_ok = 1, btn_cancel = 2, btn_abort = 3, btn_retry = 4, btn_ignore = 5, btn_yes = 6, btn_no = 7 };
+
+// Style numbers: buttons (0 OK, 1 OK/Cancel, 2 Abort/Retry/Ignore, 3 Yes/No/Cancel,
+// 4 Yes/No, 5 Retry/Cancel) plus icon (16 critical, 32 question, 48 exclamation,
+// 64 information). The program uses 0, 16, 17, 20, 32, 36, 37, 48, 49, 52, 53.
+enum class msg_icon { none, critical, question, exclamation, information };
+
+struct msg_style {
+    int buttons[3] = {btn_ok, 0, 0};  // the buttons in order, 0 after the last
+    int count = 1;
+    msg_icon icon = msg_icon::none;
+
+    static msg_style of(int style);
+    bool has(int button) const;
+    // The answer when the box is closed without a button: Cancel where there
+    // is one, else No, else Abort, else OK.
+    int escape_answer() const;
+};
+
+// The title shown by a box that gives none of its own.
+QString app_title();
+// `title`, or the application's title when it is empty.
+QString box_title(const QString& title);
+
+class dialogs {
+public:
+    virtual ~dialogs() = default;
+    // Message box by style number (0, 16, 17, 20, 32, 36, 37, 48, 49, 52, 53): buttons + icon; returns the button
+    // pressed. An empty title shows the application's title ("Brevanta").
+    virtual int msgbox(const QString& text, int style = 0, const QString& title = QString()) = 0;
+    // Input box: prompt, title, default text, optional top-left position in twips, masked (password) mode.
+    // Returns "" for an empty answer and for Cancel.
+    virtual QString inputbox(const QString& prompt, const QString& title = QString(), const QString& def = QString(),
+                             std::optional<QPoint> pos_twips = std::nullopt, bool masked = false) = 0;
+};
+
+// Modal Qt boxes over `parent` (or over the active window when there is none).
+// Message boxes carry the object name "msgbox", input boxes "inputbox" with the
+// children "prompt" (label), "answer" (text box), "ok" and "cancel" (buttons).
+class qt_dialogs : public dialogs {
+public:
+    explicit qt_dialogs(QWidget* parent = nullptr);
+
+    int msgbox(const QString& text, int style = 0, const QString& title = QString()) override;
+    QString inputbox(const QString& prompt, const QString& title = QString(), const QString& def = QString(),
+                     std::optional<QPoint> pos_twips = std::nullopt, bool masked = false) override;
+
+    void set_parent(QWidget* parent);
+
+private:
+    QPointer<QWidget> parent_;
+};

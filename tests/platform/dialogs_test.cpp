@@ -1,0 +1,185 @@
+#include "platform/dialogs.h"
+
+#include "modal_helper.h"
+#include "platform/twips.h"
+
+#include <gtest/gtest.h>
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
+#include <vector>
+
+namespace {
+
+using SB = QMessageBox::StandardButton;
+
+SB qt_of(int b) {
+    switch (b) {
+        case btn_ok: return QMessageBox::Ok;
+        case btn_cancel: return QMessageBox::Cancel;
+        case btn_abort: return QMessageBox::Abort;
+        case btn_retry: return QMessageBox::Retry;
+        case btn_ignore: return QMessageBox::Ignore;
+        case btn_yes: return QMessageBox::Yes;
+        case btn_no: return QMessageBox::No;
+    }
+    return QMessageBox::NoButton;
+}
+
+struct style_case {
+    int style;
+    std::vector<int> buttons;  // in order; the first is the default
+    QMessageBox::Icon icon;
+};
+
+class msgbox_style : public ::testing::TestWithParam<style_case> {};
+
+TEST_P(msgbox_style, shows_its_buttons_and_icon_and_returns_the_button_pressed) {
+    const style_case& c = GetParam();
+    QMessageBox::StandardButtons wanted_buttons;
+    for (int b : c.buttons) wanted_buttons |= qt_of(b);
+
+    for (int answer : c.buttons) {
+        QMessageBox::StandardButtons seen;
+        QMessageBox::Icon icon = QMessageBox::NoIcon;
+        SB default_button = QMessageBox::NoButton;
+        QString title, text;
+        on_next_modal([&](QWidget* w) {
+            auto* box = qobject_cast<QMessageBox*>(w);
+            ASSERT_NE(box, nullptr);
+            seen = box->standardButtons();
+            icon = box->icon();
+            title = box->windowTitle();
+            text = box->text();
+            if (box->defaultButton()) default_button = box->standardButton(box->defaultButton());
+            box->button(qt_of(answer))->click();
+        });
+        qt_dialogs d;
+        EXPECT_EQ(d.msgbox("Range must be 25- 1000 yards.", c.style, "Calculate Error"), answer);
+        EXPECT_EQ(seen, wanted_buttons);
+        EXPECT_EQ(icon, c.icon);
+        EXPECT_EQ(default_button, qt_of(c.buttons.front()));
+        EXPECT_EQ(title, "Calculate Error");
+        EXPECT_EQ(text, "Range must be 25- 1000 yards.");
+    }
+}
+
+constexpr auto none = QMessageBox::NoIcon;
+constexpr auto crit = QMessageBox::Critical;
+constexpr auto ques = QMessageBox::Question;
+constexpr auto excl = QMessageBox::Warning;
+
+INSTANTIATE_TEST_SUITE_P(all_styles, msgbox_style,
+                         ::testing::Values(style_case{0, {btn_ok}, none},                     //
+                                           style_case{16, {btn_ok}, crit},                    //
+                                           style_case{17, {btn_ok, btn_cancel}, crit},        //
+                                           style_case{20, {btn_yes, btn_no}, crit},           //
+                                           style_case{32, {btn_ok}, ques},                    //
+                                           style_case{36, {btn_yes, btn_no}, ques},           //
+                                           style_case{37, {btn_retry, btn_cancel}, ques},     //
+                                           style_case{48, {btn_ok}, excl},                    //
+                                           style_case{49, {btn_ok, btn_cancel}, excl},        //
+                                           style_case{52, {btn_yes, btn_no}, excl},           //
+                                           style_case{53, {btn_retry, btn_cancel}, excl}));
+
+TEST(msgbox, escape_gives_cancel_or_no_or_ok) {
+    struct {
+        int style;
+        int answer;
+    } cases[] = {{0, btn_ok}, {17, btn_cancel}, {36, btn_no}, {53, btn_cancel}};
+    for (const auto& c : cases) {
+        on_next_modal([](QWidget* w) { QTest::keyClick(w, Qt::Key_Escape); });
+        qt_dialogs d;
+        EXPECT_EQ(d.msgbox("Stop?", c.style), c.answer) << "style " << c.style;
+    }
+}
+
+TEST(msgbox, without_a_title_shows_the_application_title_and_plain_text) {
+    QString title;
+    Qt::TextFormat format = Qt::AutoText;
+    on_next_modal([&](QWidget* w) {
+        auto* box = qobject_cast<QMessageBox*>(w);
+        ASSERT_NE(box, nullptr);
+        title = box->windowTitle();
+        format = box->textFormat();
+        box->button(QMessageBox::Ok)->click();
+    });
+    qt_dialogs d;
+    EXPECT_EQ(d.msgbox("<b>Rifle</b> \"7mm\"", 16), btn_ok);
+    EXPECT_EQ(title, "Brevanta");
+    EXPECT_EQ(format, Qt::PlainText);
+}
+
+// What the input box showed, and the answer the person gave.
+struct input_seen {
+    QString prompt, title, text;
+    bool selected = false;
+    QLineEdit::EchoMode echo = QLineEdit::Normal;
+    QPoint pos;
+};
+
+// Shows an input box, types `typed` (replacing the default unless null) and presses `button`.
+QString answer_input(input_seen& seen, const QString& typed, const char* button, const QString& prompt,
+                     const QString& title, const QString& def, std::optional<QPoint> pos = std::nullopt,
+                     bool masked = false) {
+    on_next_modal([&seen, typed, button](QWidget* w) {
+        auto* label = w->findChild<QLabel*>("prompt");
+        auto* edit = w->findChild<QLineEdit*>("answer");
+        auto* b = w->findChild<QPushButton*>(button);
+        ASSERT_TRUE(label && edit && b);
+        seen = {label->text(), w->windowTitle(), edit->text(), edit->hasSelectedText() && edit->selectedText() == edit->text(),
+                edit->echoMode(), w->pos()};
+        if (!typed.isNull()) {
+            edit->clear();
+            QTest::keyClicks(edit, typed);
+        }
+        QTest::mouseClick(b, Qt::LeftButton);
+    });
+    qt_dialogs d;
+    return d.inputbox(prompt, title, def, pos, masked);
+}
+
+TEST(inputbox, returns_the_typed_text_on_ok_and_shows_prompt_title_and_selected_default) {
+    input_seen seen;
+    EXPECT_EQ(answer_input(seen, " 300 yards", "ok", "Enter range", "Vel and Error", "100"), " 300 yards");
+    EXPECT_EQ(seen.prompt, "Enter range");
+    EXPECT_EQ(seen.title, "Vel and Error");
+    EXPECT_EQ(seen.text, "100");
+    EXPECT_TRUE(seen.selected);
+    EXPECT_EQ(seen.echo, QLineEdit::Normal);
+}
+
+TEST(inputbox, keeps_the_default_on_ok_and_shows_the_application_title_without_one) {
+    input_seen seen;
+    EXPECT_EQ(answer_input(seen, QString(), "ok", "Enter range", "", "100"), "100");
+    EXPECT_EQ(seen.title, "Brevanta");
+}
+
+TEST(inputbox, gives_empty_text_on_cancel_and_on_an_empty_answer) {
+    input_seen seen;
+    EXPECT_EQ(answer_input(seen, "250", "cancel", "Enter range", "t", "100"), "");
+    EXPECT_EQ(answer_input(seen, "", "ok", "Enter range", "t", "100"), "");
+    on_next_modal([](QWidget* w) { QTest::keyClick(w, Qt::Key_Escape); });
+    qt_dialogs d;
+    EXPECT_EQ(d.inputbox("Enter range", "t", "100"), "");
+}
+
+TEST(inputbox, masked_mode_hides_the_typed_characters) {
+    input_seen seen;
+    EXPECT_EQ(answer_input(seen, "Secret", "ok", "Enter your Password.", "Enable Rifle File Changes", "",
+                           std::nullopt, true),
+              "Secret");
+    EXPECT_EQ(seen.echo, QLineEdit::Password);
+}
+
+TEST(inputbox, stands_at_the_position_given_in_twips) {
+    const twips_scale sc = twips_scale::screen();
+    input_seen seen;
+    answer_input(seen, "1", "ok", "Enter range", "t", "", QPoint(1500, 3000));
+    EXPECT_EQ(seen.pos, QPoint(sc.x_px(1500), sc.y_px(3000)));
+}
+
+}  // namespace
