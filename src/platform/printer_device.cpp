@@ -191,6 +191,8 @@ void printer_device::picture(const QImage& image, double x, double y, double wid
 }
 
 void printer_device::end_document() {
+    if (!job_open_)
+        return;  // nothing was started: there is no page to send
     run(make("end"));
     guarded([&] { finish_job(); });
     job_open_ = false;

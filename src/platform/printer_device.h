@@ -104,7 +104,8 @@ public:
     // The picture scaled into the rectangle.
     void picture(const QImage& image, double x, double y, double width, double height);
 
-    // Sends the page to the printer and closes the job.
+    // Sends the page to the printer and closes the job. Does nothing when no
+    // job is open (nothing was drawn since the last end or abort).
     void end_document();
     // Throws the open job away; nothing of it is printed. Does nothing when no
     // job is open, so it is safe to call after any failure.

@@ -1,0 +1,173 @@
+// The printer device: job lifecycle, state reset, print position, failures.
+
+#include "platform/printer_device.h"
+
+#include <gtest/gtest.h>
+
+#include <QPrinter>
+#include <QTemporaryDir>
+
+namespace {
+
+TEST(PrinterDevice, PrintLineMovesToTheStartOfTheNextLine) {
+    recording_printer_device dev;
+    dev.set_font_size(20);  // a line of 20 * 23 = 460 twips
+    dev.set_current_x(1200);
+    dev.set_current_y(300);
+    dev.print_line("abc");
+    EXPECT_EQ(dev.current_x(), 0);
+    EXPECT_EQ(dev.current_y(), 760);
+    dev.print_line("");  // an empty line only moves down
+    EXPECT_EQ(dev.current_y(), 1220);
+    const auto texts = dev.ops_named("text");
+    ASSERT_EQ(texts.size(), 2u);
+    EXPECT_EQ(texts[0].text, "abc");
+    EXPECT_EQ(texts[0].args, (std::vector<double>{1200, 300}));
+    EXPECT_EQ(texts[0].state.font_size, 20);
+}
+
+TEST(PrinterDevice, ShapesLeaveThePositionWhereTheyEnd) {
+    struct shape_case {
+        const char* name;
+        std::function<void(printer_device&)> draw;
+        double x, y;
+    };
+    const shape_case cases[] = {
+        {"line", [](printer_device& d) { d.line(10, 20, 300, 400); }, 300, 400},
+        {"circle", [](printer_device& d) { d.circle(500, 600, 75); }, 500, 600},
+        {"rectangle", [](printer_device& d) { d.rectangle(100, 200, 1000, 2000); }, 1100, 2200},
+    };
+    for (const auto& c : cases) {
+        recording_printer_device dev;
+        c.draw(dev);
+        EXPECT_EQ(dev.current_x(), c.x) << c.name;
+        EXPECT_EQ(dev.current_y(), c.y) << c.name;
+        EXPECT_EQ(dev.ops_named(c.name).size(), 1u) << c.name;
+    }
+}
+
+TEST(PrinterDevice, EveryJobStartsFromTheDefaultState) {
+    recording_printer_device dev;
+    dev.set_font_name("Courier New");
+    dev.set_font_size(48);
+    dev.set_font_bold(true);
+    dev.set_fore_color(QColor(255, 0, 0));
+    dev.set_line_style(line_style::dashed);
+    dev.set_line_width(10);
+    dev.set_fill_style(fill_style::solid);
+    dev.set_fill_color(QColor(0, 0, 255));
+    dev.line(0, 0, 100, 100);
+    dev.end_document();
+    EXPECT_FALSE(dev.job_open());
+
+    dev.line(0, 0, 100, 100);
+    const printer_state& st = dev.ops_named("line").back().state;
+    const printer_state fresh;
+    EXPECT_EQ(st.font_name, "Arial");
+    EXPECT_EQ(st.font_size, fresh.font_size);
+    EXPECT_FALSE(st.font_bold);
+    EXPECT_EQ(st.fore_color, QColor(0, 0, 0));
+    EXPECT_EQ(st.style, line_style::solid);
+    EXPECT_EQ(st.line_width, 1);
+    EXPECT_EQ(st.fill, fill_style::transparent);
+    EXPECT_EQ(st.x, 0);  // the position does not carry over either
+    EXPECT_EQ(st.y, 0);
+    EXPECT_EQ(dev.jobs_started(), 2);
+    EXPECT_EQ(dev.jobs_ended(), 1);
+}
+
+TEST(PrinterDevice, AFailureAbortsTheJobAndTheNextJobStartsClean) {
+    recording_printer_device dev;
+    dev.set_font_bold(true);
+    dev.fail_at(2);
+    dev.line(0, 0, 1, 1);
+    EXPECT_THROW(dev.line(0, 0, 2, 2), printer_error);
+    EXPECT_FALSE(dev.job_open());
+    EXPECT_EQ(dev.jobs_aborted(), 1);
+    EXPECT_EQ(dev.ops().back().name, "abort");
+    EXPECT_EQ(dev.ops_named("line").size(), 1u);  // the failed line is not recorded
+
+    dev.abort_document();  // nothing open: nothing more happens
+    dev.end_document();
+    EXPECT_EQ(dev.jobs_aborted(), 1);
+    EXPECT_EQ(dev.jobs_ended(), 0);
+
+    dev.line(0, 0, 3, 3);
+    EXPECT_FALSE(dev.ops().back().state.font_bold);
+    EXPECT_EQ(dev.jobs_started(), 2);
+}
+
+TEST(PrinterDevice, PageSizeFollowsTheOrientation) {
+    recording_printer_device dev;
+    dev.set_orientation(page_orientation::landscape);
+    EXPECT_EQ(dev.page_width(), 15840);
+    dev.set_orientation(page_orientation::portrait);
+    EXPECT_EQ(dev.page_width(), 12240);
+    EXPECT_EQ(dev.page_height(), 15840);
+    EXPECT_DOUBLE_EQ(dev.twips_per_pixel(), 2.4);
+}
+
+// The Qt device at 600 dpi on a Letter-size PDF.
+class QtPrinterDevice : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(dir.isValid());
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(dir.filePath("page.pdf"));
+        printer.setPageSize(QPageSize(QPageSize::Letter));
+    }
+    QTemporaryDir dir;
+    QPrinter printer{QPrinter::HighResolution};
+};
+
+TEST_F(QtPrinterDevice, MeasuresThePaperAndTheArialText) {
+    qt_printer_device dev(printer);
+    dev.set_orientation(page_orientation::portrait);
+    EXPECT_NEAR(dev.page_width(), 12240, 0.5);
+    EXPECT_NEAR(dev.page_height(), 15840, 0.5);
+    dev.set_orientation(page_orientation::landscape);
+    EXPECT_NEAR(dev.page_width(), 15840, 0.5);
+    EXPECT_DOUBLE_EQ(dev.twips_per_pixel(), 2.4);
+    dev.set_font_name("Arial");
+    dev.set_font_size(10);
+    // Arial metrics: a 10-point line is 1.117 em (223 twips); "Velocity"
+    // advances 3.5 em (700 twips).
+    EXPECT_NEAR(dev.text_height(), 223, 8);
+    EXPECT_NEAR(dev.text_width("Velocity"), 700, 20);
+    const double regular = dev.text_width("Velocity");
+    dev.set_font_bold(true);
+    EXPECT_GT(dev.text_width("Velocity"), regular);
+    dev.set_font_size(20);
+    EXPECT_NEAR(dev.text_height(), 447, 12);
+    dev.abort_document();
+}
+
+TEST_F(QtPrinterDevice, AnAbortedJobWritesNothing) {
+    qt_printer_device dev(printer);
+    dev.print_line("Never printed");
+    dev.abort_document();
+    EXPECT_FALSE(QFile::exists(printer.outputFileName()));
+}
+
+TEST_F(QtPrinterDevice, AnEmptyJobWritesNothing) {
+    qt_printer_device dev(printer);
+    dev.set_font_size(12);
+    dev.end_document();
+    EXPECT_FALSE(QFile::exists(printer.outputFileName()));
+}
+
+TEST_F(QtPrinterDevice, AnUnwritableFileIsAPrinterFailure) {
+    printer.setOutputFileName(dir.filePath("no/such/folder/page.pdf"));
+    qt_printer_device dev(printer);
+    dev.print_line("text");
+    EXPECT_THROW(dev.end_document(), printer_error);
+    EXPECT_FALSE(dev.job_open());
+}
+
+TEST(QtPrinterDeviceSource, NoPrinterIsAPrinterFailure) {
+    qt_printer_device dev([]() -> QPrinter* { return nullptr; });
+    EXPECT_THROW(dev.print_line("x"), printer_error);
+    EXPECT_FALSE(dev.job_open());
+}
+
+}  // namespace
