@@ -1,0 +1,596 @@
+// The data file and the typed store over it.
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <fstream>
+#include <functional>
+#include <set>
+#include <sstream>
+
+#include "rifles/store.h"
+#include "temp_db.h"
+
+namespace chr = std::chrono;
+using namespace std::chrono_literals;
+
+namespace {
+
+std::string file_bytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+chr::year_month_day ymd(int y, unsigned m, unsigned d) {
+    return chr::year_month_day{chr::year{y}, chr::month{m}, chr::day{d}};
+}
+
+rifle_row sample_rifle(std::int32_t key, const std::string& name) {
+    rifle_row r;
+    r.Name = name;
+    r.gun_ID = key;
+    r.chamb_id = 52;
+    r.cart_ID = 27;
+    r.scope = 1.75f;
+    r.temp = 70;
+    r.bp = 29.92;
+    r.Z_yards = 200;
+    r.z_date = ymd(2024, 5, 17);
+    r.theta = 0.0012345678901234;
+    return r;
+}
+
+cartridge_row sample_cartridge(const std::string& maker, std::int32_t weight, float bc) {
+    cartridge_row c;
+    c.chamb_ID = 49;
+    c.manufacturer = maker;
+    c.Type = "Handload";
+    c.bullet = "Spitzer";
+    c.Weight = weight;
+    c.bc = bc;
+    c.mv = 2950;
+    c.added = true;
+    return c;
+}
+
+void expect_same_rifle(const rifle_row& a, const rifle_row& b) {
+    EXPECT_EQ(a.Name, b.Name);
+    EXPECT_EQ(a.gun_ID, b.gun_ID);
+    EXPECT_EQ(a.chamb_id, b.chamb_id);
+    EXPECT_EQ(a.cart_ID, b.cart_ID);
+    EXPECT_EQ(a.scope, b.scope);
+    EXPECT_EQ(a.temp, b.temp);
+    EXPECT_EQ(a.bp, b.bp);
+    EXPECT_EQ(a.Z_yards, b.Z_yards);
+    EXPECT_EQ(a.z_date, b.z_date);
+    EXPECT_EQ(a.theta, b.theta);
+    EXPECT_EQ(a.num_shots, b.num_shots);
+    EXPECT_EQ(a.sigma, b.sigma);
+}
+
+}  // namespace
+
+// ---- opening -----------------------------------------------------------------
+
+TEST(StoreOpen, MissingFileFailsAndIsNotCreated) {
+    const auto path = unique_temp_path(".mdb");
+    EXPECT_THROW(store s(path.string()), db_error);
+    EXPECT_FALSE(std::filesystem::exists(path));
+}
+
+struct foreign_case {
+    const char* name;
+    std::function<void(const std::string&)> make;
+};
+
+class StoreOpenForeign : public ::testing::TestWithParam<foreign_case> {};
+
+TEST_P(StoreOpenForeign, FailsAndLeavesTheFileAlone) {
+    const auto path = unique_temp_path(".mdb").string();
+    GetParam().make(path);
+    const std::string before = file_bytes(path);
+    EXPECT_THROW(store s(path), db_error);
+    EXPECT_EQ(file_bytes(path), before);
+    std::filesystem::remove(path);
+}
+
+namespace {
+void make_from_built_with(const std::string& path, const std::string& sql) {
+    std::filesystem::copy_file(VELKO_DB_PATH, path);
+    raw_db(path).exec(sql);
+}
+}  // namespace
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, StoreOpenForeign,
+    ::testing::Values(
+        foreign_case{"TextFile",
+                     [](const std::string& p) { std::ofstream(p) << "Rifle notes: 7mm Rem Mag, 100 yards\n"; }},
+        foreign_case{"EmptyFile", [](const std::string& p) { std::ofstream{p}; }},
+        foreign_case{"DatabaseWithoutTables",
+                     [](const std::string& p) { raw_db(p, true).exec("CREATE TABLE notes (t TEXT)"); }},
+        foreign_case{"NoChronoTable",
+                     [](const std::string& p) { make_from_built_with(p, "DROP TABLE chrono"); }},
+        foreign_case{"CartridgeWithoutBc",
+                     [](const std::string& p) { make_from_built_with(p, "ALTER TABLE cartridge DROP COLUMN bc"); }},
+        foreign_case{"NameNotFirstInRifle", [](const std::string& p) {
+                         raw_db db(p, true);
+                         db.exec("CREATE TABLE rifle (gun_ID INTEGER, Name TEXT, chamb_id, cart_ID, scope, temp, "
+                                 "bp, Z_yards, z_date, theta, num_shots, sigma);"
+                                 "CREATE TABLE chamber (chamb_ID, chamber, caliber);"
+                                 "CREATE TABLE cartridge (cart_ID, chamb_ID, manufacturer, Type, bullet, Weight, "
+                                 "bc, mv, added);"
+                                 "CREATE TABLE chrono (gun_ID, cart_ID, mv, Date);");
+                     }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(StoreOpen, WriteProtectedFileFails) {
+    if (geteuid() == 0) GTEST_SKIP() << "root writes to any file";
+    temp_db db;
+    std::filesystem::permissions(db.path(), std::filesystem::perms::owner_read);
+    EXPECT_THROW(store s(db.path()), db_error);
+}
+
+TEST(StoreOpen, NamesOfTablesAndColumnsIgnoreLetterCase) {
+    const auto path = unique_temp_path(".mdb").string();
+    {
+        raw_db db(path, true);
+        db.exec("CREATE TABLE RIFLE (NAME TEXT, GUN_id INTEGER, CHAMB_ID INTEGER, Cart_Id INTEGER, SCOPE FLOAT, "
+                "Temp DOUBLE, BP DOUBLE, z_yards INTEGER, Z_DATE TEXT, THETA DOUBLE, Num_Shots SMALLINT, "
+                "SIGMA SMALLINT);"
+                "CREATE TABLE Chamber (CHAMB_id INTEGER, CHAMBER TEXT, Caliber DOUBLE);"
+                "CREATE TABLE CARTRIDGE (CART_ID INTEGER, chamb_id INTEGER, Manufacturer TEXT, TYPE TEXT, "
+                "Bullet TEXT, weight INTEGER, BC FLOAT, MV INTEGER, Added BOOLEAN);"
+                "CREATE TABLE Chrono (GUN_ID INTEGER, CART_ID INTEGER, MV DOUBLE, date TEXT);"
+                "INSERT INTO RIFLE VALUES ('Old Betsy', 5, 49, 3, 2, 59, 29.53, 150, '2001-03-04', 0.002, 3, 40);"
+                "INSERT INTO Chamber VALUES (49, '7mm Remington Magnum', .284);"
+                "INSERT INTO CARTRIDGE VALUES (3, 49, 'Acme', 'Plain', 'Round Nose', 160, .4, 2900, 1);"
+                "INSERT INTO Chrono VALUES (5, 3, 2911.5, '2002-01-02');");
+    }
+    store s(path);
+    const auto r = s.load_rifle(5);
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->Name, "Old Betsy");
+    EXPECT_EQ(r->Z_yards, 150);
+    EXPECT_EQ(r->num_shots, 3);
+    EXPECT_EQ(s.load_chamber(49)->caliber, 0.284);
+    EXPECT_EQ(s.load_cartridge(3)->Weight, 160);
+    EXPECT_EQ(s.find_chrono(5, 3)->Date, ymd(2002, 1, 2));
+    EXPECT_TRUE(s.rifle_name_exists("OLD BETSY"));
+    std::filesystem::remove(path);
+}
+
+// ---- what the built file holds -------------------------------------------------
+
+TEST(StoreContents, DemonstrationRows) {
+    temp_db db;
+    store s(db.path());
+
+    const auto r = s.load_rifle(2);
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->Name, "Tovin's BAR");
+    EXPECT_EQ(r->chamb_id, 49);
+    EXPECT_EQ(r->cart_ID, 27);
+    EXPECT_EQ(r->scope, 1.5f);
+    EXPECT_EQ(r->Z_yards, 100);
+    EXPECT_EQ(r->z_date, ymd(1996, 10, 26));
+    EXPECT_EQ(r->theta, 0.00091813745254);
+    EXPECT_EQ(r->temp, 59);
+    EXPECT_EQ(r->bp, 29.53);
+    EXPECT_EQ(r->num_shots, 0);
+    EXPECT_EQ(r->sigma, 0);
+
+    const auto ch = s.load_chamber(49);
+    ASSERT_TRUE(ch);
+    EXPECT_EQ(ch->chamber, "7mm Remington Magnum");
+    EXPECT_EQ(ch->caliber, 0.284);
+
+    const auto c = s.load_cartridge(27);
+    ASSERT_TRUE(c);
+    EXPECT_EQ(c->chamb_ID, 49);
+    EXPECT_EQ(c->manufacturer + " " + c->Type, "Winchester Super-X");
+    EXPECT_EQ(c->bullet, "Power-Point");
+    EXPECT_EQ(c->Weight, 150);
+    EXPECT_EQ(c->bc, 0.343f);
+    EXPECT_EQ(c->mv, 3110);
+    EXPECT_FALSE(c->added);
+
+    ASSERT_EQ(s.rifles().size(), 1u);
+    EXPECT_EQ(s.rifles()[0].gun_ID, 2);
+    EXPECT_TRUE(s.chrono_rows(2).empty());
+}
+
+TEST(StoreContents, IndexesAndNameFirst) {
+    temp_db db;
+    raw_db raw(db.path());
+    EXPECT_EQ(raw.text("SELECT tbl_name FROM sqlite_master WHERE type = 'index' AND name = 'gun'"), "rifle");
+    EXPECT_EQ(raw.text("SELECT tbl_name FROM sqlite_master WHERE type = 'index' AND name = 'gun_name'"), "rifle");
+    EXPECT_EQ(raw.text("SELECT name FROM pragma_table_info('rifle') WHERE cid = 0"), "Name");
+}
+
+TEST(StoreContents, CatalogueIsCompleteAndWithinLimits) {
+    temp_db db;
+    store s(db.path());
+    const auto chambers = s.chambers();
+    EXPECT_GE(chambers.size(), 15u);
+
+    std::size_t total = 0;
+    std::set<std::int32_t> keys;
+    for (const auto& ch : chambers) {
+        SCOPED_TRACE(ch.chamber);
+        EXPECT_FALSE(ch.chamber.empty());
+        EXPECT_GT(ch.caliber, 0.17);
+        EXPECT_LT(ch.caliber, 0.5);
+        const auto carts = s.cartridges(ch.chamb_ID);
+        EXPECT_FALSE(carts.empty()) << "every chamber offers factory loads";
+        for (const auto& c : carts) {
+            SCOPED_TRACE(c.cart_ID);
+            EXPECT_TRUE(keys.insert(c.cart_ID).second);
+            EXPECT_EQ(c.chamb_ID, ch.chamb_ID);
+            EXPECT_FALSE(c.added);
+            for (const std::string* t : {&c.manufacturer, &c.Type, &c.bullet}) {
+                EXPECT_FALSE(t->empty());
+                EXPECT_LE(t->size(), 25u);
+            }
+            EXPECT_GE(c.Weight, 25);
+            EXPECT_LE(c.Weight, 550);
+            EXPECT_GE(c.mv, 1000);
+            EXPECT_LE(c.mv, 4200);
+            EXPECT_GE(c.bc, 0.1f);
+            EXPECT_LE(c.bc, 0.9f);
+        }
+        total += carts.size();
+    }
+    EXPECT_GE(total, 60u);
+    EXPECT_GE(s.cartridges(49).size(), 3u);
+    // Every cartridge belongs to a listed chamber.
+    raw_db raw(db.path());
+    EXPECT_EQ(static_cast<std::size_t>(raw.number("SELECT COUNT(*) FROM cartridge")), total);
+    EXPECT_EQ(raw.number("SELECT COUNT(*) FROM cartridge WHERE added <> 0"), 0);
+}
+
+TEST(StoreContents, ListsAreSortedByName) {
+    temp_db db;
+    store s(db.path());
+    const auto chambers = s.chambers();
+    EXPECT_TRUE(std::is_sorted(chambers.begin(), chambers.end(), [](const auto& a, const auto& b) {
+        return text_less_ignoring_case(a.chamber, b.chamber);
+    }));
+    const auto makers = s.manufacturers(49);
+    EXPECT_GE(makers.size(), 3u);
+    EXPECT_TRUE(std::is_sorted(makers.begin(), makers.end(),
+                               [](const auto& a, const auto& b) { return text_less_ignoring_case(a, b); }));
+    EXPECT_EQ(std::set<std::string>(makers.begin(), makers.end()).size(), makers.size()) << "distinct";
+    EXPECT_NE(std::find(makers.begin(), makers.end(), "Winchester"), makers.end());
+    EXPECT_TRUE(s.manufacturers(9999).empty());
+}
+
+// ---- values and texts ------------------------------------------------------------
+
+class StoreSingle : public ::testing::TestWithParam<float> {};
+
+TEST_P(StoreSingle, CoefficientAndScopeReadBackAsTheSameSingle) {
+    temp_db db;
+    store s(db.path());
+    const float v = GetParam();
+    const auto key = s.add_cartridge(sample_cartridge("Acme", 150, v));
+    EXPECT_EQ(s.load_cartridge(key)->bc, v);
+
+    auto r = sample_rifle(3, "Scope test");
+    r.scope = v * 5;
+    s.insert_rifle(r);
+    EXPECT_EQ(s.load_rifle(3)->scope, v * 5);
+
+    // The file holds the short decimal, not the single's binary expansion.
+    raw_db raw(db.path());
+    std::ostringstream want;
+    want << v;
+    EXPECT_EQ(std::stod(raw.text("SELECT bc FROM cartridge WHERE cart_ID = " + std::to_string(key))),
+              std::stod(want.str()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Values, StoreSingle, ::testing::Values(0.343f, 0.1f, 0.9f, 0.251f, 0.5f, 0.123457f));
+
+TEST(StoreTexts, NameCheckIgnoresLetterCase) {
+    temp_db db;
+    store s(db.path());
+    s.insert_rifle(sample_rifle(3, "Müller Ölberg 7mm"));
+    const struct {
+        const char* name;
+        bool exists;
+    } cases[] = {
+        {"Tovin's BAR", true},         {"tovin's bar", true},       {"TOVIN'S BAR", true},
+        {"Tovins BAR", false},         {"Tovin's BAR ", false},     {"", false},
+        {"müller ölberg 7MM", true},   {"MÜLLER ÖLBERG 7mm", true}, {"Muller Olberg 7mm", false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(s.rifle_name_exists(c.name), c.exists) << c.name;
+}
+
+TEST(StoreTexts, CaseFolding) {
+    const struct {
+        const char* a;
+        const char* b;
+        bool equal;
+    } cases[] = {
+        {"Winchester", "WINCHESTER", true}, {"Ärger", "äRGER", true},  {"Łódź", "ŁÓDŹ", true},
+        {"Σίγμα", "ΣΊΓΜΑ", true},           {"Винтовка", "ВИНТОВКА", true}, {"Ёж", "ёж", true},
+        {"a", "b", false},                  {"abc", "ab", false},       {"é", "e", false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(text_equal_ignoring_case(c.a, c.b), c.equal) << c.a << " / " << c.b;
+    EXPECT_TRUE(text_less_ignoring_case("alpha", "Beta"));
+    EXPECT_TRUE(text_less_ignoring_case("ALPHA", "alpha")) << "ties are broken by the exact text";
+    EXPECT_FALSE(text_less_ignoring_case("alpha", "alpha"));
+}
+
+TEST(StoreTexts, QuotesAndSqlInTextsRoundTrip) {
+    temp_db db;
+    store s(db.path());
+    const std::string name = "O'Neil's \"x\"'); DROP--";
+    s.insert_rifle(sample_rifle(3, name));
+    EXPECT_EQ(s.load_rifle(3)->Name, name);
+    EXPECT_TRUE(s.rifle_name_exists(name));
+
+    auto c = sample_cartridge("Bob's Loads", 140, 0.4f);
+    c.Type = "'; DELETE FROM rifle; --";
+    c.bullet = "Hollow \"Point\"";
+    const auto key = s.add_cartridge(c);
+    const auto back = s.load_cartridge(key);
+    EXPECT_EQ(back->manufacturer, c.manufacturer);
+    EXPECT_EQ(back->Type, c.Type);
+    EXPECT_EQ(back->bullet, c.bullet);
+    EXPECT_TRUE(s.cartridge_exists(49, 140, c.manufacturer, c.Type, c.bullet));
+    EXPECT_FALSE(s.cartridge_exists(49, 140, "bob's loads", c.Type, c.bullet)) << "exact comparison";
+    EXPECT_FALSE(s.cartridge_exists(49, 141, c.manufacturer, c.Type, c.bullet));
+    EXPECT_EQ(s.rifles().size(), 2u);
+}
+
+TEST(StoreTexts, IsoDates) {
+    EXPECT_EQ(iso_date(ymd(1996, 10, 26)), "1996-10-26");
+    EXPECT_EQ(parse_iso_date("1996-10-26"), ymd(1996, 10, 26));
+    EXPECT_EQ(parse_iso_date("2024-02-29 13:45:00"), ymd(2024, 2, 29));
+    for (const char* bad : {"", "1996/10/26", "2023-02-29", "1996-13-01", "96-10-26", "1996-10-2x", "1996-10-26x"})
+        EXPECT_FALSE(parse_iso_date(bad)) << bad;
+}
+
+TEST(StoreTexts, BadDateInARowIsAnErrorNotACrash) {
+    temp_db db;
+    raw_db(db.path()).exec("UPDATE rifle SET z_date = 'yesterday' WHERE gun_ID = 2");
+    store s(db.path());
+    EXPECT_THROW(s.load_rifle(2), db_error);
+}
+
+// ---- keys --------------------------------------------------------------------
+
+TEST(StoreKeys, NewRifleKeyIsAboveEveryReference) {
+    temp_db db;
+    store s(db.path());
+    EXPECT_EQ(s.highest_rifle_id(), 2);
+    EXPECT_EQ(s.next_rifle_id(), 3);
+    s.insert_rifle(sample_rifle(3, "Three"));
+    EXPECT_EQ(s.next_rifle_id(), 4);
+    // A chrono row left behind by some other program still holds its key.
+    s.insert_chrono({9, 27, 3050, ymd(2024, 1, 2)});
+    EXPECT_EQ(s.next_rifle_id(), 10);
+}
+
+TEST(StoreKeys, DeletedHighestRifleKeyIsGivenAgainWithoutChronoRows) {
+    temp_db db;
+    store s(db.path());
+    s.insert_rifle(sample_rifle(3, "Three"));
+    s.insert_chrono({3, 27, 3050, ymd(2024, 1, 2)});
+    s.delete_rifle(3);
+    EXPECT_EQ(s.next_rifle_id(), 3);
+    EXPECT_TRUE(s.chrono_rows(3).empty());
+}
+
+TEST(StoreKeys, NewCartridgeNeverTakesOverChronoRows) {
+    temp_db db;
+    store s(db.path());
+    const auto first = s.next_cart_id();
+    const auto a = s.add_cartridge(sample_cartridge("Acme", 150, 0.4f));
+    EXPECT_EQ(a, first);
+    s.insert_rifle(sample_rifle(3, "Three"));
+    s.insert_chrono({3, a, 3001, ymd(2024, 1, 2)});
+    s.delete_cartridge(a);
+    const auto b = s.add_cartridge(sample_cartridge("Acme", 150, 0.4f));
+    EXPECT_EQ(b, a + 1);
+    EXPECT_FALSE(s.find_chrono(3, b));
+}
+
+TEST(StoreKeys, NewCartridgeKeyAfterDeletionsInTheMiddle) {
+    temp_db db;
+    store s(db.path());
+    const auto a = s.add_cartridge(sample_cartridge("Acme", 150, 0.4f));
+    const auto b = s.add_cartridge(sample_cartridge("Acme", 160, 0.45f));
+    const auto c = s.add_cartridge(sample_cartridge("Acme", 170, 0.5f));
+    EXPECT_EQ(b, a + 1);
+    EXPECT_EQ(c, b + 1);
+    s.delete_cartridge(a);
+    s.delete_cartridge(b);
+    EXPECT_EQ(s.next_cart_id(), c + 1);
+    // A rifle row naming a cartridge key counts too.
+    auto r = sample_rifle(3, "Three");
+    r.cart_ID = c + 40;
+    s.insert_rifle(r);
+    EXPECT_EQ(s.next_cart_id(), c + 41);
+}
+
+// ---- changes -------------------------------------------------------------------
+
+TEST(StoreChanges, InsertLoadUpdateDeleteRifle) {
+    temp_db db;
+    store s(db.path());
+    auto r = sample_rifle(3, "Ruger 77");
+    r.num_shots = 5;
+    r.sigma = 123;
+    s.insert_rifle(r);
+    expect_same_rifle(*s.load_rifle(3), r);
+
+    r.Name = "Ruger 77 Mk II";
+    r.Z_yards = 250;
+    r.cart_ID = 30;
+    s.update_rifle(r);
+    expect_same_rifle(*s.load_rifle(3), r);
+
+    s.delete_rifle(3);
+    EXPECT_FALSE(s.load_rifle(3));
+    EXPECT_FALSE(s.rifle_name_exists("Ruger 77 Mk II"));
+}
+
+TEST(StoreChanges, SaveAndApplyRewriteOnlyTheirColumns) {
+    temp_db db;
+    store s(db.path());
+    auto r = sample_rifle(3, "Sako 85");
+    r.num_shots = 4;
+    r.sigma = 77;
+    s.insert_rifle(r);
+
+    s.save_rifle(3, {"Sako 85 Finnlight", 2.25f, 80, 28.5, 0.0021, ymd(2024, 6, 1), 300});
+    r.Name = "Sako 85 Finnlight";
+    r.scope = 2.25f;
+    r.temp = 80;
+    r.bp = 28.5;
+    r.theta = 0.0021;
+    r.z_date = ymd(2024, 6, 1);
+    r.Z_yards = 300;
+    expect_same_rifle(*s.load_rifle(3), r);
+
+    s.apply_cartridge(3, {0.0017, 30, ymd(2024, 7, 4), 75.5, 65, 29.1});
+    r.theta = 0.0017;
+    r.cart_ID = 30;
+    r.z_date = ymd(2024, 7, 4);
+    r.Z_yards = 75.5;
+    r.temp = 65;
+    r.bp = 29.1;
+    expect_same_rifle(*s.load_rifle(3), r);
+}
+
+TEST(StoreChanges, ChangesToAMissingRowFailAndChangeNothing) {
+    temp_db db;
+    store s(db.path());
+    EXPECT_THROW(s.update_rifle(sample_rifle(7, "Nobody")), db_error);
+    EXPECT_THROW(s.save_rifle(7, {"Nobody", 1.5f, 59, 29.53, 0, ymd(2024, 1, 1), 100}), db_error);
+    EXPECT_THROW(s.apply_cartridge(7, {0, 27, ymd(2024, 1, 1), 100, 59, 29.53}), db_error);
+    EXPECT_THROW(s.delete_rifle(7), db_error);
+    EXPECT_THROW(s.delete_cartridge(9999), db_error);
+    EXPECT_THROW(s.replace_chrono({7, 27, 3000, ymd(2024, 1, 1)}), db_error);
+    EXPECT_EQ(s.rifles().size(), 1u);
+}
+
+TEST(StoreChanges, DuplicateKeyOrNameIsRefused) {
+    temp_db db;
+    store s(db.path());
+    EXPECT_THROW(s.insert_rifle(sample_rifle(2, "Another")), db_error);
+    EXPECT_THROW(s.insert_rifle(sample_rifle(3, "TOVIN'S BAR")), db_error);
+    EXPECT_EQ(s.rifles().size(), 1u);
+}
+
+TEST(StoreChanges, RifleAndItsChronoRowsGoInOneTransaction) {
+    temp_db db;
+    store s(db.path());
+    s.insert_rifle(sample_rifle(3, "Three"));
+    s.insert_chrono({3, 27, 3050, ymd(2024, 1, 2)});
+    s.insert_chrono({3, 30, 2950, ymd(2024, 1, 3)});
+    // Make the second step of the delete fail: the first must be undone.
+    raw_db(db.path()).exec(
+        "CREATE TRIGGER keep_rifle BEFORE DELETE ON rifle BEGIN SELECT RAISE(ABORT, 'kept'); END");
+    EXPECT_THROW(s.delete_rifle(3), db_error);
+    EXPECT_EQ(s.chrono_rows(3).size(), 2u);
+    EXPECT_TRUE(s.load_rifle(3));
+}
+
+TEST(StoreChanges, FailedCartridgeInsertLeavesNoRow) {
+    temp_db db;
+    store s(db.path());
+    const auto key = s.next_cart_id();
+    raw_db(db.path()).exec(
+        "CREATE TRIGGER no_more BEFORE INSERT ON cartridge BEGIN SELECT RAISE(ABORT, 'full'); END");
+    EXPECT_THROW(s.add_cartridge(sample_cartridge("Acme", 150, 0.4f)), db_error);
+    EXPECT_FALSE(s.load_cartridge(key));
+    // The store is usable afterwards: no transaction was left open.
+    s.insert_rifle(sample_rifle(3, "Three"));
+    EXPECT_TRUE(s.load_rifle(3));
+}
+
+TEST(StoreChanges, EachChangeIsWrittenAtOnce) {
+    temp_db db;
+    store s(db.path());
+    raw_db other(db.path());
+    s.insert_rifle(sample_rifle(3, "Three"));
+    EXPECT_EQ(other.text("SELECT Name FROM rifle WHERE gun_ID = 3"), "Three");
+    const auto key = s.add_cartridge(sample_cartridge("Acme", 150, 0.4f));
+    EXPECT_EQ(other.number("SELECT added FROM cartridge WHERE cart_ID = " + std::to_string(key)), 1);
+    s.insert_chrono({3, key, 3001.5, ymd(2024, 2, 3)});
+    EXPECT_EQ(other.text("SELECT Date FROM chrono WHERE gun_ID = 3"), "2024-02-03");
+    // No lock is held between operations: another connection can write.
+    EXPECT_NO_THROW(other.exec("BEGIN IMMEDIATE; COMMIT"));
+}
+
+TEST(StoreChanges, ChronoRows) {
+    temp_db db;
+    store s(db.path());
+    s.insert_rifle(sample_rifle(3, "Three"));
+    EXPECT_FALSE(s.find_chrono(3, 27));
+    s.insert_chrono({3, 27, 3028, ymd(2024, 1, 2)});
+    s.insert_chrono({3, 30, 2890.25, ymd(2024, 1, 5)});
+    s.insert_chrono({4, 27, 1111, ymd(2024, 1, 5)});
+
+    auto found = s.find_chrono(3, 27);
+    ASSERT_TRUE(found);
+    EXPECT_EQ(found->mv, 3028);
+    EXPECT_EQ(found->Date, ymd(2024, 1, 2));
+
+    s.replace_chrono({3, 27, 3040.5, ymd(2024, 3, 1)});
+    found = s.find_chrono(3, 27);
+    EXPECT_EQ(found->mv, 3040.5);
+    EXPECT_EQ(found->Date, ymd(2024, 3, 1));
+
+    const auto rows = s.chrono_rows(3);
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0].cart_ID, 27);
+    EXPECT_EQ(rows[1].cart_ID, 30);
+    EXPECT_EQ(rows[1].mv, 2890.25);
+
+    s.delete_chrono_rows(3);
+    EXPECT_TRUE(s.chrono_rows(3).empty());
+    EXPECT_EQ(s.chrono_rows(4).size(), 1u);
+}
+
+TEST(StoreChanges, AddedCartridgesAndTheRiflesThatUseThem) {
+    temp_db db;
+    store s(db.path());
+    EXPECT_TRUE(s.added_manufacturers(49).empty());
+    EXPECT_TRUE(s.added_cartridges(49).empty());
+    const auto a = s.add_cartridge(sample_cartridge("zeta Ammo", 150, 0.4f));
+    const auto b = s.add_cartridge(sample_cartridge("Alpha Loads", 160, 0.45f));
+    const auto c = s.add_cartridge(sample_cartridge("Alpha Loads", 175, 0.5f));
+    EXPECT_EQ(s.added_manufacturers(49), (std::vector<std::string>{"Alpha Loads", "zeta Ammo"}));
+    const auto added = s.added_cartridges(49);
+    ASSERT_EQ(added.size(), 3u);
+    EXPECT_EQ(added[0].cart_ID, a);
+    EXPECT_EQ(added[1].cart_ID, b);
+    EXPECT_EQ(added[2].cart_ID, c);
+    const auto all = s.cartridges(49);
+    EXPECT_EQ(std::count_if(all.begin(), all.end(), [](const auto& x) { return x.added; }), 3);
+    const auto makers = s.manufacturers(49);
+    EXPECT_NE(std::find(makers.begin(), makers.end(), "Alpha Loads"), makers.end());
+
+    auto r5 = sample_rifle(5, "Five");
+    r5.cart_ID = b;
+    auto r4 = sample_rifle(4, "Four");
+    r4.cart_ID = b;
+    s.insert_rifle(r5);
+    s.insert_rifle(r4);
+    EXPECT_EQ(s.rifles_using_cartridge(b), (std::vector<std::string>{"Four", "Five"}));
+    EXPECT_EQ(s.rifles_using_cartridge(27), (std::vector<std::string>{"Tovin's BAR"}));
+    EXPECT_TRUE(s.rifles_using_cartridge(a).empty());
+
+    const auto list = s.rifles();
+    ASSERT_EQ(list.size(), 3u);
+    EXPECT_EQ(list[0].gun_ID, 2);
+    EXPECT_EQ(list[1].Name, "Four");
+    EXPECT_EQ(list[2].Name, "Five");
+}

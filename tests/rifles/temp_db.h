@@ -1,0 +1,78 @@
+#pragma once
+// A private copy of the built "velko.mdb" for one test, removed afterwards,
+// and a direct connection for looking behind the store's back.
+
+#include <sqlite3.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <stdexcept>
+#include <string>
+
+// A fresh, unique, not yet existing path in the temporary folder.
+inline std::filesystem::path unique_temp_path(const std::string& suffix) {
+    std::string tmpl = (std::filesystem::temp_directory_path() / "velko-test-XXXXXX").string();
+    const int fd = mkstemp(tmpl.data());
+    if (fd < 0) throw std::runtime_error("mkstemp failed");
+    close(fd);
+    std::filesystem::remove(tmpl);
+    return tmpl + suffix;
+}
+
+// A copy of the built database; the file goes when the object does.
+class temp_db {
+public:
+    temp_db() : path_(unique_temp_path(".mdb")) {
+        std::filesystem::copy_file(VELKO_DB_PATH, path_);
+    }
+    ~temp_db() {
+        std::error_code ec;
+        std::filesystem::remove(path_, ec);
+        std::filesystem::remove(path_.string() + "-journal", ec);
+    }
+    temp_db(const temp_db&) = delete;
+    temp_db& operator=(const temp_db&) = delete;
+    std::string path() const { return path_.string(); }
+
+private:
+    std::filesystem::path path_;
+};
+
+// A second, independent connection to a database file.
+class raw_db {
+public:
+    explicit raw_db(const std::string& path, bool create = false) {
+        const int flags = SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0);
+        if (sqlite3_open_v2(path.c_str(), &db_, flags, nullptr) != SQLITE_OK)
+            throw std::runtime_error("cannot open " + path);
+    }
+    ~raw_db() { sqlite3_close(db_); }
+    raw_db(const raw_db&) = delete;
+    raw_db& operator=(const raw_db&) = delete;
+
+    // Runs fixed test SQL; throws on failure.
+    void exec(const std::string& sql) {
+        char* err = nullptr;
+        if (sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, &err) != SQLITE_OK) {
+            std::string msg = err ? err : "?";
+            sqlite3_free(err);
+            throw std::runtime_error(sql + ": " + msg);
+        }
+    }
+    // The first column of the first row as text ("" when there is none).
+    std::string text(const std::string& sql) {
+        sqlite3_stmt* st = nullptr;
+        if (sqlite3_prepare_v2(db_, sql.c_str(), -1, &st, nullptr) != SQLITE_OK)
+            throw std::runtime_error(sql + ": " + sqlite3_errmsg(db_));
+        std::string out;
+        if (sqlite3_step(st) == SQLITE_ROW && sqlite3_column_text(st, 0))
+            out = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
+        sqlite3_finalize(st);
+        return out;
+    }
+    long long number(const std::string& sql) { return std::atoll(text(sql).c_str()); }
+
+private:
+    sqlite3* db_ = nullptr;
+};
