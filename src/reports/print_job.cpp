@@ -6,17 +6,8 @@
 
 namespace reports {
 
-namespace {
-
-// Shows the hourglass for the life of a print command.
-struct busy_pointer {
-    busy_pointer() { pointer::set_busy(true); }
-    ~busy_pointer() { pointer::set_busy(false); }
-    busy_pointer(const busy_pointer&) = delete;
-    busy_pointer& operator=(const busy_pointer&) = delete;
-};
-
-}  // namespace
+busy_pointer::busy_pointer() { pointer::set_busy(true); }
+busy_pointer::~busy_pointer() { pointer::set_busy(false); }
 
 void report_print_failure(printer_device& dev, dialogs& boxes, const QString& text) {
     dev.abort_document();

@@ -22,6 +22,16 @@ inline const QString msg_axis_failed = QStringLiteral("Your printer is not respo
 
 inline constexpr int style_critical = 16;
 
+// Shows the hourglass for its lifetime (the pointer is one switch, so these
+// do not nest).
+class busy_pointer {
+public:
+    busy_pointer();
+    ~busy_pointer();
+    busy_pointer(const busy_pointer&) = delete;
+    busy_pointer& operator=(const busy_pointer&) = delete;
+};
+
 // Runs `page` (which ends the document itself) as one print job. On a failure
 // the job is aborted, `failure_text` is shown (style 16, "Print Results") and
 // false is returned. The pointer is back to normal afterwards in every case.
