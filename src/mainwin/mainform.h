@@ -1,0 +1,151 @@
+#pragma once
+// The main window: menus, toolbar, the panel lock, the summary box, and the
+// load and unload steps. Each group of commands lives in a class of its own
+// that is constructed with the main window, creates its controls on the form
+// surface and registers the menu commands it carries out.
+
+#include <QLabel>
+#include <QMainWindow>
+#include <QPointer>
+#include <functional>
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "mainwin/session.h"
+#include "platform/run_guard.h"
+
+class QAction;
+class QGroupBox;
+class QToolBar;
+class QMenu;
+class canvas;
+class dialogs;
+class settings_store;
+class sound_player;
+class help_viewer;
+class results_area;
+
+// A group of commands with its own controls. Each group registers itself with
+// REGISTER_COMMAND_GROUP in its .cpp file; the main window builds every
+// registered group, in the order given, when it is made.
+class command_group {
+public:
+    virtual ~command_group() = default;
+};
+using command_group_factory = std::unique_ptr<command_group> (*)(mainform&);
+struct command_group_registration {
+    command_group_registration(int order, command_group_factory make);
+};
+#define REGISTER_COMMAND_GROUP(type, order)                                                  \
+    static const command_group_registration type##_registration(                            \
+        order, [](mainform& m) -> std::unique_ptr<command_group> { return std::make_unique<type>(m); })
+
+class mainform : public QMainWindow {
+    Q_OBJECT
+public:
+    // Opens the database; throws or returns null when it cannot.
+    using db_opener = std::function<std::unique_ptr<store>()>;
+
+    mainform(session& s, dialogs& dlg, settings_store& settings, db_opener open_db,
+             QWidget* parent = nullptr);
+    ~mainform() override;
+
+    // The load step. False when start-up failed (the message has been shown
+    // and the window must close without saving the settings).
+    bool Form_Load();
+    // The unload step (File > Exit and closing the window).
+    void unload();
+
+    session& s;
+    dialogs& dlg;
+
+    canvas* surface() const { return surface_; }
+    // Menu items by their names ("mnu_calc_vel").
+    QAction* action(const QString& name) const;
+    QMenu* menu(const QString& name) const;
+    // Toolbar buttons by their keys ("vel").
+    QAction* tool(const QString& key) const;
+    QToolBar* toolbar() const { return toolbar_; }
+
+    // Registers what a menu command does. Commands listed as panel-locked
+    // return at once while an input panel is open; every command except help,
+    // about, sound and exit is ignored while a calculation runs.
+    void on_command(const QString& name, std::function<void()> fn);
+    // Runs a menu command as a click on it would.
+    void click(const QString& name);
+    // The toolbar's button dispatcher.
+    void ButtonClick(const QString& key);
+    void enable_toolbar();
+    void disable_toolbar();
+
+    // Summary box.
+    void show_summary();
+    void hide_summary();
+    void new_summary_box();
+    void new_cartridge();
+    void disable_cart_summary();
+    void enable_cart_summary();
+    // Writes the conditions line in the form for a new or loaded rifle.
+    void conditions_line_for_rifle();
+    void load_demo_rifle();
+    QGroupBox* summary_box() const { return summary_box_; }
+    QLabel* summary(const char* name) const;
+
+    // The window's calculations: while one runs (a run_guard on runs()),
+    // commands other than help, about, sound and exit are ignored; closing
+    // the window ends the run at its next yield and then closes.
+    run_state& runs() { return runs_; }
+    bool run_active() const { return runs_.running(); }
+
+    // Steps of the load step at which the command groups set their own start
+    // values, in the order the load step gives them.
+    enum class load_stage { after_start_values, after_options, done };
+    void on_load(std::function<void(load_stage)> fn);
+    void on_unload(std::function<void()> fn);
+
+    // The window's size in twips, frame included, as the design gives it.
+    void set_size_twips(int width, int height);
+    int width_twips() const;
+    int height_twips() const;
+
+    // Command groups.
+    results_area* results() const { return results_.get(); }
+    template <class T>
+    T* group() const {
+        for (const auto& g : groups_)
+            if (auto* t = dynamic_cast<T*>(g.get())) return t;
+        return nullptr;
+    }
+
+    // The date text of the summary box (the platform's short date form).
+    static QString short_date(const QDate& d);
+
+protected:
+    void closeEvent(QCloseEvent* e) override;
+
+private:
+    void build_menus();
+    void build_toolbar();
+    void build_summary_box();
+    void read_settings();
+    void write_settings();
+    void set_rifle_group(bool on);
+
+    canvas* surface_ = nullptr;
+    QToolBar* toolbar_ = nullptr;
+    QGroupBox* summary_box_ = nullptr;
+    std::map<QString, QAction*> actions_;
+    std::map<QString, QMenu*> menus_;
+    std::map<QString, QAction*> tools_;
+    std::map<QString, std::function<void()>> commands_;
+    settings_store& settings_;
+    db_opener open_db_;
+    std::unique_ptr<store> db_;
+    std::unique_ptr<results_area> results_;
+    std::vector<std::unique_ptr<command_group>> groups_;
+    std::vector<std::function<void(load_stage)>> load_hooks_;
+    std::vector<std::function<void()>> unload_hooks_;
+    run_state runs_;
+    bool unloaded_ = false;
+};

@@ -1,0 +1,187 @@
+// The load and unload steps of the main window and its stored settings.
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QGroupBox>
+#include <QMenu>
+#include <QScreen>
+#include <QToolBar>
+#include <cmath>
+
+#include "common/numtext.h"
+#include "mainwin/mainform.h"
+#include "mainwin/results_area.h"
+#include "platform/canvas.h"
+#include "platform/dialogs.h"
+#include "platform/password.h"
+#include "platform/settings_store.h"
+#include "rifles/store.h"
+
+namespace {
+const QString app_name = QStringLiteral("brevanta");
+const QString app_section = QStringLiteral("startup");
+
+bool read_flag(const QString& text, bool def) {
+    if (text == QLatin1String("True")) return true;
+    if (text == QLatin1String("False")) return false;
+    return def;
+}
+
+// A stored number: the leading numeric part of the text. A value out of its
+// range (a damaged store) reads as the default.
+double read_number(const QString& text, double def, double lo, double hi) {
+    const double v = Val(text.toStdString());
+    if (!std::isfinite(v) || v < lo || v > hi) return def;
+    return v;
+}
+
+QString flag_text(bool b) { return b ? QStringLiteral("True") : QStringLiteral("False"); }
+QString num_text(double v) { return QString::fromStdString(str_double(v)); }
+}  // namespace
+
+bool mainform::Form_Load() {
+    try {
+        db_ = open_db_ ? open_db_() : nullptr;
+        if (!db_) throw std::runtime_error("no database");
+        s.db = db_.get();
+
+        // Edition set-up.
+        s.limits.max_range = 1000;
+        s.limits.edition_word = QStringLiteral("TARNELL");
+        action("mnu_tarnell")->setVisible(true);
+        s.clicks.click_angle = 7.272205324074074E-05;
+        s.limits.edition_label = s.limits.edition_word + QStringLiteral(" Edition");
+        s.chart.pixel_scale = surface_->twips_per_pixel() / 12.0;
+
+        // 9435 x 6430 twips, centred and 200 twips above the centre.
+        const double tpp = surface_->twips_per_pixel();
+        const QRect scr = screen() ? screen()->geometry() : QRect(0, 0, 1024, 768);
+        const double sw = scr.width() * tpp, sh = scr.height() * tpp;
+        set_size_twips(9435, 6430);
+        const int left = static_cast<int>((sw - 9435) / 2);
+        const int top = static_cast<int>((sh - 6430) / 2 - 200);
+        move(scr.left() + surface_->px(left), scr.top() + surface_->px(top));
+
+        read_settings();
+
+        // Start values.
+        s.calc.last_vel_range = 100;
+        s.air.temp_comp = false;
+        s.air.pressure_comp = false;
+        s.calc.adjust_shown = false;
+        s.calc.last_adj_range = 100;
+        s.rifle.zero_temp = " 59";
+        s.rifle.zero_pressure = " 29.53";
+        s.air.temp_factor = 1;
+        s.air.pressure_factor = 1;
+        s.air.comp_bc = 1;
+        for (auto& f : load_hooks_) f(load_stage::after_start_values);
+        s.air.air_pressure = 29.53;
+        s.air.air_temp = 59;
+        s.clicks.click_limit = 120;
+        s.options.lead_on = true;
+        s.options.wind_on = false;
+        s.options.wind_speed = 0;
+        for (auto& f : load_hooks_) f(load_stage::after_options);
+
+        // No rifle loaded yet.
+        action("mnu_edit")->setEnabled(true);
+        set_rifle_group(false);
+        s.options.graphic_view = true;
+        for (auto& f : load_hooks_) f(load_stage::done);
+        return true;
+    } catch (...) {
+        s.ui.startup_failed = true;
+        dlg.msgbox(QStringLiteral("Can not find database, velko.mdb."), 16, QStringLiteral("Start Up"));
+        return false;
+    }
+}
+
+void mainform::on_load(std::function<void(load_stage)> fn) { load_hooks_.push_back(std::move(fn)); }
+
+void mainform::set_size_twips(int width, int height) {
+    // The design sizes are those of the whole window, frame included.
+    const QSize extra = frameGeometry().size() - geometry().size();
+    resize(std::max(1, surface_->px(width) - extra.width()), std::max(1, surface_->px(height) - extra.height()));
+}
+
+int mainform::width_twips() const { return static_cast<int>(std::lround(frameGeometry().width() * surface_->twips_per_pixel())); }
+int mainform::height_twips() const { return static_cast<int>(std::lround(frameGeometry().height() * surface_->twips_per_pixel())); }
+
+void mainform::read_settings() {
+    auto get = [this](const char* key, const char* def) {
+        return settings_.read(app_name, app_section, QString::fromLatin1(key), QString::fromLatin1(def));
+    };
+    // The edit password is kept only as a digest; a clear value left by an
+    // older store is replaced at once.
+    const QString stored = get("password", "");
+    const QString pw = password::from_store(stored);
+    if (pw != stored) settings_.write(app_name, app_section, QStringLiteral("password"), pw);
+    s.settings.edit_password = pw;
+    if (!pw.isEmpty()) action("mnu_options_password_enable")->setEnabled(true);
+
+    s.settings.chrono_distance = read_number(get("chrono", "30"), 30, 0, 60);
+    s.settings.target_speed = read_number(get("speed", "30"), 30, 0, 100);
+    s.settings.start_page_on = read_flag(get("start", "True"), true);
+    s.settings.sound_on = read_flag(get("sound", "True"), true);
+    action("mnu_options_sound_on")->setChecked(s.settings.sound_on);
+    action("mnu_options_sound_off")->setChecked(!s.settings.sound_on);
+    s.settings.password_on = read_flag(get("check_pass", "False"), false);
+    s.options.edits_unlocked = !s.settings.password_on;
+    action("mnu_options_password")->setVisible(s.settings.password_on);
+    s.settings.last_rifle = get("last_gun", "");
+    s.settings.last_rifle_id = read_number(get("last_gun_ID", "0"), 0, 0, 2147483647.0);
+    s.settings.prev_rifle = get("last_gun2", "");
+    s.settings.prev_rifle_id = static_cast<std::int32_t>(CInt(read_number(get("last_gun2_ID", "0"), 0, 0, 2147483647.0)));
+    s.settings.hints_on = read_flag(get("show_tgt_help", "True"), true);
+    s.settings.altitude_entry = read_flag(get("use_alt", "False"), false);
+}
+
+void mainform::write_settings() {
+    auto put = [this](const char* key, const QString& v) {
+        settings_.write(app_name, app_section, QString::fromLatin1(key), v);
+    };
+    put("password", s.settings.edit_password);
+    put("chrono", num_text(s.settings.chrono_distance));
+    put("speed", num_text(s.settings.target_speed));
+    put("start", flag_text(s.settings.start_page_on));
+    put("sound", flag_text(s.settings.sound_on));
+    put("check_pass", flag_text(s.settings.password_on));
+    put("last_gun", s.settings.last_rifle);
+    put("last_gun_ID", num_text(s.settings.last_rifle_id));
+    put("last_gun2", s.settings.prev_rifle);
+    put("last_gun2_ID", num_text(s.settings.prev_rifle_id));
+    put("show_tgt_help", flag_text(s.settings.hints_on));
+    put("use_alt", flag_text(s.settings.altitude_entry));
+}
+
+void mainform::unload() {
+    if (unloaded_) return;
+    unloaded_ = true;
+    if (!s.ui.startup_failed) {
+        s.db = nullptr;
+        db_.reset();
+        write_settings();
+    }
+    for (auto& f : unload_hooks_) f();
+}
+
+void mainform::on_unload(std::function<void()> fn) { unload_hooks_.push_back(std::move(fn)); }
+
+void mainform::closeEvent(QCloseEvent* e) {
+    if (runs_.defer_close(this)) {
+        e->ignore();
+        return;
+    }
+    unload();
+    e->accept();
+}
+
+void mainform::set_rifle_group(bool on) {
+    static const char* const menus[] = {"mnu_file_delete", "mnu_edit_rifle", "mnu_cartridge_select",
+                                        "mnu_calc",        "mnu_calc_target", "mnu_options_elev",
+                                        "mnu_options_moa"};
+    static const char* const keys[] = {"cartridge", "vel", "range", "maxerr", "tgt", "elev", "clicks"};
+    for (const char* m : menus) action(QString::fromLatin1(m))->setEnabled(on);
+    for (const char* k : keys) tool(QString::fromLatin1(k))->setEnabled(on);
+}
