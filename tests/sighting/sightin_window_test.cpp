@@ -1,0 +1,519 @@
+// The sight-in window driven as a user drives it: the range prompt, mouse
+// clicks on the target, the menus and the question frame.
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QCheckBox>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <memory>
+
+#include "platform/pointer.h"
+#include "platform/scripted_dialogs.h"
+#include "sighting/sightin.h"
+#include "sighting/target_picture.h"
+
+namespace {
+
+// The aim point in pixels of the target (2655, 3315 twips).
+constexpr int aim_px = 177;
+constexpr int aim_py = 221;
+
+class sightin_window : public ::testing::Test {
+protected:
+    QTemporaryDir dir;
+    QString old_dir;
+    rifle_def rifle = demo_rifle();
+    scope_clicks clicks;
+    air_comp air;
+    flight_state flight;
+    sightin_result result;
+    bool hints_on = false;
+    std::int16_t max_yards = 0;
+    scripted_dialogs dlg;
+    std::unique_ptr<sightin> win;
+
+    void SetUp() override {
+        ASSERT_TRUE(dir.isValid());
+        old_dir = QDir::currentPath();
+        QDir::setCurrent(dir.path());
+    }
+    void TearDown() override {
+        win.reset();
+        QDir::setCurrent(old_dir);
+        dlg.done();
+    }
+
+    void load() {
+        win = std::make_unique<sightin>(sightin::links{rifle, clicks, air, flight, result, hints_on, max_yards, dlg});
+    }
+    void expect_range(const QString& answer) {
+        dlg.expect_input("Enter range in yards for these shots", answer, QString("Sight In"), std::nullopt,
+                         QString("50"));
+    }
+    // Loads and shows the window; its first activation asks for the range.
+    void open(const QString& range = "100") {
+        expect_range(range);
+        show_window();
+    }
+    void show_window() {
+        load();
+        win->show();
+        pump();
+    }
+    static void pump() {
+        for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
+    }
+
+    QWidget* target() const { return win->findChild<QWidget*>("Picture3"); }
+    QAction* act(const char* name) const { return win->action(name); }
+    QWidget* child(const char* name) const { return win->findChild<QWidget*>(name); }
+    void click(QPoint p, Qt::MouseButton b = Qt::LeftButton) { QTest::mouseClick(target(), b, Qt::NoModifier, p); }
+    // A left click dx, dy pixels from the aim point.
+    void shot(int dx, int dy) { click(QPoint(aim_px + dx, aim_py + dy)); }
+    void done() { act("tgt_done")->trigger(); }
+
+    // A hole drawn at p: white centre inside a black ring of 5 pixels.
+    bool hole_at(QPoint p) const {
+        const QImage img = win->target_image();
+        return img.pixel(p) == qRgb(255, 255, 255) && img.pixel(p + QPoint(5, 0)) == qRgb(0, 0, 0) &&
+               img.pixel(p - QPoint(5, 0)) == qRgb(0, 0, 0);
+    }
+    QRgb pixel(QPoint p) const { return win->target_image().pixel(p); }
+    QImage clean() const { return target_picture::draw().convertToFormat(QImage::Format_RGB32); }
+    QStringList box_lines() const { return win->result_lines(); }
+    bool box_shown() const { return child("Picture1")->isVisible(); }
+};
+
+TEST_F(sightin_window, load_step_sizes_the_window_to_the_target) {
+    load();
+    EXPECT_EQ(win->objectName(), "sightin");
+    EXPECT_EQ(win->windowTitle(), "Sight In");
+    EXPECT_EQ(max_yards, 500);
+    EXPECT_DOUBLE_EQ(win->picture_width(), 5310);
+    EXPECT_DOUBLE_EQ(win->picture_height(), 6630);
+    EXPECT_DOUBLE_EQ(win->state().aim_x, 2655);
+    EXPECT_FLOAT_EQ(win->state().aim_y, 3315);
+    EXPECT_EQ(win->width(), 354);
+    EXPECT_EQ(child("client")->size(), QSize(354, 442));
+    EXPECT_EQ(target()->x(), -3);
+    EXPECT_EQ(target()->cursor().shape(), Qt::CrossCursor);
+    EXPECT_TRUE(win->state().input_locked);
+    EXPECT_FALSE(result.sightin_done);
+    EXPECT_FALSE(act("tgt_done")->isEnabled());
+    EXPECT_FALSE(act("tgt_clear")->isEnabled());
+    EXPECT_FALSE(act("print_results")->isEnabled());
+    EXPECT_TRUE(act("print_blank")->isEnabled());
+    EXPECT_TRUE(act("print_setup")->isEnabled());
+    EXPECT_TRUE(act("tgt_exit")->isEnabled());
+    EXPECT_TRUE(act("mnu_help")->isEnabled());
+    EXPECT_EQ(win->target_image(), clean());
+
+    // The clean target is written to the current folder as an 8-bit picture.
+    QImage file("sightin.bmp");
+    ASSERT_FALSE(file.isNull());
+    EXPECT_EQ(file.size(), QSize(354, 442));
+    EXPECT_EQ(file.depth(), 8);
+}
+
+TEST_F(sightin_window, range_prompt) {
+    const struct {
+        const char* answer;
+        int yards;  // 0: refused
+    } cases[] = {{"100 yds", 100}, {"  250", 250}, {"50.4", 50},   {"50.5", 50},  {"499.5", 500},
+                 {"500", 500},     {"49.9", 0},    {"500.4", 0},   {"abc", 0},    {"-100", 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.answer);
+        result = {};
+        expect_range(c.answer);
+        if (c.yards == 0) dlg.expect_msg("Must be 50- 500 yards", 17, QString("Sight In"), btn_cancel);
+        show_window();
+        EXPECT_TRUE(dlg.done());
+        if (c.yards == 0) {
+            EXPECT_FALSE(win->isVisible());  // Cancel closes the window
+            EXPECT_FALSE(result.sightin_done);
+            continue;
+        }
+        EXPECT_TRUE(win->isVisible());
+        EXPECT_EQ(result.sightin_yards, c.yards);
+        auto* lbl = win->findChild<QLabel*>("lbl_range");
+        EXPECT_EQ(lbl->text(), QString::number(c.yards).prepend(' ') + " yds.");
+        EXPECT_TRUE(lbl->isVisible());
+        EXPECT_EQ(lbl->x() + lbl->width(), 354);
+        EXPECT_FALSE(win->state().input_locked);
+    }
+}
+
+TEST_F(sightin_window, refused_range_ok_asks_again_empty_answer_closes) {
+    expect_range("abc");
+    dlg.expect_msg("Must be 50- 500 yards", 17, QString("Sight In"), btn_ok);
+    expect_range("200");
+    show_window();
+    EXPECT_TRUE(win->isVisible());
+    EXPECT_EQ(result.sightin_yards, 200);
+
+    open("");
+    EXPECT_FALSE(win->isVisible());
+    EXPECT_FALSE(result.sightin_done);
+}
+
+TEST_F(sightin_window, eleventh_shot_is_refused) {
+    open();
+    std::vector<QPoint> spots;
+    for (int i = 0; i < 10; ++i) spots.push_back(QPoint(30 + 30 * (i % 5), 120 + 60 * (i / 5)));
+    for (const QPoint& p : spots) click(p);
+    dlg.expect_msg("Can only have 10 shots", 48, QString("Sight In"));
+    click(QPoint(300, 400));
+    EXPECT_TRUE(dlg.done());
+    EXPECT_EQ(win->state().shot_count, 10);
+    for (const QPoint& p : spots) EXPECT_TRUE(hole_at(p)) << p.x() << "," << p.y();
+    EXPECT_EQ(pixel(QPoint(305, 400)), qRgb(255, 255, 255));  // no 11th hole
+    EXPECT_TRUE(act("tgt_done")->isEnabled());
+    EXPECT_TRUE(act("tgt_clear")->isEnabled());
+    EXPECT_DOUBLE_EQ(win->state().shot_x[10], spots[9].x() * 15.0);
+    EXPECT_DOUBLE_EQ(win->state().shot_y[10], spots[9].y() * 15.0);
+}
+
+TEST_F(sightin_window, other_button_removes_the_last_shot) {
+    open();
+    const QPoint a(60, 100), b(120, 150), c(250, 300);
+    click(a);
+    click(b);
+    click(c);
+    click(QPoint(10, 10), Qt::RightButton);
+    EXPECT_EQ(win->state().shot_count, 2);
+    EXPECT_TRUE(hole_at(a));
+    EXPECT_TRUE(hole_at(b));
+    EXPECT_FALSE(hole_at(c));
+    EXPECT_TRUE(act("tgt_done")->isEnabled());
+
+    click(QPoint(10, 10), Qt::MiddleButton);
+    click(QPoint(10, 10), Qt::RightButton);
+    EXPECT_EQ(win->state().shot_count, 0);
+    EXPECT_EQ(win->target_image(), clean());
+    EXPECT_FALSE(act("tgt_done")->isEnabled());
+    EXPECT_TRUE(act("tgt_clear")->isEnabled());
+
+    click(QPoint(10, 10), Qt::RightButton);  // none left: nothing happens
+    EXPECT_EQ(win->state().shot_count, 0);
+    act("tgt_clear")->trigger();
+    EXPECT_EQ(win->target_image(), clean());
+    EXPECT_FALSE(act("tgt_clear")->isEnabled());
+}
+
+TEST_F(sightin_window, clicks_are_ignored_while_hints_show_before_the_range_and_after_done) {
+    hints_on = true;
+    load();
+    shot(0, 0);  // before the window is even shown
+    EXPECT_EQ(win->state().shot_count, 0);
+    win->show();
+    pump();
+    auto* hints = win->findChild<QGroupBox*>("frm_tgt_help");
+    ASSERT_TRUE(hints->isVisible());
+    EXPECT_EQ(hints->title(), "Sight In Hints");
+    shot(0, 0);
+    EXPECT_EQ(win->state().shot_count, 0);
+    EXPECT_FALSE(act("tgt_done")->isEnabled());
+
+    // Untick "Show this box at start-up." and press OK: the hints are off and
+    // the range prompt follows.
+    auto* check = win->findChild<QCheckBox*>("Check1");
+    EXPECT_TRUE(check->isChecked());
+    QTest::mouseClick(check, Qt::LeftButton);
+    expect_range("100");
+    QTest::mouseClick(win->findChild<QPushButton*>("Command1"), Qt::LeftButton);
+    EXPECT_TRUE(dlg.done());
+    EXPECT_FALSE(hints_on);
+    EXPECT_FALSE(hints->isVisible());
+
+    shot(0, 0);
+    shot(2, 2);
+    shot(-2, 1);
+    EXPECT_EQ(win->state().shot_count, 3);
+    done();
+    EXPECT_TRUE(box_shown());
+    shot(30, 30);
+    click(QPoint(10, 10), Qt::RightButton);
+    EXPECT_EQ(win->state().shot_count, 3);
+}
+
+TEST_F(sightin_window, a_far_fourth_shot_is_flagged_red_and_offered_for_elimination) {
+    open();
+    shot(0, 0);
+    shot(0, 0);
+    shot(0, 0);
+    shot(53, 0);  // 795 twips out
+    done();
+    const sightin_state& st = win->state();
+    EXPECT_TRUE(st.any_flagged);
+    EXPECT_EQ(st.red_count, 1);
+    EXPECT_EQ(st.flag_x[4], flag_outlying);
+    EXPECT_EQ(pixel(QPoint(aim_px + 53, aim_py)), qRgb(255, 0, 0));
+    auto* frame = win->findChild<QGroupBox*>("frm_eliminate");
+    ASSERT_TRUE(frame->isVisible());
+    EXPECT_EQ(frame->title(), "Eliminate Shots");
+    EXPECT_EQ(frame->pos(), QPoint(20 / 15, (6630 - 990) / 15));
+    EXPECT_EQ(win->findChild<QLabel*>("lbl_eliminate")->text(),
+              "The red shot(s) should be removed to improve statistics.");
+    EXPECT_FALSE(box_shown());
+    EXPECT_FALSE(result.sightin_done);
+
+    // OK: the red shot is eliminated and disappears; the rest are corrected.
+    QTest::mouseClick(win->findChild<QLabel*>("lbl_ok"), Qt::LeftButton);
+    EXPECT_FALSE(frame->isVisible());
+    EXPECT_EQ(st.flag_x[4], flag_eliminated);
+    EXPECT_EQ(pixel(QPoint(aim_px + 53, aim_py)), clean().pixel(aim_px + 53, aim_py));
+    EXPECT_TRUE(box_shown());
+    EXPECT_EQ(box_lines().value(1), "adjusting 0 clicks left,");
+    EXPECT_TRUE(result.sightin_done);
+}
+
+TEST_F(sightin_window, a_fourth_shot_within_the_floor_is_not_flagged) {
+    open();
+    shot(0, 0);
+    shot(0, 0);
+    shot(0, 0);
+    shot(33, 0);  // 495 twips out: inside 1.5 x 300
+    done();
+    EXPECT_FALSE(win->state().any_flagged);
+    EXPECT_DOUBLE_EQ(win->state().sigma_x, 300);
+    EXPECT_FALSE(child("frm_eliminate")->isVisible());
+    EXPECT_TRUE(box_shown());
+    EXPECT_TRUE(result.sightin_done);
+}
+
+TEST_F(sightin_window, no_keeps_all_shots) {
+    open();
+    shot(0, 0);
+    shot(0, 0);
+    shot(0, 0);
+    shot(53, 0);
+    done();
+    QTest::mouseClick(win->findChild<QLabel*>("lbl_no"), Qt::LeftButton);
+    EXPECT_FALSE(win->state().keep_all);
+    EXPECT_TRUE(hole_at(QPoint(aim_px + 53, aim_py)));  // white again, not red
+    // Centre 198.75 twips right: 1.14 clicks.
+    EXPECT_EQ(box_lines().value(1), "adjusting 1 clicks left,");
+}
+
+TEST_F(sightin_window, too_few_shots_left_after_elimination) {
+    open();
+    shot(0, 0);
+    shot(0, 0);
+    shot(50, 0);
+    shot(0, 50);
+    done();
+    ASSERT_TRUE(child("frm_eliminate")->isVisible());
+    EXPECT_EQ(win->state().red_count, 2);
+    dlg.expect_msg("Insufficient shots to be statistically accurate.", 48, QString());
+    QTest::mouseClick(win->findChild<QLabel*>("lbl_ok"), Qt::LeftButton);
+    EXPECT_TRUE(dlg.done());
+    EXPECT_TRUE(win->state().too_few);
+    EXPECT_FALSE(box_shown());
+    EXPECT_FALSE(result.sightin_done);
+    EXPECT_EQ(pixel(QPoint(aim_px + 50, aim_py)), qRgb(255, 0, 0));  // the red holes stay
+    EXPECT_TRUE(act("tgt_done")->isEnabled());
+
+    // Done offers the frame anew; NO corrects with all four shots.
+    done();
+    ASSERT_TRUE(child("frm_eliminate")->isVisible());
+    QTest::mouseClick(win->findChild<QLabel*>("lbl_no"), Qt::LeftButton);
+    EXPECT_TRUE(box_shown());
+    EXPECT_TRUE(result.sightin_done);
+    EXPECT_DOUBLE_EQ(win->state().group_x, 2655 - (2655 + 750.0 / 4));
+}
+
+TEST_F(sightin_window, correction_texts) {
+    const struct {
+        const char* range;
+        int dx, dy;  // pixels from the aim point, 3 shots there
+        const char* side;
+        const char* up;
+    } cases[] = {
+        {"100", 44, 0, "adjusting 4 clicks left,", "and 0 clicks down."},      // 0.99 inch right
+        {"200", -22, 0, "adjusting 1 clicks right,", "and 0 clicks down."},    // 0.5 inch left
+        {"100", 4, 0, "adjusting 0 clicks left,", "and 0 clicks down."},       // below half a click
+        {"100", 0, 88, "adjusting 0 clicks left,", "and 8 clicks up."},        // 2 inches low
+        {"100", 0, -88, "adjusting 0 clicks left,", "and 7 clicks down."},     // 2 inches high
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.range) + " " + std::to_string(c.dx) + "," + std::to_string(c.dy));
+        result = {};
+        open(c.range);
+        for (int i = 0; i < 3; ++i) shot(c.dx, c.dy);
+        done();
+        EXPECT_EQ(box_lines(), QStringList({"The best zero results from", c.side, c.up}));
+        EXPECT_TRUE(box_shown());
+        EXPECT_TRUE(result.sightin_done);
+        EXPECT_TRUE(act("print_results")->isEnabled());
+        EXPECT_FALSE(act("tgt_done")->isEnabled());
+        EXPECT_FALSE(pointer::is_busy());
+        // The predicted group: a black disc where the shots would land.
+        const sightin_state& st = win->state();
+        const QPoint moved(static_cast<int>(st.moved_x[1] / 15), st.moved_y[1] / 15);
+        EXPECT_EQ(pixel(moved), qRgb(0, 0, 0));
+        if (std::string(c.side) == "adjusting 0 clicks left,")
+            EXPECT_DOUBLE_EQ(st.moved_x[1], st.shot_x[1]);
+        else
+            EXPECT_DOUBLE_EQ(st.moved_x[1], 2655);
+        if (std::string(c.up).find(" 0 clicks") == std::string::npos)
+            EXPECT_EQ(st.moved_y[1], 3315);
+        else
+            EXPECT_EQ(st.moved_y[1], st.shot_y[1]);
+    }
+}
+
+TEST_F(sightin_window, dead_band_skips_the_elevation_search) {
+    open();
+    for (int i = 0; i < 3; ++i) shot(0, 11);  // 165 twips low: inside the band
+    done();
+    EXPECT_EQ(box_lines().value(2), "and 0 clicks up.");
+    EXPECT_EQ(flight.pos_x, 0);  // no flight was made
+
+    act("tgt_clear")->trigger();
+    for (int i = 0; i < 3; ++i) shot(0, 12);  // 180 twips low: searched
+    done();
+    EXPECT_EQ(box_lines().value(2), "and 2 clicks up.");
+    EXPECT_GE(flight.pos_x, 300);
+}
+
+TEST_F(sightin_window, better_stored_group_asks_before_replacing) {
+    rifle.group_shots = 5;
+    rifle.group_sigma = 100;
+    open();
+    for (int i = 0; i < 3; ++i) shot(10, 0);
+    dlg.expect_msg("Statistics on last sight-in are better.  Replace anyhow?", 36, QString("Sight In"), btn_no);
+    done();
+    EXPECT_TRUE(dlg.done());
+    EXPECT_FALSE(box_shown());
+    EXPECT_FALSE(result.sightin_done);
+    EXPECT_TRUE(act("tgt_done")->isEnabled());
+    EXPECT_FALSE(act("print_results")->isEnabled());
+
+    dlg.expect_msg("Statistics on last sight-in are better.  Replace anyhow?", 36, QString("Sight In"), btn_yes);
+    done();
+    EXPECT_TRUE(dlg.done());
+    EXPECT_TRUE(box_shown());
+    EXPECT_TRUE(result.sightin_done);
+
+    // A stored group no tighter than this one: no question.
+    rifle.group_sigma = 300;
+    act("tgt_clear")->trigger();
+    for (int i = 0; i < 3; ++i) shot(10, 0);
+    done();
+    EXPECT_TRUE(box_shown());
+}
+
+TEST_F(sightin_window, clear_returns_to_shot_entry_at_the_same_range) {
+    open("200");
+    for (int i = 0; i < 3; ++i) shot(20, 20);
+    done();
+    ASSERT_TRUE(box_shown());
+    act("tgt_clear")->trigger();
+    EXPECT_FALSE(box_shown());
+    EXPECT_TRUE(box_lines().isEmpty());
+    EXPECT_EQ(win->target_image(), clean());
+    EXPECT_FALSE(act("print_results")->isEnabled());
+    EXPECT_FALSE(act("tgt_done")->isEnabled());
+    EXPECT_FALSE(win->state().input_locked);
+    shot(0, 0);
+    EXPECT_EQ(win->state().shot_count, 1);
+    EXPECT_EQ(result.sightin_yards, 200);
+}
+
+TEST_F(sightin_window, results_box_goes_to_a_free_corner) {
+    open();
+    shot(-170, 210);  // bottom-left corner area
+    shot(-170, 210);
+    shot(-170, 210);
+    done();
+    EXPECT_EQ(child("Picture1")->pos(), QPoint(2730 / 15, (6630 - 990) / 15));
+}
+
+TEST_F(sightin_window, unwritable_picture_file_does_not_break_the_target) {
+    ASSERT_TRUE(QDir().mkdir("sightin.bmp"));  // a folder in the way: cannot write or read
+    open();
+    EXPECT_EQ(win->target_image(), clean());
+    shot(0, 0);
+    shot(20, 20);
+    click(QPoint(10, 10), Qt::RightButton);
+    EXPECT_TRUE(hole_at(QPoint(aim_px, aim_py)));
+    EXPECT_FALSE(hole_at(QPoint(aim_px + 20, aim_py + 20)));
+    act("tgt_clear")->trigger();
+    EXPECT_EQ(win->target_image(), clean());
+}
+
+TEST_F(sightin_window, unreadable_picture_file_does_not_break_the_target) {
+    open();
+    {
+        QFile f("sightin.bmp");
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write("not a picture");
+    }
+    shot(0, 0);
+    shot(20, 20);
+    act("tgt_clear")->trigger();
+    EXPECT_EQ(win->target_image(), clean());
+    EXPECT_EQ(win->clean_target().convertToFormat(QImage::Format_RGB32), clean());
+}
+
+TEST_F(sightin_window, exit_during_the_elevation_search_ends_it_and_closes) {
+    open();
+    for (int i = 0; i < 3; ++i) shot(0, 200);  // far below: a long search
+    // Exit arrives while the search yields.
+    QTimer::singleShot(0, win.get(), [this] {
+        EXPECT_TRUE(win->search_running());
+        act("tgt_exit")->trigger();
+    });
+    done();
+    pump();
+    EXPECT_FALSE(win->search_running());
+    EXPECT_FALSE(win->isVisible());
+    EXPECT_FALSE(result.sightin_done);
+    EXPECT_FALSE(box_shown());
+    EXPECT_FALSE(pointer::is_busy());
+}
+
+TEST_F(sightin_window, clear_and_done_wait_for_the_elevation_search) {
+    open();
+    for (int i = 0; i < 3; ++i) shot(0, 100);
+    QTimer::singleShot(0, win.get(), [this] {
+        act("tgt_clear")->trigger();
+        act("tgt_done")->trigger();
+    });
+    done();
+    EXPECT_TRUE(win->isVisible());
+    EXPECT_TRUE(box_shown());
+    EXPECT_EQ(win->state().shot_count, 3);
+    EXPECT_TRUE(result.sightin_done);
+}
+
+TEST_F(sightin_window, print_and_help_menus_call_their_hooks) {
+    open();
+    QStringList calls;
+    sightin::hooks h;
+    h.print_setup = [&](sightin&) { calls << "setup"; };
+    h.print_results = [&](sightin& w) { calls << "results " + QString::number(w.state().clicks_side); };
+    h.print_blank = [&](sightin&) { calls << "blank"; };
+    h.help = [&] { calls << "help"; };
+    h.help_f1 = [&] { calls << "f1"; };
+    win->set_hooks(h);
+    act("print_setup")->trigger();
+    act("print_blank")->trigger();
+    act("mnu_help")->trigger();
+    QTest::keyClick(win.get(), Qt::Key_F1);
+    for (int i = 0; i < 3; ++i) shot(44, 0);
+    done();
+    act("print_results")->trigger();
+    EXPECT_EQ(calls, QStringList({"setup", "blank", "help", "f1", "results 4"}));
+}
+
+}  // namespace
