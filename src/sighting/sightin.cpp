@@ -213,8 +213,8 @@ sightin::sightin(const links& l, hooks h, QWidget* parent)
     set_colours(lbl_range_, Qt::white, QColor(0, 0, 255));
 
     // Hints frame.
-    QFont sans("MS Sans Serif");
-    sans.setPointSizeF(8.25);
+    // The frame's small sans-serif font (8.25 points, not bold).
+    const QFont sans = arial(8.25, false);
     frm_tgt_help_ = new QGroupBox("Sight In Hints", client_);
     frm_tgt_help_->setObjectName("frm_tgt_help");
     frm_tgt_help_->setFont(sans);
