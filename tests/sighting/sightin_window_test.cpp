@@ -465,21 +465,29 @@ TEST_F(sightin_window, unreadable_picture_file_does_not_break_the_target) {
     EXPECT_EQ(win->clean_target().convertToFormat(QImage::Format_RGB32), clean());
 }
 
-TEST_F(sightin_window, exit_during_the_elevation_search_ends_it_and_closes) {
-    open();
-    for (int i = 0; i < 3; ++i) shot(0, 200);  // far below: a long search
-    // Exit arrives while the search yields.
-    QTimer::singleShot(0, win.get(), [this] {
-        EXPECT_TRUE(win->search_running());
-        act("tgt_exit")->trigger();
-    });
-    done();
-    pump();
-    EXPECT_FALSE(win->search_running());
-    EXPECT_FALSE(win->isVisible());
-    EXPECT_FALSE(result.sightin_done);
-    EXPECT_FALSE(box_shown());
-    EXPECT_FALSE(pointer::is_busy());
+TEST_F(sightin_window, exit_or_close_during_the_elevation_search_ends_it_and_closes) {
+    for (const bool by_menu : {true, false}) {
+        SCOPED_TRACE(by_menu ? "Exit" : "close");
+        result = {};
+        open();
+        for (int i = 0; i < 3; ++i) shot(0, 200);  // far below: a long search
+        // Exit, or a close of the window, arrives while the search yields.
+        QTimer::singleShot(0, win.get(), [this, by_menu] {
+            EXPECT_TRUE(win->search_running());
+            if (by_menu)
+                act("tgt_exit")->trigger();
+            else
+                win->close();
+            EXPECT_TRUE(win->isVisible());  // the close waits for the search
+        });
+        done();
+        pump();
+        EXPECT_FALSE(win->search_running());
+        EXPECT_FALSE(win->isVisible());
+        EXPECT_FALSE(result.sightin_done);
+        EXPECT_FALSE(box_shown());
+        EXPECT_FALSE(pointer::is_busy());
+    }
 }
 
 TEST_F(sightin_window, clear_and_done_wait_for_the_elevation_search) {
