@@ -25,6 +25,7 @@ class settings_store;
 class sound_player;
 class help_viewer;
 class results_area;
+class mainform;
 
 // A group of commands with its own controls. Each group registers itself with
 // REGISTER_COMMAND_GROUP in its .cpp file; the main window builds every
