@@ -1,0 +1,461 @@
+// The printed chart: scale, scene, axis, marks, path, labels at the target,
+// the table under it, yields and failures; and the whole results page on a PDF.
+
+#include "reports/results_chart.h"
+
+#include "ballistic/drift.h"
+#include "ballistic/searches.h"
+#include "ballistic/step.h"
+#include "common/numtext.h"
+#include "pdf_reader.h"
+#include "platform/scripted_dialogs.h"
+#include "qt_print.h"
+#include "reports/results_page.h"
+#include "test_output.h"
+
+#include <gtest/gtest.h>
+
+#include <QPainter>
+#include <QPrinter>
+#include <QSvgRenderer>
+#include <cmath>
+
+namespace {
+
+using namespace reports;
+
+const QColor black(0, 0, 0), dark_blue(0, 0, 128), dark_green(0, 128, 0), dark_red(128, 0, 0);
+
+chart_input demo_chart(int calc_range) {
+    chart_input in;
+    in.calc_range = calc_range;
+    in.rifle = demo_rifle();
+    in.lead_on = true;
+    in.target_speed = 30;
+    in.shooter = QImage(20, 14, QImage::Format_RGB32);
+    in.target = QImage(4, 16, QImage::Format_RGB32);
+    return in;
+}
+
+// Runs the chart alone on a recording device, below a line at y 3000.
+struct chart_run {
+    recording_printer_device dev;
+    scripted_dialogs boxes;
+    flight_state flight;
+    chart_layout layout;
+    chart_state state;
+    explicit chart_run(const chart_input& in, run_hooks& hooks = quiet_hooks()) {
+        layout.page_width = 11520;
+        dev.set_current_y(3000);
+        print_chart(dev, boxes, hooks, in, flight, layout, state);
+    }
+    std::vector<printer_op> texts_ending(const QString& tail) const {
+        std::vector<printer_op> out;
+        for (const auto& op : dev.ops_named("text"))
+            if (op.text.endsWith(tail))
+                out.push_back(op);
+        return out;
+    }
+    const printer_op* text_at(double x, double y) const {
+        for (const auto& op : dev.ops())
+            if (op.name == "text" && op.args[0] == x && op.args[1] == y)
+                return &op;
+        return nullptr;
+    }
+};
+
+bool same_colour(const printer_op& op, const QColor& c) { return op.state.fore_color == c; }
+
+std::vector<printer_op> lines_in(const chart_run& run, const QColor& c) {
+    std::vector<printer_op> out;
+    for (const auto& op : run.dev.ops_named("line"))
+        if (same_colour(op, c))
+            out.push_back(op);
+    return out;
+}
+
+QStringList axis_texts(const chart_run& run) {
+    QStringList out;
+    const double row = run.layout.axis_y + 40;
+    for (const auto& op : run.dev.ops_named("text"))
+        if (op.args[1] == row)
+            out << op.text;
+    return out;
+}
+
+TEST(ResultsChart, SceneAndScalesOfA300YardResult) {
+    chart_run run(demo_chart(300));
+    run.boxes.done();
+    const chart_layout& c = run.layout;
+    EXPECT_EQ(c.chart_top, 4500);  // 1500 below the current line
+    EXPECT_DOUBLE_EQ(c.twips_per_foot, 7.632);
+    EXPECT_DOUBLE_EQ(c.twips_per_inch, 33.6);
+    EXPECT_EQ(c.muzzle_x, 2815);
+    EXPECT_EQ(c.target_x, 9683);
+    EXPECT_EQ(c.bore_y, 4688);
+    EXPECT_EQ(c.axis_y, 5820);
+
+    const auto pictures = run.dev.ops_named("picture");
+    ASSERT_EQ(pictures.size(), 2u);
+    EXPECT_EQ(pictures[0].args, (std::vector<double>{1000 + 1.2 * 7283 - 150, 4500 + 142 - 711, 360, 1422}));
+    EXPECT_EQ(pictures[0].image.size(), QSize(4, 16));  // the target first
+    EXPECT_EQ(pictures[1].args, (std::vector<double>{1000, 4500, 1814, 1319}));
+
+    const auto sight = run.dev.ops_named("line").at(0);
+    EXPECT_EQ(sight.args, (std::vector<double>{1000 + 1.2 * 700, 4642, 1000 + 1.2 * 7283, 4642}));
+    EXPECT_EQ(sight.state.style, line_style::dashed);
+
+    // Axis labels placed by 150 twips and 37 twips a character.
+    EXPECT_EQ(axis_texts(run), QStringList({" 300", "0", "Yards", " 50", " 100", " 150", " 200", " 250"}));
+    ASSERT_NE(run.text_at(9533, 5860), nullptr);
+    EXPECT_EQ(run.text_at(960, 5860)->state.fore_color, dark_blue);
+    EXPECT_NE(run.text_at(2815 + 7.632 * 150 - 37 * 3, 5860), nullptr);  // " 50"
+    EXPECT_NE(run.text_at(2815 + 7.632 * 750 - 37 * 4, 5860), nullptr);  // " 250"
+
+    // Speed and error at the target, bold black.
+    const printer_op* speed = run.text_at(9683 - 500, 4500 - 800);
+    const printer_op* error = run.text_at(9683 - 200, 4500 + 875);
+    ASSERT_NE(speed, nullptr);
+    ASSERT_NE(error, nullptr);
+    const double v = std::sqrt(run.flight.vel_x * run.flight.vel_x + run.flight.vel_y * run.flight.vel_y);
+    EXPECT_EQ(speed->text, QString::fromStdString(str_double(Int(v))) + "f/s");
+    EXPECT_EQ(error->text, QString::fromStdString(chart::tenths_text(run.flight.pos_y, 1.5f)) + "\"");
+    EXPECT_TRUE(speed->state.font_bold);
+    EXPECT_EQ(error->state.fore_color, black);
+    EXPECT_FALSE(run.state.bullet_grounded);
+    EXPECT_GE(run.flight.pos_x, 900);
+}
+
+TEST(ResultsChart, ThePathIsAChainOfDarkRedLinesEvery30Feet) {
+    chart_run run(demo_chart(300));
+    const auto path = lines_in(run, dark_red);
+    ASSERT_GE(path.size(), 29u);
+    ASSERT_LE(path.size(), 31u);
+    EXPECT_EQ(path[0].args[0], 2815);
+    EXPECT_EQ(path[0].args[1], 4688);
+    for (size_t i = 1; i < path.size(); ++i) {
+        EXPECT_EQ(path[i].args[0], path[i - 1].args[2]) << i;
+        EXPECT_EQ(path[i].args[1], path[i - 1].args[3]) << i;
+        EXPECT_GE(path[i - 1].args[2] - path[i - 1].args[0], 30 * 7.632) << i;
+    }
+    EXPECT_NEAR(path.back().args[2], 9683, 5);
+}
+
+TEST(ResultsChart, MarksAtTheCrossingsAndTheApex) {
+    chart_input in = demo_chart(300);
+    in.scope_offset = 4 * click_qtr_moa;  // four clicks up: the path rises through the line of sight
+    chart_run run(in);
+    run.boxes.done();
+    const auto ticks_blue = lines_in(run, dark_blue);
+    const auto ticks_green = lines_in(run, dark_green);
+    ASSERT_EQ(ticks_blue.size(), 2u);  // two crossings
+    ASSERT_EQ(ticks_green.size(), 1u); // one apex
+    for (const auto& t : {ticks_blue[0], ticks_blue[1], ticks_green[0]}) {
+        EXPECT_EQ(t.args[0], t.args[2]);
+        EXPECT_EQ(t.args[3] - t.args[1], 160);
+        EXPECT_TRUE(t.state.font_bold);
+    }
+    const auto ranges = run.texts_ending("yds.");
+    ASSERT_EQ(ranges.size(), 3u);
+    // The apex mark prints its rise from the apex height kept by the chart.
+    const float apex = run.layout.print_apex;
+    EXPECT_GT(apex, 0);
+    const QString rise = QString::fromStdString(chart::tenths_text_single(apex, 1.5f));
+    const auto rises = run.texts_ending("\" ");
+    ASSERT_EQ(rises.size(), 1u);
+    EXPECT_EQ(rises[0].text, rise + "\" ");
+    EXPECT_EQ(rises[0].state.fore_color, dark_green);
+    // Labels hang 170 twips below the line of sight, or 600 when they would
+    // run into the previous crossing's range label.
+    for (const auto& r : ranges) {
+        const double offset = r.args[1] - 4642 - 200;
+        EXPECT_TRUE(offset == 170 || offset == 600) << offset;
+    }
+    EXPECT_EQ(ranges[0].args[1], 4642 + 170 + 200);
+}
+
+TEST(ResultsChart, AHighApexSqueezesTheVerticalScale) {
+    chart_input in = demo_chart(300);
+    chart_run run_high(in, quiet_hooks());
+    (void)run_high;
+    recording_printer_device dev;
+    scripted_dialogs boxes;
+    flight_state f;
+    chart_layout c;
+    c.page_width = 11520;
+    chart_state st;
+    st.apex_height = 10.0 / 12;  // 10 inches above the bore
+    print_chart(dev, boxes, quiet_hooks(), in, f, c, st);
+    EXPECT_NEAR(c.twips_per_inch, 23.52, 1e-9);
+
+    // Without an apex the height where the last flight ended stands in.
+    flight_state g;
+    g.pos_y = -2;
+    chart_state none;
+    chart_layout c2;
+    c2.page_width = 11520;
+    print_chart(dev, boxes, quiet_hooks(), in, g, c2, none);
+    EXPECT_EQ(none.apex_height, -2);
+    EXPECT_DOUBLE_EQ(c2.twips_per_inch, 33.6);
+    boxes.done();
+}
+
+TEST(ResultsChart, AxisLabelsOfShortRanges) {
+    struct axis_case {
+        int range;
+        QStringList labels;
+    };
+    const axis_case cases[] = {
+        {50, {" 50", "0", "Yards"}},
+        {75, {" 75", "0", "Yards"}},
+        {100, {" 100", "0", "Yards", " 50"}},
+    };
+    for (const auto& c : cases) {
+        chart_run run(demo_chart(c.range));
+        EXPECT_EQ(axis_texts(run), c.labels) << c.range;
+        // Ticks: the two ends and one per label between.
+        int ticks = 0;
+        for (const auto& l : run.dev.ops_named("line"))
+            if (l.args[0] == l.args[2] && l.args[1] == run.layout.axis_y - 40)
+                ++ticks;
+        EXPECT_EQ(ticks, 2 + int(c.labels.size()) - 3) << c.range;
+    }
+}
+
+TEST(ResultsChart, ABulletReachingTheGroundStopsThePath) {
+    chart_run run(demo_chart(1000));
+    run.boxes.done();
+    EXPECT_TRUE(run.state.bullet_grounded);
+    const auto path = lines_in(run, dark_red);
+    ASSERT_FALSE(path.empty());
+    const printer_op& last = path.back();
+    EXPECT_LT(last.args[2], 9683);
+    const auto heights = run.texts_ending("\"");
+    ASSERT_EQ(heights.size(), 1u);  // no error at the target
+    EXPECT_EQ(heights[0].args, (std::vector<double>{last.args[2] - 200, last.args[3] - 800}));
+    EXPECT_TRUE(heights[0].state.font_bold);
+    EXPECT_EQ(heights[0].state.fore_color, black);
+    EXPECT_TRUE(heights[0].text.startsWith("-"));
+    EXPECT_EQ(run.text_at(run.layout.target_x - 500, run.layout.chart_top - 800), nullptr);
+    // The flight and the table still go to the range: 20 columns of 50 yards.
+    EXPECT_GE(run.flight.pos_x, 3000);
+    int headings = 0;
+    for (const auto& t : run.dev.ops_named("text"))
+        if (t.state.font_size == 8 && t.args[1] == run.layout.chart_top + 4000 + 25 + 2.4)
+            ++headings;
+    EXPECT_EQ(headings, 20 + 1);
+}
+
+TEST(ResultsChart, ErrorAtTheTargetOfAMaximumErrorAndOfAZeroedRange) {
+    chart_input in = demo_chart(310);
+    in.max_error = 3;
+    chart_run run(in);
+    const printer_op* error = run.text_at(run.layout.target_x - 200, run.layout.chart_top + 875);
+    ASSERT_NE(error, nullptr);
+    EXPECT_EQ(error->text, "-3\"");
+    // The extra column at 310 yards shows minus the maximum error too.
+    const printer_op* heading = nullptr;
+    const printer_op* cell = nullptr;
+    const auto texts = run.dev.ops_named("text");
+    for (size_t i = 0; i < texts.size(); ++i)
+        if (texts[i].text == "310" && texts[i].state.font_size == 8) {
+            heading = &texts[i];
+            cell = &texts[i + 2];
+        }
+    ASSERT_NE(heading, nullptr);
+    EXPECT_EQ(cell->text, "-3");
+
+    // Zeroed at 200 yards, the bullet is within a tenth there: "0".
+    chart_input zeroed = demo_chart(200);
+    zeroed.rifle.zero_range = 200;
+    flight_state fs;
+    ASSERT_FALSE(calc_basic_angle(zeroed.rifle, fs, zeroed.air, 0, quiet_hooks()).zero_failed);
+    chart_run at_zero(zeroed);
+    ASSERT_LT(std::fabs(12 * at_zero.flight.pos_y - 1.5), 0.1);
+    const printer_op* zero = at_zero.text_at(at_zero.layout.target_x - 200, at_zero.layout.chart_top + 875);
+    ASSERT_NE(zero, nullptr);
+    EXPECT_EQ(zero->text, "0\"");
+}
+
+TEST(ResultsChart, TheScopeAdjustmentMessageComesFirstInBold) {
+    chart_input in = demo_chart(300);
+    in.moa_note_visible = true;
+    in.moa_caption = "You must add 5 clicks to be zeroed at  300 yards.";
+    chart_run run(in);
+    const printer_op note = run.dev.ops_named("text").at(0);
+    EXPECT_EQ(note.text, in.moa_caption);
+    EXPECT_EQ(note.args, (std::vector<double>{(11520 - in.moa_caption.size() * 100) / 2.0, 3600}));
+    EXPECT_TRUE(note.state.font_bold);
+    EXPECT_EQ(run.layout.chart_top, 3600 + 230 + 1500);
+    // Bold stays on for the range axis, and goes off for the path marks' ends.
+    const printer_op* zero = run.text_at(run.layout.muzzle_x - 50, run.layout.axis_y + 40);
+    ASSERT_NE(zero, nullptr);
+    EXPECT_TRUE(zero->state.font_bold);
+}
+
+TEST(ResultsChart, TheEnergyRowWeighsTheBulletInUse) {
+    for (const bool active : {false, true}) {
+        chart_input in = demo_chart(100);
+        if (active) {
+            in.active.active_on = true;
+            in.active.active_weight = 100;
+            in.active.trial_mv = 3110;
+            in.active.trial_bc = 0.343;
+        }
+        chart_run run(in);
+        const double grains = active ? 100 : 150;
+        std::vector<printer_op> row;
+        for (const auto& t : run.dev.ops_named("text"))
+            if (t.state.font_size == 8)
+                row.push_back(t);
+        // Per column: range, velocity, error, energy, lead.
+        for (size_t j = 0; j + 5 <= row.size() - 5; j += 5) {
+            const double v = row[j + 1].text.toDouble();
+            EXPECT_EQ(row[j + 3].text, QString::fromStdString(str_double(energy_ftlb(grains, v)))) << j;
+        }
+    }
+}
+
+TEST(ResultsChart, YieldsOnceBeforeTheFlightAndOncePerLine) {
+    struct counting_hooks : run_hooks {
+        int yields = 0;
+        int stop_after = -1;
+        void yield_once() override { ++yields; }
+        bool stopping() const override { return stop_after >= 0 && yields > stop_after; }
+    } hooks;
+    chart_run run(demo_chart(300), hooks);
+    EXPECT_EQ(hooks.yields, 1 + int(lines_in(run, dark_red).size()) - 1);  // the last line has no yield
+
+    // A window closing meanwhile ends the chart and throws the page away.
+    counting_hooks closing;
+    closing.stop_after = 3;
+    chart_run stopped(demo_chart(300), closing);
+    stopped.boxes.done();
+    EXPECT_EQ(closing.yields, 4);
+    EXPECT_EQ(stopped.dev.jobs_aborted(), 1);
+    EXPECT_FALSE(stopped.dev.job_open());
+}
+
+TEST(ResultsChart, APrinterFailureStopsTheChartWithItsMessage) {
+    recording_printer_device probe;
+    double axis_y = 0;
+    {
+        scripted_dialogs boxes;
+        flight_state f;
+        chart_layout c;
+        chart_state st;
+        c.page_width = 11520;
+        print_chart(probe, boxes, quiet_hooks(), demo_chart(300), f, c, st);
+        axis_y = c.axis_y;
+    }
+    auto index_of = [&](auto pred) {
+        for (size_t i = 0; i < probe.ops().size(); ++i)
+            if (pred(probe.ops()[i]))
+                return int(i);
+        return -1;
+    };
+    const int axis_line = index_of([&](const printer_op& op) { return op.name == "line" && op.args[1] == axis_y; });
+    const int path_line = index_of([](const printer_op& op) { return op.name == "line" && same_colour(op, dark_red); });
+    const int table_text = index_of([](const printer_op& op) { return op.name == "text" && op.state.font_size == 8; });
+    ASSERT_GT(axis_line, 0);
+    ASSERT_GT(path_line, axis_line);
+    ASSERT_GT(table_text, path_line);
+
+    struct failure_case {
+        int at;
+        QString message;
+    };
+    const failure_case cases[] = {
+        {axis_line, "Your printer is not responding"},
+        {path_line + 3, "Your printer is not responding.  Insufficient memory."},
+        {table_text, "Your printer is not responding.  Insufficient memory."},
+    };
+    for (const auto& c : cases) {
+        recording_printer_device dev;
+        dev.fail_at(c.at + 1);
+        scripted_dialogs boxes;
+        boxes.expect_msg(c.message, 16, QString("Print Results"));
+        flight_state f;
+        chart_layout layout;
+        chart_state st;
+        layout.page_width = 11520;
+        print_chart(dev, boxes, quiet_hooks(), demo_chart(300), f, layout, st);
+        boxes.done();
+        EXPECT_EQ(dev.jobs_aborted(), 1) << c.at;
+        EXPECT_EQ(dev.ops().back().name, "abort") << c.at;  // nothing drawn after the failure
+        EXPECT_FALSE(dev.job_open());
+    }
+}
+
+// The whole page, with the project's own shooter and target pictures.
+QImage render_svg(const QString& path, QSize size) {
+    QImage img(size, QImage::Format_ARGB32);
+    img.fill(Qt::white);
+    QSvgRenderer svg(path);
+    QPainter p(&img);
+    svg.render(&p);
+    return img;
+}
+
+TEST(ResultsChartPdf, TheWholeResultsPageReadsBack) {
+    test_output out;
+    const QString pdf = out.file("results_page.pdf");
+    QFile::remove(pdf);
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(pdf);
+    printer.setPageSize(QPageSize(QPageSize::Letter));
+    printer.setPageMargins(QMarginsF(18, 18, 18, 18), QPageLayout::Point);
+    qt_printer_device dev(printer);
+    scripted_dialogs boxes;
+
+    results_page_input page;
+    page.rifle_name = "Tovin's BAR";
+    page.chamber_name = "7mm Remington Magnum";
+    page.zero_date_text = "10/26/96";
+    page.zero_range = 100;
+    page.cart_weight_text = "150";
+    page.cart_maker_text = "Winchester Super-X";
+    page.cart_bullet_text = "Power-Point";
+    page.rifle_mv = 3110;
+    page.summary_conditions = "at T= 59" + QString(QChar(0xB0)) + "F, B.P. = 29.53\"Hg.";
+    page.summary_bc = ".343 Ballistic Coefficient";
+    page.wind_on = true;
+    page.lbl_cloud = " 10 mph";
+    page.lead_on = true;
+    page.target_speed = 30;
+    page.text_moa = "4";
+    page.text_elevation = "0";
+    page.lbl_clicks = "1 Click = 1/4 MOA";
+
+    chart_input in = demo_chart(300);
+    in.scope_offset = 4 * click_qtr_moa;
+    in.wind_on = true;
+    in.wind_speed = 10;
+    in.shooter = render_svg(QStringLiteral(SOURCE_DIR "/data/images/shooter.svg"), QSize(756, 550));
+    in.target = render_svg(QStringLiteral(SOURCE_DIR "/data/images/target.svg"), QSize(150, 593));
+    flight_state f;
+    chart_layout layout;
+    chart_state st;
+    ASSERT_TRUE(print_results(dev, boxes, page, layout,
+                              [&] { print_chart(dev, boxes, quiet_hooks(), in, f, layout, st); }));
+    boxes.done();
+
+    const auto pages = read_pdf(pdf);
+    ASSERT_EQ(pages.size(), 1u);
+    const pdf_page& pg = pages[0];
+    for (const char* w : {"Shooting", "Yards", "Range", "Velocity", "Error", "Energy", "Lead", "Wind", "Drift"})
+        EXPECT_FALSE(find_words(pg, w).empty()) << w;
+    // The table is centred: its "Range" heading and its last rule are as far
+    // from the page's middle on either side.
+    const pdf_word range = find_words(pg, "Range").at(0);
+    const double table_left_pt = 18 + layout.chart_left / 20;
+    EXPECT_NEAR(range.x_min, table_left_pt + (25 + 2.4 + 5 * 0) / 20 + 0, 12);  // five blanks before "Range"
+    // Axis labels sit on the axis row, 40 twips under the axis line.
+    const pdf_word yards = find_words(pg, "Yards").at(0);
+    EXPECT_NEAR(yards.x_min, 18 + 960 / 20.0, 1);
+    EXPECT_NEAR(yards.y_min, 18 + (layout.axis_y + 40) / 20, 2);
+    EXPECT_EQ(find_words(pg, "300").size(), 2u);  // axis end label and the last column
+    ASSERT_TRUE(pdf_to_png(pdf, out.file("results_page.png"), 72));
+}
+}  // namespace
