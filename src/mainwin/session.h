@@ -10,6 +10,7 @@
 #include "common/flight.h"
 #include "common/rifle.h"
 #include "mainwin/calc_run.h"
+#include "sighting/sightin_state.h"
 
 class store;
 
@@ -87,6 +88,7 @@ struct session {
     active_cart active;
     calc_run calc;
     newrifle_pick pick;
+    sightin_result sightin;
     chart_layout chart;
     store* db = nullptr;   // the open "velko.mdb"; null until start-up opened it
 };

@@ -25,7 +25,7 @@ void canvas::grow(const QSize& s) {
     const QSize want(std::max(s.width(), img_.width()), std::max(s.height(), img_.height()));
     if (want == img_.size()) return;
     QImage next(want, QImage::Format_RGB32);
-    next.fill(Qt::white);
+    next.fill(back_);
     if (!img_.isNull()) {
         QPainter p(&next);
         p.drawImage(0, 0, img_);
@@ -41,8 +41,13 @@ void canvas::paintEvent(QPaintEvent* e) {
 }
 
 void canvas::cls() {
-    img_.fill(Qt::white);
+    img_.fill(back_);
     update();
+}
+
+void canvas::set_back_color(const QColor& c) {
+    back_ = c;
+    cls();
 }
 
 void canvas::line(double x1, double y1, double x2, double y2) { line(x1, y1, x2, y2, fore_); }

@@ -24,6 +24,9 @@ public:
 
     // Erases every line, point and text drawn so far.
     void cls();
+    // The background colour; setting it clears the drawing, as on a form.
+    void set_back_color(const QColor& c);
+    QColor back_color() const { return back_; }
 
     // Drawing state, as the forms runtime keeps it per surface.
     void set_fore_color(const QColor& c) { fore_ = c; }
@@ -54,6 +57,7 @@ private:
     QImage img_;
     double tpp_;
     QColor fore_ = Qt::black;
+    QColor back_ = Qt::white;
     Qt::PenStyle style_ = Qt::DashLine;   // the main window draws dashed by default
     int width_ = 1;
     QFont font_;
