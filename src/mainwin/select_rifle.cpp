@@ -1,0 +1,242 @@
+#include "mainwin/select_rifle.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QDate>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+#include <algorithm>
+#include <cmath>
+#include <exception>
+#include <limits>
+
+#include "ballistic/compensation.h"
+#include "common/numtext.h"
+#include "mainwin/results_area.h"
+#include "platform/canvas.h"
+#include "platform/dialogs.h"
+#include "rifles/store.h"
+
+namespace {
+
+QString q(const std::string& s) { return QString::fromStdString(s); }
+
+QDate to_qdate(const std::chrono::year_month_day& d) {
+    return QDate(int(d.year()), unsigned(d.month()), unsigned(d.day()));
+}
+
+// Everything a load reads, gathered before anything is changed.
+struct stored_rifle {
+    rifle_row rifle;
+    chamber_row chamber;
+    cartridge_row cartridge;
+    std::optional<chrono_row> chrono;
+};
+
+}  // namespace
+
+select_rifle_group::select_rifle_group(mainform& mf) : m(mf) {
+    canvas* sf = m.surface();
+    frm_select_rifle = new QGroupBox(QStringLiteral("Select Rifle"), sf);
+    frm_select_rifle->setObjectName("frm_select_rifle");
+    frm_select_rifle->setAutoFillBackground(true);
+    sf->place(frm_select_rifle, 2160, 1725, 2535, 1815);
+
+    list_select_rifle = new QComboBox(frm_select_rifle);
+    list_select_rifle->setObjectName("list_select_rifle");
+    list_select_rifle->setEditable(false);
+    sf->place(list_select_rifle, 120, 720, 2295, 315);
+
+    sel_rifle_OK_button = new QPushButton(QStringLiteral("OK"), frm_select_rifle);
+    sel_rifle_OK_button->setObjectName("sel_rifle_OK");
+    sf->place(sel_rifle_OK_button, 240, 1200, 855, 495);
+
+    btn_sel_rifle_cancel_button = new QPushButton(QStringLiteral("CANCEL"), frm_select_rifle);
+    btn_sel_rifle_cancel_button->setObjectName("btn_sel_rifle_cancel");
+    sf->place(btn_sel_rifle_cancel_button, 1440, 1200, 855, 495);
+
+    frm_select_rifle->hide();
+
+    QObject::connect(list_select_rifle, &QComboBox::activated, sel_rifle_OK_button,
+                     [this] { sel_rifle_OK_button->setFocus(); });
+    QObject::connect(sel_rifle_OK_button, &QPushButton::clicked, sel_rifle_OK_button, [this] { sel_rifle_OK(); });
+    QObject::connect(btn_sel_rifle_cancel_button, &QPushButton::clicked, btn_sel_rifle_cancel_button,
+                     [this] { btn_sel_rifle_cancel(); });
+    m.on_command(QStringLiteral("mnu_selectrifle"), [this] { mnu_selectrifle(); });
+}
+
+void select_rifle_group::mnu_selectrifle() {
+    session& s = m.s;
+    if (s.ui.panel_open) return;
+    if (s.active.active_on) {
+        m.dlg.msgbox(QStringLiteral("Can't select a rifle with an Active Cartridge"), 48, QStringLiteral("Select Rifle"));
+        return;
+    }
+    m.results()->hide_graphic();
+
+    std::vector<rifle_entry> rifles;
+    try {
+        rifles = s.db->rifles();
+    } catch (const std::exception&) {
+        rifles.clear();
+    }
+    // The first rows read are offered, sorted by name; each item carries its
+    // rifle's key.
+    if (rifles.size() > static_cast<size_t>(max_listed)) rifles.resize(max_listed);
+    std::stable_sort(rifles.begin(), rifles.end(), [](const rifle_entry& a, const rifle_entry& b) {
+        return text_less_ignoring_case(a.Name, b.Name);
+    });
+
+    frm_select_rifle->show();
+    frm_select_rifle->raise();
+    s.ui.panel_open = true;
+    list_select_rifle->clear();
+    for (const rifle_entry& r : rifles) list_select_rifle->addItem(q(r.Name), QVariant(r.gun_ID));
+    list_select_rifle->setCurrentIndex(-1);
+}
+
+void select_rifle_group::btn_sel_rifle_cancel() {
+    frm_select_rifle->hide();
+    m.s.ui.panel_open = false;
+}
+
+void select_rifle_group::sel_rifle_OK() {
+    clear_comp();
+    const QString chosen = list_select_rifle->currentText();
+    if (chosen.isEmpty()) return;
+    if (chosen == QLatin1String(demo_rifle_name)) {
+        m.load_demo_rifle();
+        return;
+    }
+    bool ok = false;
+    const int key = list_select_rifle->currentData().toInt(&ok);
+    if (!ok) return;
+    load_rifle(key);
+}
+
+void select_rifle_group::select_last() {
+    session& s = m.s;
+    if (s.settings.last_rifle.isEmpty()) return;
+    // The stored key is a number; only a whole number in the key range can name
+    // a rifle. It reaches the database as a bound value.
+    const double id = s.settings.last_rifle_id;
+    bool loaded = false;
+    if (std::isfinite(id) && id == std::floor(id) && id >= std::numeric_limits<std::int32_t>::min() &&
+        id <= std::numeric_limits<std::int32_t>::max()) {
+        clear_comp();
+        loaded = load_rifle(static_cast<std::int32_t>(id));
+    }
+    if (loaded) return;
+    m.hide_summary();
+    m.dlg.msgbox(QStringLiteral("You can not select the rifle ") + s.settings.last_rifle +
+                     QStringLiteral(".  It is not in your database.  Your Registry is corrupt.  Select a rifle to correct."),
+                 16, QStringLiteral("Select Last Rifle"));
+}
+
+bool select_rifle_group::load_rifle(std::int32_t gun_ID) {
+    session& s = m.s;
+    stored_rifle in;
+    try {
+        auto row = s.db->load_rifle(gun_ID);
+        if (!row) return false;
+        in.rifle = *row;
+        auto chamber = s.db->load_chamber(in.rifle.chamb_id);
+        auto cart = s.db->load_cartridge(in.rifle.cart_ID);
+        if (!chamber || !cart) return false;
+        in.chamber = *chamber;
+        in.cartridge = *cart;
+        in.chrono = s.db->find_chrono(in.rifle.gun_ID, in.rifle.cart_ID);
+    } catch (const std::exception&) {
+        return false;
+    }
+
+    rifle_def& r = s.rifle;
+    const rifle_row& row = in.rifle;
+    const cartridge_row& c = in.cartridge;
+
+    r.chamber_id = str_int(row.chamb_id);
+    r.rifle_cart_id = row.cart_ID;
+    r.rifle_id = row.gun_ID;
+    m.summary_box()->setTitle(q(row.Name));
+    r.rifle_name = row.Name;
+    m.summary("summary_chamber")->setText(q(in.chamber.chamber));
+    r.chamber_name = in.chamber.chamber;
+
+    r.scope_height = row.scope;
+    r.zero_temp = str_double(row.temp);
+    r.zero_pressure = str_double(row.bp);
+    m.summary("summary_scope")->setText(q(bare_single(row.scope)) + " in. scope height");
+
+    r.zero_range = row.Z_yards;
+    m.summary("summary_yards")
+        ->setText(q(bare_double(row.Z_yards)) + " yd. sight in on " + mainform::short_date(to_qdate(row.z_date)));
+    m.conditions_line_for_rifle();
+    r.zero_date = row.z_date;
+
+    const QString maker = q(c.manufacturer) + " " + q(c.Type);
+    m.summary("summary_manu")->setText(maker);
+    r.cart_maker_text = maker.toStdString();
+    m.summary("summary_caliber")->setText(q(bare_double(in.chamber.caliber)) + " Caliber");
+    r.cart_weight_text = bare_double(c.Weight);
+    m.summary("summary_weight")->setText(q(r.cart_weight_text) + " gr.");
+    m.summary("summary_bullet")->setText(q(c.bullet) + " bullet");
+    r.cart_bullet_text = c.bullet;
+    r.rifle_mv = c.mv;
+    m.summary("summary_mv")->setText(q(bare_double(r.rifle_mv)) + " ft/sec muzzle velocity");
+    r.rifle_bc = widen_single(c.bc);
+    m.summary("summary_bc")->setText(q(bare_single(c.bc)) + " Ballistic Coefficient");
+
+    r.zero_angle = row.theta;
+    r.group_shots = row.num_shots;
+    r.group_sigma = row.sigma;
+
+    // A velocity measured for this rifle and its own cartridge replaces the
+    // catalogue's.
+    if (in.chrono) {
+        r.rifle_mv = in.chrono->mv;
+        m.summary("summary_mv")
+            ->setText(q(str_double(in.chrono->mv)) + " f/s measured " + mainform::short_date(to_qdate(in.chrono->Date)));
+        s.active.mv_measured = false;
+    }
+
+    // The frame goes first: the elevation and clicks resets do nothing while
+    // a panel is open.
+    frm_select_rifle->hide();
+    s.ui.panel_open = false;
+    m.click(QStringLiteral("mnu_options_elev_zero"));
+    m.click(QStringLiteral("mnu_options_clear_moa"));
+
+    m.show_summary();
+
+    // The last two rifles used.
+    const QString caption = m.summary_box()->title();
+    if (caption != s.settings.last_rifle) {
+        s.settings.prev_rifle = s.settings.last_rifle;
+        s.settings.prev_rifle_id = static_cast<std::int32_t>(CInt(s.settings.last_rifle_id));
+        s.settings.last_rifle = caption;
+        s.settings.last_rifle_id = r.rifle_id;
+    }
+    m.action(QStringLiteral("mnu_edit_rifle_active"))->setEnabled(false);
+    return true;
+}
+
+void select_rifle_group::clear_comp() {
+    session& s = m.s;
+    const comp_labels labels = ::clear_comp(s.air, s.settings.altitude_entry);
+    canvas* sf = m.surface();
+    auto black_text = [sf](const char* name, const std::string& text) {
+        if (auto* l = sf->findChild<QLabel*>(QLatin1String(name))) {
+            l->setText(QString::fromStdString(text));
+            QPalette pal = l->palette();
+            pal.setColor(QPalette::WindowText, Qt::black);
+            l->setPalette(pal);
+        }
+    };
+    black_text("lbl_temp", labels.lbl_temp);
+    black_text("lbl_pressure", labels.lbl_pressure);
+    m.summary("summary_bc")->setEnabled(true);
+    if (auto* f = sf->findChild<QWidget*>(QStringLiteral("frm_compensation"))) f->hide();
+}
+
+REGISTER_COMMAND_GROUP(select_rifle_group, 70);

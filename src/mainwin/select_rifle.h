@@ -1,0 +1,49 @@
+#pragma once
+// File > Select Rifle: the "Select Rifle" frame with the stored rifles by
+// name, and the loading of a stored rifle into the current rifle and the
+// summary box, also for the last rifle used at start (select_last). Keeps the
+// memory of the last two rifles used.
+
+#include <QString>
+#include <cstdint>
+
+#include "mainwin/mainform.h"
+
+class QComboBox;
+class QGroupBox;
+class QPushButton;
+
+class select_rifle_group : public command_group {
+public:
+    explicit select_rifle_group(mainform& m);
+
+    // At most this many rifles are listed; the rows after them are not offered.
+    static constexpr int max_listed = 1001;
+
+    // File > Select Rifle (also the toolbar key "rifle").
+    void mnu_selectrifle();
+    // OK of the frame: loads the rifle chosen in the list.
+    void sel_rifle_OK();
+    // CANCEL of the frame.
+    void btn_sel_rifle_cancel();
+    // Loads the last rifle used (by its stored key), as the start page's
+    // "last rifle" choice asks. A key that is no stored rifle, or a rifle whose
+    // chamber or cartridge is missing, ends in the "Registry is corrupt"
+    // message and leaves no rifle current.
+    void select_last();
+
+    QGroupBox* frm_select_rifle = nullptr;
+    QComboBox* list_select_rifle = nullptr;
+    QPushButton* sel_rifle_OK_button = nullptr;
+    QPushButton* btn_sel_rifle_cancel_button = nullptr;
+
+private:
+    // Reads the stored rifle with this key and makes it current. False (and
+    // nothing changed) when the rifle, its chamber or its cartridge is not in
+    // the database.
+    bool load_rifle(std::int32_t gun_ID);
+    // Standard shooting conditions, compensation off, its frame hidden.
+    void clear_comp();
+
+    mainform& m;
+};
