@@ -1,0 +1,82 @@
+#pragma once
+// The active (trial) cartridge: Cartridge > Select Active opens the "Select
+// Cartridge" frame, whose OK makes a cartridge of the rifle's chamber active
+// (new_active); the "Active Cartridge" frame beside the summary box then shows
+// it. Cartridge > Clear Active goes back to the rifle's own cartridge. The
+// frame's "Have chrono data" box records a chronograph velocity for the rifle
+// and the picked cartridge.
+
+#include <QString>
+#include <cstdint>
+#include <optional>
+
+#include "mainwin/mainform.h"
+
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QPushButton;
+struct cartridge_row;
+
+class active_cartridge_group : public command_group {
+public:
+    explicit active_cartridge_group(mainform& m);
+
+    // Cartridge > Select Active and Cartridge > Clear Active.
+    void mnu_cartridge_select();
+    void mnu_cartridge_clear();
+    // Makes the cartridge held in active_cart the active one.
+    void new_active();
+    // Stores the chronograph velocity of a rifle just added by New Rifle: its
+    // muzzle velocity (rifle_mv) for its cartridge (active_cart_id), dated
+    // today. False when the row could not be written.
+    bool update_chrono();
+
+    // Steps of the "Select Cartridge" frame.
+    void combo_manu2_init();
+    void combo_wt2_init();
+    void btn_cart_OK();
+    void btn_cart_cancel();
+    // The chronograph box, run whenever it changes.
+    void check_chrono2_click();
+
+    // The text of a cartridge line: weight (with its leading blank, one more
+    // blank below 100 grains), "gr. ", type, a blank, bullet.
+    static QString cartridge_line(const cartridge_row& c);
+
+    // Select Cartridge.
+    QGroupBox* frm_cartridge2 = nullptr;
+    QLabel* lbl_manu2 = nullptr;
+    QComboBox* combo_manu2 = nullptr;
+    QLabel* lbl_bullet2 = nullptr;
+    QComboBox* combo_wt2 = nullptr;
+    QCheckBox* check_chrono2 = nullptr;
+    QLabel* lbl_chrono2 = nullptr;
+    QPushButton* btn_cart_OK_button = nullptr;
+    QPushButton* btn_cart_cancel_button = nullptr;
+    // Active Cartridge.
+    QGroupBox* frm_active_cart = nullptr;
+    QLabel* lbl_active_manu = nullptr;
+    QLabel* lbl_active_weight = nullptr;
+    QLabel* lbl_active_bullet = nullptr;
+    QLabel* lbl_active_mv = nullptr;
+    QLabel* lbl_active_bc = nullptr;
+
+private:
+    void combo_manu2_click();
+    void combo_wt2_click();
+    // Frees or locks the maker and cartridge lists while a reading is handled.
+    void set_lists_enabled(bool on);
+    // The muzzle velocity for a reading of the picked cartridge; nullopt when
+    // the window is closing.
+    std::optional<double> measured_velocity(std::int32_t cart_id);
+    // Redoes a shown elevation and clicks result for the new cartridge.
+    void redo_elevation_and_clicks();
+    // Recomputes the compensated coefficient from the cartridge now in use.
+    void recompensate();
+    // Runs the OK handler of another panel, found by its name.
+    void run_button(const char* name);
+
+    mainform& m;
+};

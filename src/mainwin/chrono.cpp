@@ -1,0 +1,109 @@
+// Chronograph velocities: the "Have chrono data" box of Select Cartridge and
+// the first chrono row of a rifle just added by New Rifle.
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDate>
+#include <QLabel>
+#include <exception>
+
+#include "ballistic/searches.h"
+#include "common/numtext.h"
+#include "mainwin/active_cart.h"
+#include "platform/dialogs.h"
+#include "platform/run_guard.h"
+#include "rifles/store.h"
+
+namespace {
+
+std::chrono::year_month_day today() {
+    const QDate d = QDate::currentDate();
+    return std::chrono::year_month_day{std::chrono::year{d.year()}, std::chrono::month{unsigned(d.month())},
+                                       std::chrono::day{unsigned(d.day())}};
+}
+
+QDate to_qdate(const std::chrono::year_month_day& d) {
+    return QDate(int(d.year()), unsigned(d.month()), unsigned(d.day()));
+}
+
+}  // namespace
+
+void active_cartridge_group::set_lists_enabled(bool on) {
+    combo_manu2->setEnabled(on);
+    combo_wt2->setEnabled(on);
+    lbl_manu2->setEnabled(on);
+    lbl_bullet2->setEnabled(on);
+}
+
+std::optional<double> active_cartridge_group::measured_velocity(std::int32_t cart_id) {
+    session& s = m.s;
+    // The reading is for the picked cartridge, so its drag is that
+    // cartridge's own coefficient.
+    const std::optional<cartridge_row> cart = s.db->load_cartridge(cart_id);
+    if (!cart) return std::nullopt;
+    run_guard run(m.runs());
+    return calc_chrono(s.active.chrono_reading, s.settings.chrono_distance, widen_single(cart->bc), s.flight,
+                       run.hooks());
+}
+
+void active_cartridge_group::check_chrono2_click() {
+    if (!check_chrono2->isChecked()) return;
+    session& s = m.s;
+    active_cart& a = s.active;
+    a.picked_cart_id = combo_wt2->currentData().toInt();
+    set_lists_enabled(false);
+
+    const QString title = QStringLiteral("Chrono Data");
+    for (;;) {
+        s.ui.msg_answer = m.dlg.msgbox(QStringLiteral("Have you measured the muzzle velocity"), 36, title);
+        if (s.ui.msg_answer != btn_yes) break;
+        const double v = Val(m.dlg.inputbox(QStringLiteral("Enter measured velocity."), title).toStdString());
+        if (v > 999 && v < 4201) {
+            a.chrono_reading = v;
+            a.mv_measured = true;
+            try {
+                const std::optional<chrono_row> stored = s.db->find_chrono(s.rifle.rifle_id, a.picked_cart_id);
+                if (stored) {
+                    const QString ask = QStringLiteral("Chrono data exists for this gun and cartridge, from") +
+                                        QLatin1Char('\r') + mainform::short_date(to_qdate(stored->Date)) +
+                                        QStringLiteral(".  Do you want to replace it?");
+                    if (m.dlg.msgbox(ask, 20, QStringLiteral("Select Cartridge")) != btn_yes) {
+                        // The stored row stays and is the one OK will use.
+                        set_lists_enabled(true);
+                        return;
+                    }
+                    const std::optional<double> mv = measured_velocity(a.picked_cart_id);
+                    if (!mv) break;
+                    s.db->replace_chrono(chrono_row{s.rifle.rifle_id, a.picked_cart_id, *mv, today()});
+                    return;
+                }
+                a.measured_date = today();
+                a.mv_measured = true;
+                const std::optional<double> mv = measured_velocity(a.picked_cart_id);
+                if (!mv) break;
+                s.db->insert_chrono(chrono_row{s.rifle.rifle_id, a.picked_cart_id, *mv, a.measured_date});
+                check_chrono2->setEnabled(false);
+                return;
+            } catch (const std::exception&) {
+                // Nothing was stored: the box goes back to unchecked.
+                break;
+            }
+        }
+        if (v == 0) continue;
+        m.dlg.msgbox(QStringLiteral("Value must be") + QString::fromStdString(str_int(1000)) + QStringLiteral(" to") +
+                         QString::fromStdString(str_int(4200)) + QStringLiteral("f/s."),
+                     48, title);
+    }
+    a.mv_measured = false;
+    set_lists_enabled(true);
+    check_chrono2->setChecked(false);
+}
+
+bool active_cartridge_group::update_chrono() {
+    session& s = m.s;
+    try {
+        s.db->insert_chrono(chrono_row{s.rifle.rifle_id, s.active.active_cart_id, s.rifle.rifle_mv, today()});
+    } catch (const std::exception&) {
+        return false;
+    }
+    return true;
+}
