@@ -1,0 +1,402 @@
+// The main window's start-up, stored settings, commands, toolbar, panel lock,
+// summary box and the demonstration rifle.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QDate>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLocale>
+#include <QMenu>
+#include <QToolBar>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+
+#include "mainwin/mainform.h"
+#include "platform/password.h"
+#include "platform/scripted_dialogs.h"
+#include "platform/settings_store.h"
+#include "rifles/store.h"
+#include "rifles/temp_db.h"
+
+namespace {
+
+const QString app = QStringLiteral("brevanta");
+const QString sec = QStringLiteral("startup");
+
+// Remembers the order in which keys are written.
+class logging_store : public memory_settings_store {
+public:
+    void write(const QString& a, const QString& sct, const QString& key, const QString& text) override {
+        keys << key;
+        memory_settings_store::write(a, sct, key, text);
+    }
+    QStringList keys;
+};
+
+class main_window : public ::testing::Test {
+protected:
+    void make(std::function<std::unique_ptr<store>()> opener) {
+        m = std::make_unique<mainform>(s, d, settings, std::move(opener));
+    }
+    void start() {
+        make([this] { return store::open(db.path()); });
+        ASSERT_TRUE(m->Form_Load());
+    }
+    void TearDown() override { d.done(); }
+    QString stored(const char* key) { return settings.read(app, sec, key, "<none>"); }
+
+    temp_db db;
+    session s;
+    scripted_dialogs d;
+    logging_store settings;
+    std::unique_ptr<mainform> m;
+};
+
+std::string file_bytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream out;
+    out << in.rdbuf();
+    return out.str();
+}
+
+}  // namespace
+
+// ---- start-up and shutdown -------------------------------------------------
+
+TEST_F(main_window, MissingDatabaseShowsOneMessageAndKeepsTheSettingsFile) {
+    const std::filesystem::path folder = unique_temp_path("-cfg");
+    std::filesystem::create_directories(folder);
+    qt_settings_store file_store(QString::fromStdString(folder.string()));
+    file_store.write(app, sec, "speed", " 40");
+    file_store.write(app, sec, "last_gun", "Old Rifle");
+    const std::string path = file_store.file_path(app).toStdString();
+    const std::string before = file_bytes(path);
+
+    const std::string missing = unique_temp_path(".mdb").string();
+    mainform w(s, d, file_store, [&] { return store::open(missing); });
+    d.expect_msg("Can not find database, velko.mdb.", 16, "Start Up");
+    EXPECT_FALSE(w.Form_Load());
+    EXPECT_TRUE(s.ui.startup_failed);
+    w.unload();
+    EXPECT_EQ(file_bytes(path), before);
+    EXPECT_FALSE(std::filesystem::exists(missing));
+    std::filesystem::remove_all(folder);
+}
+
+TEST_F(main_window, EmptySettingsGiveTheDefaults) {
+    start();
+    EXPECT_EQ(s.settings.chrono_distance, 30);
+    EXPECT_EQ(s.settings.target_speed, 30);
+    EXPECT_TRUE(s.settings.start_page_on);
+    EXPECT_TRUE(s.settings.sound_on);
+    EXPECT_TRUE(m->action("mnu_options_sound_on")->isChecked());
+    EXPECT_FALSE(m->action("mnu_options_sound_off")->isChecked());
+    EXPECT_FALSE(s.settings.password_on);
+    EXPECT_FALSE(m->action("mnu_options_password")->isVisible());
+    EXPECT_TRUE(s.options.edits_unlocked);
+    EXPECT_EQ(s.settings.last_rifle_id, 0);
+    EXPECT_TRUE(s.settings.hints_on);
+    EXPECT_FALSE(s.settings.altitude_entry);
+    EXPECT_TRUE(m->action("mnu_tarnell")->isVisible());
+    EXPECT_EQ(s.limits.edition_label, "TARNELL Edition");
+    EXPECT_EQ(s.air.air_temp, 59);
+    EXPECT_EQ(s.air.air_pressure, 29.53);
+    EXPECT_EQ(s.rifle.zero_pressure, " 29.53");
+    EXPECT_TRUE(s.options.lead_on);
+    EXPECT_TRUE(s.options.graphic_view);
+    EXPECT_EQ(s.clicks.click_limit, 120);
+}
+
+TEST_F(main_window, SettingsRoundTripInTheirForms) {
+    settings.write(app, sec, "chrono", " 20");
+    settings.write(app, sec, "speed", " 35");
+    settings.write(app, sec, "start", "False");
+    settings.write(app, sec, "sound", "False");
+    settings.write(app, sec, "check_pass", "True");
+    settings.write(app, sec, "last_gun", "Rem 700");
+    settings.write(app, sec, "last_gun_ID", " 12");
+    settings.write(app, sec, "last_gun2", "Tikka");
+    settings.write(app, sec, "last_gun2_ID", "7.5");
+    settings.write(app, sec, "show_tgt_help", "False");
+    settings.write(app, sec, "use_alt", "True");
+    start();
+    EXPECT_EQ(s.settings.prev_rifle_id, 8);   // halves to even
+    EXPECT_FALSE(s.options.edits_unlocked);
+    EXPECT_TRUE(m->action("mnu_options_password")->isVisible());
+    EXPECT_TRUE(m->action("mnu_options_sound_off")->isChecked());
+    m->unload();
+    const std::pair<const char*, const char*> expected[] = {
+        {"password", ""},        {"chrono", " 20"},        {"speed", " 35"},      {"start", "False"},
+        {"sound", "False"},      {"check_pass", "True"},   {"last_gun", "Rem 700"},
+        {"last_gun_ID", " 12"},  {"last_gun2", "Tikka"},   {"last_gun2_ID", " 8"},
+        {"show_tgt_help", "False"}, {"use_alt", "True"}};
+    for (const auto& [key, value] : expected) EXPECT_EQ(stored(key), value) << key;
+    // The 12 keys are written in their fixed order.
+    const QStringList& keys = settings.keys;
+    EXPECT_EQ(keys.mid(keys.size() - 12),
+              QStringList({"password", "chrono", "speed", "start", "sound", "check_pass", "last_gun",
+                           "last_gun_ID", "last_gun2", "last_gun2_ID", "show_tgt_help", "use_alt"}));
+}
+
+TEST_F(main_window, DamagedSettingsReadAsTheirDefaults) {
+    settings.write(app, sec, "chrono", "lots");
+    settings.write(app, sec, "speed", "1e300");
+    settings.write(app, sec, "start", "yes");
+    settings.write(app, sec, "sound", "");
+    settings.write(app, sec, "last_gun2_ID", "99999999999999");
+    settings.write(app, sec, "use_alt", "-1x");
+    start();
+    EXPECT_EQ(s.settings.chrono_distance, 0);  // no number reads 0
+    EXPECT_EQ(s.settings.target_speed, 30);
+    EXPECT_TRUE(s.settings.start_page_on);
+    EXPECT_TRUE(s.settings.sound_on);
+    EXPECT_EQ(s.settings.prev_rifle_id, 0);
+    EXPECT_FALSE(s.settings.altitude_entry);
+}
+
+TEST_F(main_window, LegacyClearPasswordIsReplacedByItsDigestAtOnce) {
+    settings.write(app, sec, "password", "Secret");
+    start();
+    const QString now = stored("password");
+    EXPECT_TRUE(password::is_digest(now));
+    EXPECT_FALSE(now.contains("secret", Qt::CaseInsensitive));
+    EXPECT_TRUE(password::matches("sEcReT", now));
+    EXPECT_TRUE(m->action("mnu_options_password_enable")->isEnabled());
+}
+
+// ---- commands, toolbar and the panel lock ----------------------------------
+
+TEST_F(main_window, MenuCaptionsAndToolbarAsDesigned) {
+    start();
+    EXPECT_EQ(m->action("hlp_contents")->text(), "Contents               F1");
+    EXPECT_EQ(m->action("hlp_about")->text(), "About BREVANTA...");
+    EXPECT_EQ(m->action("mnu_calc_moa_range")->text(), "For range of...");
+    EXPECT_TRUE(m->action("mnu_viewgraphic")->isChecked());
+    EXPECT_TRUE(m->action("mnu_resolution_qtr")->isChecked());
+    EXPECT_FALSE(m->action("mnu_tarnell_alt")->isVisible());
+    EXPECT_EQ(m->action("mnu_edit_rifle_sightin")->property("help_topic").toInt(), 19);
+    QStringList tips;
+    int separators = 0;
+    for (QAction* a : m->toolbar()->actions()) {
+        if (a->isSeparator()) ++separators;
+        else tips << a->toolTip();
+    }
+    EXPECT_EQ(separators, 6);
+    ASSERT_EQ(tips.size(), 13);
+    EXPECT_EQ(tips.first(), "Create New Rifle");
+    EXPECT_EQ(tips.last(), "Whats This Help");
+}
+
+TEST_F(main_window, RifleGroupIsGreyedUntilARifleIsCurrent) {
+    start();
+    const char* menus[] = {"mnu_file_delete", "mnu_edit_rifle", "mnu_cartridge_select", "mnu_calc",
+                           "mnu_calc_target", "mnu_options_elev", "mnu_options_moa"};
+    const char* keys[] = {"cartridge", "vel", "range", "maxerr", "tgt", "elev", "clicks"};
+    for (const char* n : menus) EXPECT_FALSE(m->action(n)->isEnabled()) << n;
+    for (const char* k : keys) EXPECT_FALSE(m->tool(k)->isEnabled()) << k;
+    for (const char* k : {"new", "rifle", "wind", "temp", "press", "whatsthis"})
+        EXPECT_TRUE(m->tool(k)->isEnabled()) << k;
+    m->load_demo_rifle();
+    for (const char* n : menus) EXPECT_TRUE(m->action(n)->isEnabled()) << n;
+    for (const char* k : keys) EXPECT_TRUE(m->tool(k)->isEnabled()) << k;
+    EXPECT_FALSE(m->action("mnu_edit_rifle_active")->isEnabled());
+    m->hide_summary();
+    for (const char* n : menus) EXPECT_FALSE(m->action(n)->isEnabled()) << n;
+}
+
+namespace {
+// Replaces every command with a recorder, so the dispatch alone is tested.
+struct recorder {
+    explicit recorder(mainform& m) {
+        for (const char* n :
+             {"mnu_newrifle", "mnu_selectrifle", "mnu_cartridge_clear", "mnu_cartridge_select", "mnu_calc_vel",
+              "mnu_calc_moa_range", "mnu_calc_maxerror", "mnu_calc_target", "mnu_options_wind",
+              "mnu_options_elev_zero", "mnu_options_elev_set", "mnu_options_clear_moa", "mnu_options_set_moa",
+              "mnu_tarnell_temp", "mnu_tarnell_alt", "mnu_tarnell_press", "mnu_file_delete", "mnu_edit_rifle_name",
+              "mnu_edit_rifle_sightin", "mnu_edit_rifle_scope", "mnu_edit_rifle_active", "mnu_edit_add_cartridge",
+              "mnu_edit_delete_cartridge", "mnu_options_password_new", "mnu_options_password_enable",
+              "mnu_edit_pref", "mnu_viewgraphic", "mnu_viewtable", "mnu_options_lead", "mnu_resolution_half",
+              "mnu_print_setup", "hlp_contents"}) {
+            const QString name = n;
+            m.on_command(name, [this, name] { calls << name; });
+        }
+    }
+    QStringList calls;
+};
+}  // namespace
+
+TEST_F(main_window, EveryToolbarKeyRunsItsCommand) {
+    start();
+    m->load_demo_rifle();
+    recorder r(*m);
+    const std::pair<const char*, QStringList> table[] = {
+        {"new", {"mnu_newrifle"}},
+        {"rifle", {"mnu_selectrifle"}},
+        {"cartridge", {"mnu_cartridge_select"}},
+        {"vel", {"mnu_calc_vel"}},
+        {"range", {"mnu_calc_moa_range"}},
+        {"maxerr", {"mnu_calc_maxerror"}},
+        {"tgt", {"mnu_calc_target"}},
+        {"wind", {"mnu_options_wind"}},
+        {"elev", {"mnu_options_elev_zero", "mnu_options_elev_set"}},
+        {"clicks", {"mnu_options_clear_moa", "mnu_options_set_moa"}},
+        {"temp", {"mnu_tarnell_temp"}},
+        {"press", {"mnu_tarnell_press"}},
+        {"", {}},   // a separator has no key and does nothing
+    };
+    for (const auto& [key, expected] : table) {
+        r.calls.clear();
+        m->ButtonClick(key);
+        EXPECT_EQ(r.calls, expected) << key;
+    }
+    s.active.active_on = true;
+    r.calls.clear();
+    m->ButtonClick("cartridge");
+    EXPECT_EQ(r.calls, QStringList{"mnu_cartridge_clear"});
+    s.settings.altitude_entry = true;
+    r.calls.clear();
+    m->ButtonClick("press");
+    EXPECT_EQ(r.calls, QStringList{"mnu_tarnell_alt"});
+    // The toolbar comes back enabled after "new" and "tgt".
+    EXPECT_TRUE(m->toolbar()->isEnabled());
+    // A click on the toolbar button itself goes through the same dispatcher.
+    r.calls.clear();
+    m->tool("vel")->trigger();
+    EXPECT_EQ(r.calls, QStringList{"mnu_calc_vel"});
+}
+
+TEST_F(main_window, PanelLockStopsTheTwentyOneCommandsOnly) {
+    start();
+    m->load_demo_rifle();
+    recorder r(*m);
+    s.ui.panel_open = true;
+    const char* locked[] = {"mnu_newrifle", "mnu_selectrifle", "mnu_file_delete", "mnu_edit_rifle_name",
+                            "mnu_edit_rifle_sightin", "mnu_edit_rifle_scope", "mnu_edit_rifle_active",
+                            "mnu_cartridge_select", "mnu_cartridge_clear", "mnu_edit_add_cartridge",
+                            "mnu_edit_delete_cartridge", "mnu_calc_vel", "mnu_calc_moa_range", "mnu_calc_maxerror",
+                            "mnu_calc_target", "mnu_options_elev_set", "mnu_options_elev_zero",
+                            "mnu_options_set_moa", "mnu_options_clear_moa", "mnu_options_password_new",
+                            "mnu_options_password_enable"};
+    for (const char* n : locked) m->click(n);
+    EXPECT_TRUE(r.calls.isEmpty()) << r.calls.join(",").toStdString();
+    const QStringList free_ones = {"mnu_edit_pref", "mnu_viewgraphic", "mnu_viewtable", "mnu_options_wind",
+                                   "mnu_options_lead", "mnu_resolution_half", "mnu_tarnell_temp",
+                                   "mnu_tarnell_press", "mnu_print_setup", "hlp_contents"};
+    for (const QString& n : free_ones) m->click(n);
+    EXPECT_EQ(r.calls, free_ones);
+    r.calls.clear();
+    for (const char* k : {"new", "rifle", "cartridge", "vel", "range", "maxerr", "tgt", "elev", "clicks"})
+        m->ButtonClick(k);
+    EXPECT_TRUE(r.calls.isEmpty());
+    for (const char* k : {"wind", "temp", "press"}) m->ButtonClick(k);
+    EXPECT_EQ(r.calls, QStringList({"mnu_options_wind", "mnu_tarnell_temp", "mnu_tarnell_press"}));
+}
+
+TEST_F(main_window, CommandsWaitForNoRunButHelpStillRuns) {
+    start();
+    recorder r(*m);
+    {
+        run_guard g(m->runs());
+        m->click("mnu_calc_vel");
+        m->click("mnu_edit_pref");
+        m->click("hlp_contents");
+    }
+    EXPECT_EQ(r.calls, QStringList{"hlp_contents"});
+}
+
+// ---- summary box and the demonstration rifle -------------------------------
+
+TEST_F(main_window, DemonstrationRifleSummary) {
+    start();
+    m->load_demo_rifle();
+    EXPECT_TRUE(m->summary_box()->isVisibleTo(m.get()));
+    EXPECT_EQ(m->summary_box()->title(), "Tovin's BAR");
+    const QString date = QLocale::system().toString(QDate(1996, 10, 26), QLocale::ShortFormat);
+    const std::pair<const char*, QString> lines[] = {
+        {"summary_chamber", "7mm Remington Magnum"},
+        {"summary_scope", "1.5 in. scope height"},
+        {"summary_yards", "100 yd. sight in on " + date},
+        {"summary_conditions", "at T= 59" + QString(QChar(0xB0)) + "F, B.P. = 29.53\"Hg."},
+        {"summary_manu", "Winchester Super-X"},
+        {"summary_caliber", ".284 Caliber"},
+        {"summary_weight", "150 gr."},
+        {"summary_bullet", "Power-Point bullet"},
+        {"summary_mv", "3110 ft/sec muzzle velocity"},
+        {"summary_bc", ".343 Ballistic Coefficient"},
+    };
+    for (const auto& [name, text] : lines) EXPECT_EQ(m->summary(name)->text(), text) << name;
+    EXPECT_EQ(m->summary("summary_conditions")->palette().color(QPalette::WindowText), QColor(Qt::black));
+    EXPECT_EQ(m->summary("summary_bc")->palette().color(QPalette::WindowText), QColor(0, 0, 255));
+    EXPECT_EQ(m->summary("summary_chamber")->palette().color(QPalette::WindowText), QColor(Qt::black));
+    EXPECT_EQ(s.rifle.zero_angle, 0.00091813745254);
+    EXPECT_EQ(s.rifle.rifle_mv, 3110);
+    // The demonstration rifle is never remembered as the last rifle.
+    EXPECT_EQ(s.settings.last_rifle, "");
+    EXPECT_FALSE(s.ui.panel_open);
+}
+
+TEST_F(main_window, DemonstrationRifleInAltitudeEntry) {
+    start();
+    s.settings.altitude_entry = true;
+    m->load_demo_rifle();
+    EXPECT_EQ(m->summary("summary_conditions")->text(), "at T= 59" + QString(QChar(0xB0)) + "F, Alt. = Sea Level");
+}
+
+TEST_F(main_window, ConditionsLineOfALoadedRifle) {
+    start();
+    struct row {
+        const char* temp;
+        const char* pressure;
+        bool altitude;
+        QString text;
+        QColor colour;
+    };
+    const QString deg(QChar(0xB0));
+    const row rows[] = {
+        {" 59", " 29.53", false, "at T=  59" + deg + "F, B.P. =  29.53\"Hg.", Qt::black},
+        {" 80", " 29.53", false, "at T=  80" + deg + "F, B.P. =  29.53\"Hg.", QColor(255, 0, 0)},
+        {" 80", " 29.53", true, "at T=  80" + deg + "F, Altitude =  0'", QColor(255, 0, 0)},
+        {" 59", " 29.53", true, "at T=  59" + deg + "F, Altitude = Sea Level", Qt::black},
+        {" 59", " 28.49", true, "at T=  59" + deg + "F, Altitude =  990'", QColor(255, 0, 0)},
+    };
+    for (const row& r : rows) {
+        s.rifle.zero_temp = r.temp;
+        s.rifle.zero_pressure = r.pressure;
+        s.settings.altitude_entry = r.altitude;
+        m->conditions_line_for_rifle();
+        QLabel* l = m->summary("summary_conditions");
+        EXPECT_EQ(l->text(), r.text);
+        EXPECT_EQ(l->palette().color(QPalette::WindowText), r.colour) << r.text.toStdString();
+    }
+}
+
+TEST_F(main_window, NewRifleSummaryFromTheNewRifleWindow) {
+    start();
+    s.ui.top_rifle_id = 12;
+    s.ui.new_rifle_name = "My 7mm";
+    s.pick.picked_chamber = "7mm Remington Magnum";
+    s.pick.picked_caliber = " .284";
+    s.rifle.scope_height = 1.5f;
+    s.rifle.zero_range = 100;
+    s.active.active_maker = "Winchester";
+    s.active.active_type = "Super-X";
+    s.active.active_weight = 150;
+    s.active.active_bullet = "Power-Point";
+    s.active.trial_mv = 3110;
+    s.active.trial_bc = 0.343;
+    m->show_summary();
+    m->new_summary_box();
+    EXPECT_EQ(s.rifle.rifle_id, 13);
+    EXPECT_EQ(s.settings.last_rifle, "My 7mm");
+    EXPECT_EQ(m->summary("summary_scope")->text(), "1.5 in. scope height");
+    EXPECT_EQ(m->summary("summary_yards")->text(),
+              "100 yd. sight in on " + QLocale::system().toString(QDate::currentDate(), QLocale::ShortFormat));
+    EXPECT_EQ(m->summary("summary_caliber")->text(), " .284 Caliber");
+    EXPECT_EQ(m->summary("summary_weight")->text(), "150 gr.");
+    EXPECT_EQ(m->summary("summary_mv")->text(), "3110 ft/sec muzzle velocity");
+    EXPECT_EQ(m->summary("summary_bc")->text(), ".343 Ballistic Coefficient");
+    EXPECT_EQ(s.rifle.cart_maker_text, "Winchester Super-X");
+}
