@@ -160,7 +160,8 @@ QString help_file::whats_this(int context) const {
 // ---------------------------------------------------------------------------
 // help_viewer
 
-help_viewer::help_viewer(const QString& file_name, QWidget* parent) : QWidget(parent), file_name_(file_name) {
+help_viewer::help_viewer(const QString& file_name, QWidget* parent)
+    : QWidget(parent), file_name_(file_name), home_parent_(parent) {
     setObjectName("help_viewer");
     setWindowFlag(Qt::Window, true);
     setWindowTitle("Brevanta Help");
@@ -235,6 +236,7 @@ help_viewer::help_viewer(const QString& file_name, QWidget* parent) : QWidget(pa
 
 help_viewer::~help_viewer() {
     if (f1_installed_ && qApp) qApp->removeEventFilter(this);
+    if (modal_host_) modal_host_->removeEventFilter(this);
 }
 
 void help_viewer::reload_if_changed() {
@@ -253,7 +255,31 @@ const help_file& help_viewer::file() {
     return file_;
 }
 
+// A modal window (New Rifle, Add Cartridge, Sight In) blocks every other
+// window, so help asked for from it would be out of reach. While such a window
+// is up the viewer becomes a window of it, and goes back when it closes.
+void help_viewer::follow_modal() {
+    QWidget* modal = QApplication::activeModalWidget();
+    if (!modal || modal == this || modal == parentWidget()) return;
+    leave_modal();
+    setParent(modal, windowFlags() | Qt::Window);
+    modal_host_ = modal;
+    modal->installEventFilter(this);
+}
+
+void help_viewer::leave_modal() {
+    if (!modal_host_) return;
+    modal_host_->removeEventFilter(this);
+    modal_host_ = nullptr;
+    const bool shown = isVisible();
+    const QRect place = geometry();
+    setParent(home_parent_, windowFlags() | Qt::Window);
+    setGeometry(place);
+    if (shown) show();
+}
+
 void help_viewer::bring_up() {
+    follow_modal();
     show();
     raise();
     activateWindow();
@@ -384,6 +410,11 @@ void help_viewer::enable_f1() {
 }
 
 bool help_viewer::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == modal_host_ && event->type() == QEvent::Hide) {
+        // The modal window is going: take the viewer back before it does.
+        leave_modal();
+        return QWidget::eventFilter(watched, event);
+    }
     if (event->type() != QEvent::KeyPress) return QWidget::eventFilter(watched, event);
     auto* key = static_cast<QKeyEvent*>(event);
     if (key->key() != Qt::Key_F1 || key->modifiers() != Qt::NoModifier) return QWidget::eventFilter(watched, event);

@@ -175,6 +175,8 @@ private:
     void open_selected_topic();
     void go_back();
     void bring_up();
+    void follow_modal();
+    void leave_modal();
 
     QString file_name_;
     QString loaded_path_;
@@ -183,6 +185,8 @@ private:
     QString current_id_;
     QStringList history_;
     bool f1_installed_ = false;
+    QPointer<QWidget> home_parent_;  // the parent given at construction
+    QPointer<QWidget> modal_host_;   // a modal window the viewer is lent to
 
     QTextBrowser* browser_ = nullptr;
     QWidget* search_pane_ = nullptr;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QDialog>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -433,6 +434,38 @@ TEST(help, f1_and_whats_this_use_the_help_numbers) {
     QTest::keyClick(plain, Qt::Key_F1);
     EXPECT_EQ(v.current_topic_id(), "contents");
     v.quit();
+}
+
+// Help asked for from a modal window must not be blocked by it: the viewer
+// goes with the modal window while it is up and comes back when it closes,
+// also when the window is destroyed without being closed first.
+TEST(help, the_viewer_stays_usable_over_a_modal_window) {
+    help_folder folder("brevanta.hlp", sample_help);
+    in_folder here(folder.dir.path());
+    QWidget home;
+    help_viewer v("brevanta.hlp", &home);
+    EXPECT_TRUE(v.isWindow());
+
+    for (bool destroy : {false, true}) {
+        auto* dialog = new QDialog;
+        QWidget* parent_while_modal = nullptr;
+        QTimer::singleShot(0, dialog, [&] {
+            v.show_help(help_viewer::help_partial_key);
+            parent_while_modal = v.parentWidget();
+            if (destroy)
+                delete dialog;
+            else
+                dialog->reject();
+        });
+        dialog->exec();
+        if (!destroy) delete dialog;
+        EXPECT_EQ(parent_while_modal, dialog) << destroy;
+        EXPECT_EQ(v.parentWidget(), &home) << destroy;
+        EXPECT_TRUE(v.isWindow()) << destroy;
+        EXPECT_TRUE(v.isVisible()) << destroy;
+        EXPECT_EQ(v.keyword_list()->count(), 5) << destroy;
+        v.quit();
+    }
 }
 
 TEST(help, a_missing_help_file_shows_a_note) {
