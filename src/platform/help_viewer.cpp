@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFont>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -217,6 +218,9 @@ help_viewer::help_viewer(const QString& file_name, QWidget* parent)
     browser_->setObjectName("help_browser");
     browser_->setOpenLinks(false);
     browser_->setOpenExternalLinks(false);
+    QFont text_font("Arial");
+    text_font.setPointSizeF(9.75);
+    browser_->document()->setDefaultFont(text_font);
     connect(browser_, &QTextBrowser::anchorClicked, this, [this](const QUrl& url) {
         // Only links to other topics of this file are followed.
         if (url.scheme().isEmpty() && url.path().isEmpty() && url.hasFragment()) show_topic(url.fragment());
