@@ -267,8 +267,10 @@ double qt_printer_device::measure_width(const QString& text, const printer_state
 }
 
 double qt_printer_device::measure_height(const printer_state& st) {
+    // A line of text takes the font's height and its leading, as the line
+    // step of a printed page always has.
     QFontMetricsF fm(font_for(st), &printer());
-    return fm.height() / dots_per_twip;
+    return fm.lineSpacing() / dots_per_twip;
 }
 
 QSizeF qt_printer_device::paper_size() {

@@ -130,15 +130,15 @@ TEST_F(QtPrinterDevice, MeasuresThePaperAndTheArialText) {
     EXPECT_DOUBLE_EQ(dev.twips_per_pixel(), 2.4);
     dev.set_font_name("Arial");
     dev.set_font_size(10);
-    // Arial metrics: a 10-point line is 1.117 em (223 twips); "Velocity"
-    // advances 3.5 em (700 twips).
-    EXPECT_NEAR(dev.text_height(), 223, 8);
+    // Arial metrics: a 10-point line with its leading is 1.15 em (230
+    // twips); "Velocity" advances 3.5 em (700 twips).
+    EXPECT_NEAR(dev.text_height(), 230, 8);
     EXPECT_NEAR(dev.text_width("Velocity"), 700, 20);
     const double regular = dev.text_width("Velocity");
     dev.set_font_bold(true);
     EXPECT_GT(dev.text_width("Velocity"), regular);
     dev.set_font_size(20);
-    EXPECT_NEAR(dev.text_height(), 447, 12);
+    EXPECT_NEAR(dev.text_height(), 460, 12);
     dev.abort_document();
 }
 
