@@ -10,6 +10,7 @@
 #include "common/flight.h"
 #include "common/rifle.h"
 #include "mainwin/calc_run.h"
+#include "rifles/newrifle_pick.h"
 #include "sighting/sightin_state.h"
 
 class store;
@@ -68,12 +69,6 @@ struct main_ui {
     QString new_rifle_name;
     double top_rifle_id = 0;
     int msg_answer = 0;
-};
-
-// What the New Rifle window picked: the chamber and its caliber as text.
-struct newrifle_pick {
-    std::string picked_chamber;
-    std::string picked_caliber;   // number text with its leading blank, " .284"
 };
 
 struct session {
