@@ -176,8 +176,6 @@ TEST(ResultsChart, MarksAtTheCrossingsAndTheApex) {
 
 TEST(ResultsChart, AHighApexSqueezesTheVerticalScale) {
     chart_input in = demo_chart(300);
-    chart_run run_high(in, quiet_hooks());
-    (void)run_high;
     recording_printer_device dev;
     scripted_dialogs boxes;
     flight_state f;
@@ -446,11 +444,10 @@ TEST(ResultsChartPdf, TheWholeResultsPageReadsBack) {
     const pdf_page& pg = pages[0];
     for (const char* w : {"Shooting", "Yards", "Range", "Velocity", "Error", "Energy", "Lead", "Wind", "Drift"})
         EXPECT_FALSE(find_words(pg, w).empty()) << w;
-    // The table is centred: its "Range" heading and its last rule are as far
-    // from the page's middle on either side.
+    // The "Range" heading starts five 8-point blanks (0.278 em each) into the
+    // table's heading cell.
     const pdf_word range = find_words(pg, "Range").at(0);
-    const double table_left_pt = 18 + layout.chart_left / 20;
-    EXPECT_NEAR(range.x_min, table_left_pt + (25 + 2.4 + 5 * 0) / 20 + 0, 12);  // five blanks before "Range"
+    EXPECT_NEAR(range.x_min, 18 + (layout.chart_left + 25 + 2.4) / 20 + 5 * 0.278 * 8, 1);
     // Axis labels sit on the axis row, 40 twips under the axis line.
     const pdf_word yards = find_words(pg, "Yards").at(0);
     EXPECT_NEAR(yards.x_min, 18 + 960 / 20.0, 1);
