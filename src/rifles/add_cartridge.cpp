@@ -14,6 +14,7 @@
 #include <QPushButton>
 #include <QStyleOptionButton>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 
@@ -266,8 +267,17 @@ add_cartridge::add_cartridge(const links& l, std::function<void()> help, QWidget
         place(b, left, top, width, height);
         return b;
     };
-    // The labels in front of the boxes end where their boxes begin.
-    auto right = [](QLabel* l) { l->setAlignment(Qt::AlignRight | Qt::AlignVCenter); };
+    // The labels in front of the boxes end where their boxes begin; one whose
+    // caption is wider than its design width grows to the left.
+    auto right = [](QLabel* l) {
+        l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        const int need = l->sizeHint().width();
+        if (need > l->width()) {
+            const int r = l->geometry().right();
+            const int left = std::max(0, r + 1 - need);
+            l->setGeometry(left, l->y(), r + 1 - left, l->height());
+        }
+    };
 
     right(label(1, QStringLiteral("Select  Chamber"), client_, 1125, 195, 1170, 195));
     combo1_ = new QComboBox(client_);
