@@ -3,11 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QGroupBox>
 #include <QLabel>
 #include <QProgressBar>
 #include <QTableWidget>
+#include <QTimer>
 #include <memory>
+#include <set>
+#include <vector>
 
 #include "ballistic/drift.h"
 #include "common/numtext.h"
@@ -534,4 +538,96 @@ TEST_F(display, LeadSwitchHidesTheLabelAtOnce) {
     EXPECT_TRUE(area().lbl_lead->isHidden());
     vel("300");
     EXPECT_FALSE(area().lbl_lead->isHidden());
+}
+
+// ---- drawing while integrating, closing, combined layout ----------------------
+
+TEST_F(display, PathAppearsPieceByPieceAtTheYields) {
+    // Sample the drawing every time the event loop turns.
+    std::vector<int> seen;
+    QTimer sampler;
+    QObject::connect(&sampler, &QTimer::timeout, [&] {
+        if (!area().shooter->isHidden()) seen.push_back(dark_red_pixels());
+    });
+    sampler.start(0);
+    vel("300");
+    sampler.stop();
+    const int final_count = dark_red_pixels();
+    std::set<int> partial;
+    for (int n : seen)
+        if (n > 0 && n < final_count) partial.insert(n);
+    // 900 ft in 150-ft pieces: the path grows on screen in several steps.
+    EXPECT_GE(partial.size(), 4u);
+}
+
+TEST_F(display, ClosingDuringADrawingEndsItThenCloses) {
+    s.settings.sound_on = true;
+    QStringList sounds;
+    area().on_sound([&](const QString& f) {
+        sounds << f;
+        m->close();  // asked to close while the shot is drawn
+    });
+    vel("1000");
+    EXPECT_EQ(sounds, QStringList{"rifle.wav"});
+    EXPECT_LT(s.flight.pos_x, 3000);  // the drawing stopped at its first yield
+    EXPECT_TRUE(m->isVisible());      // the window waits for the run to end
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(m->isVisible());
+    EXPECT_FALSE(m->run_active());
+}
+
+TEST_F(display, CommandsAreIgnoredWhileADrawingRuns) {
+    bool tried = false;
+    s.settings.sound_on = true;
+    area().on_sound([&](const QString&) {
+        if (tried) return;
+        tried = true;
+        m->click("mnu_options_wind");  // no box may appear
+        m->click("mnu_viewtable");
+    });
+    vel("300");
+    EXPECT_TRUE(tried);
+    EXPECT_TRUE(m->action("mnu_viewgraphic")->isChecked());
+    EXPECT_FALSE(area().shooter->isHidden());
+    EXPECT_GE(s.flight.pos_x, 900);
+}
+
+TEST_F(display, GroundedBulletShowsItsHeightAndNoLabels) {
+    s.settings.sound_on = true;
+    QStringList sounds;
+    area().on_sound([&](const QString& f) { sounds << f; });
+    vel("1000");  // a 100-yard zero falls below the shooter's feet long before 1000 yards
+    EXPECT_TRUE(s.calc.bullet_grounded);
+    EXPECT_EQ(sounds, (QStringList{"rifle.wav", "glass.wav"}));
+    EXPECT_LT(s.flight.pos_x, 3 * 1000 + 1);
+    EXPECT_TRUE(area().lbl_lead->isHidden());
+    EXPECT_TRUE(area().lbl_wdrift->isHidden());
+    EXPECT_TRUE(m->action("mnu_print_results")->isEnabled());
+}
+
+TEST_F(display, MaximizedWindowShowsTableUnderTheGraphic) {
+    m->showMaximized();
+    QCoreApplication::processEvents();
+    if (!m->isMaximized()) GTEST_SKIP() << "the platform cannot maximize";
+    vel("300");
+    EXPECT_FALSE(area().shooter->isHidden());
+    ASSERT_FALSE(grid()->isHidden());
+    EXPECT_EQ(grid()->y(), area().shooter->y() + area().shooter->height() + m->surface()->px(350));
+    EXPECT_TRUE(area().lbl_lead->isHidden());
+    EXPECT_GT(dark_red_pixels(), 300);
+}
+
+TEST_F(display, ClearingLeavesTheCompensationFrameWhileACompensationIsOn) {
+    QWidget* frame = m->surface()->findChild<QWidget*>("frm_compensation");
+    if (!frame) {
+        frame = new QWidget(m->surface());
+        frame->setObjectName("frm_compensation");
+    }
+    frame->show();
+    s.air.temp_comp = true;
+    area().hide_graphic();
+    EXPECT_FALSE(frame->isHidden());
+    s.air.temp_comp = false;
+    area().hide_graphic();
+    EXPECT_TRUE(frame->isHidden());
 }
