@@ -10,6 +10,7 @@
 #include <QScreen>
 #include <QToolBar>
 #include <QToolButton>
+#include <QTimer>
 #include <QWhatsThis>
 #include <algorithm>
 #include <set>
@@ -129,7 +130,11 @@ void mainform::build_menus() {
                 menus_.at(QString::fromLatin1(e.parent))->addAction(a);
             else
                 menuBar()->addAction(a);
-            connect(a, &QAction::triggered, this, [this, name] { click(name); });
+            // Check marks belong to the commands: undo Qt's own toggle first.
+            connect(a, &QAction::triggered, this, [this, a, name] {
+                if (a->isCheckable()) a->setChecked(!a->isChecked());
+                click(name);
+            });
         }
         a->setObjectName(name);
         a->setCheckable(e.checkable);
@@ -204,3 +209,49 @@ void mainform::disable_toolbar() { toolbar_->setEnabled(false); }
 
 QString mainform::short_date(const QDate& d) { return QLocale::system().toString(d, QLocale::ShortFormat); }
 
+// ---- First activation and Resize ----
+
+void mainform::on_first_activation(std::function<void()> fn) { first_activation_hooks_.push_back(std::move(fn)); }
+
+void mainform::first_activation() {
+    if (s.ui.focus_done || s.ui.startup_failed || !s.db) return;
+    s.ui.focus_done = true;
+    for (auto& f : first_activation_hooks_) f();
+}
+
+void mainform::on_resize(std::function<void()> fn) { resize_hooks_.push_back(std::move(fn)); }
+
+void mainform::changeEvent(QEvent* e) {
+    QMainWindow::changeEvent(e);
+    if (e->type() == QEvent::ActivationChange && isActiveWindow() && !s.ui.focus_done && s.db) {
+        // Runs from the event loop, not inside the activation itself: the
+        // first activation shows a modal window.
+        QTimer::singleShot(0, this, [this] { first_activation(); });
+    } else if (e->type() == QEvent::WindowStateChange) {
+        post_resize();
+    }
+}
+
+void mainform::resizeEvent(QResizeEvent* e) {
+    QMainWindow::resizeEvent(e);
+    post_resize();
+}
+
+void mainform::post_resize() {
+    if (!s.db || s.ui.startup_failed || unloaded_) return;
+    if (in_resize_) {
+        resize_again_ = true;
+        return;
+    }
+    if (resize_posted_) return;
+    resize_posted_ = true;
+    QTimer::singleShot(0, this, [this] {
+        resize_posted_ = false;
+        in_resize_ = true;
+        do {
+            resize_again_ = false;
+            for (auto& f : resize_hooks_) f();
+        } while (resize_again_ && !unloaded_);
+        in_resize_ = false;
+    });
+}

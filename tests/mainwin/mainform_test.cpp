@@ -400,3 +400,13 @@ TEST_F(main_window, NewRifleSummaryFromTheNewRifleWindow) {
     EXPECT_EQ(m->summary("summary_bc")->text(), ".343 Ballistic Coefficient");
     EXPECT_EQ(s.rifle.cart_maker_text, "Winchester Super-X");
 }
+
+TEST_F(main_window, ATriggeredMenuItemLeavesItsCheckMarkToTheCommand) {
+    start();
+    m->on_command("mnu_viewtable", [] {});
+    m->action("mnu_viewtable")->trigger();
+    EXPECT_FALSE(m->action("mnu_viewtable")->isChecked());
+    m->on_command("mnu_options_lead", [this] { m->action("mnu_options_lead")->setChecked(false); });
+    m->action("mnu_options_lead")->trigger();
+    EXPECT_FALSE(m->action("mnu_options_lead")->isChecked());
+}
