@@ -1,0 +1,224 @@
+#include "mainwin/cartridge_cmds.h"
+
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QTimer>
+#include <algorithm>
+
+#include "common/numtext.h"
+#include "common/rifle.h"
+#include "mainwin/help_sound.h"
+#include "mainwin/results_area.h"
+#include "platform/canvas.h"
+#include "platform/dialogs.h"
+#include "rifles/store.h"
+
+namespace {
+
+QString q(const std::string& s) { return QString::fromStdString(s); }
+
+const QString delete_title = QStringLiteral("Delete Cartridge");
+
+}  // namespace
+
+cartridge_cmds::cartridge_cmds(mainform& mf) : m(mf) {
+    canvas* sf = m.surface();
+    frm_delete_cartridge = new QGroupBox(QStringLiteral("Select Cartridge to Delete"), sf);
+    frm_delete_cartridge->setObjectName("frm_delete_cartridge");
+    frm_delete_cartridge->setAutoFillBackground(true);
+    sf->place(frm_delete_cartridge, 1935, 2880, 4050, 3150);
+
+    auto label = [&](const char* name, const QString& caption, int left, int top, int width, int height) {
+        auto* l = new QLabel(caption, frm_delete_cartridge);
+        l->setObjectName(name);
+        sf->place(l, left, top, width, height);
+        return l;
+    };
+    auto list = [&](const char* name, int left, int top, int width, int height) {
+        auto* c = new QComboBox(frm_delete_cartridge);
+        c->setObjectName(name);
+        c->setEditable(false);
+        sf->place(c, left, top, width, height);
+        return c;
+    };
+    auto button = [&](const char* name, const QString& caption, int left, int top) {
+        auto* b = new QPushButton(caption, frm_delete_cartridge);
+        b->setObjectName(name);
+        sf->place(b, left, top, 855, 495);
+        return b;
+    };
+    lbl_delete_chamber = label("lbl_delete_chamber", QStringLiteral("Chamber"), 675, 525, 630, 195);
+    combo_delete_chamber = list("combo_delete_chamber", 1440, 480, 2415, 315);
+    lbl_delete_manu = label("lbl_delete_manu", QStringLiteral("Manufacturer"), 390, 1170, 945, 195);
+    combo_delete_manu = list("combo_delete_manu", 1440, 1080, 2415, 315);
+    lbl_delete_bullet = label("lbl_delete_bullet", QStringLiteral("Weight, Type & Bullet"), 1260, 1455, 1530, 195);
+    combo_delete_bullet = list("combo_delete_bullet", 75, 1680, 3915, 315);
+    btn_delete_DELETE = button("btn_delete_DELETE", QStringLiteral("DELETE"), 840, 2520);
+    btn_delete_cancel = button("btn_delete_cancel", QStringLiteral("CANCEL"), 2340, 2520);
+    frm_delete_cartridge->hide();
+
+    QObject::connect(combo_delete_chamber, &QComboBox::activated, frm_delete_cartridge,
+                     [this] { combo_delete_chamber_click(); });
+    QObject::connect(combo_delete_manu, &QComboBox::activated, frm_delete_cartridge,
+                     [this] { combo_delete_manu_click(); });
+    QObject::connect(combo_delete_bullet, &QComboBox::activated, frm_delete_cartridge,
+                     [this] { combo_delete_bullet_click(); });
+    QObject::connect(btn_delete_DELETE, &QPushButton::clicked, frm_delete_cartridge,
+                     [this] { btn_delete_DELETE_click(); });
+    QObject::connect(btn_delete_cancel, &QPushButton::clicked, frm_delete_cartridge,
+                     [this] { btn_delete_cancel_click(); });
+
+    m.on_command(QStringLiteral("mnu_edit_add_cartridge"), [this] { mnu_edit_add_cartridge(); });
+    m.on_command(QStringLiteral("mnu_edit_delete_cartridge"), [this] { mnu_edit_delete_cartridge(); });
+}
+
+// ---- Cartridge > Add ----
+
+void cartridge_cmds::mnu_edit_add_cartridge() {
+    session& s = m.s;
+    if (s.ui.panel_open || !s.db) return;
+    m.results()->hide_graphic();
+    if (s.air.temp_factor * s.air.pressure_factor != 1) {
+        const QString text =
+            QStringLiteral("The compensation you have set will affect calculations when adding a cartridge.") +
+            QStringLiteral("\n\r") +
+            QStringLiteral("Unless you want to use these settings instead of Standard Temperature & Pressure, you "
+                           "should Cancel.");
+        if (m.dlg.msgbox(text, 49, QStringLiteral("Add Cartridge")) == btn_cancel) return;
+    }
+    add_cartridge w({addcart_, *s.db, s.air, m.dlg},
+                    [this] {
+                        if (auto* h = m.group<help_sound>()) h->help_search_from_window();
+                    },
+                    &m);
+    const canvas* sf = m.surface();
+    w.move(m.x() + sf->px(1200), m.y() + sf->px(250));
+    if (on_add_window_shown) {
+        QTimer::singleShot(0, &w, [this, &w] { on_add_window_shown(w); });
+    }
+    w.exec();
+}
+
+// ---- Cartridge > Delete ----
+
+void cartridge_cmds::mnu_edit_delete_cartridge() {
+    session& s = m.s;
+    if (s.ui.panel_open || !s.db) return;
+    if (!s.options.edits_unlocked) {
+        m.dlg.msgbox(QStringLiteral("You must Enable Edit Save in the Password\r\nselection of the Options Menu to "
+                                    "delete a rifle."),
+                     0, delete_title);
+        return;
+    }
+    m.results()->hide_graphic();
+    frm_delete_cartridge->show();
+    frm_delete_cartridge->raise();
+    s.ui.panel_open = true;
+
+    combo_delete_chamber->clear();
+    for (const chamber_row& c : s.db->chambers()) combo_delete_chamber->addItem(q(c.chamber), QVariant(c.chamb_ID));
+    combo_delete_chamber->setCurrentIndex(-1);
+
+    lbl_delete_manu->setEnabled(false);
+    lbl_delete_bullet->setEnabled(false);
+    combo_delete_manu->setEnabled(false);
+    combo_delete_bullet->setEnabled(false);
+    btn_delete_DELETE->setEnabled(false);
+    combo_delete_manu->clear();
+    combo_delete_bullet->clear();
+    combo_delete_chamber->setFocus();
+}
+
+void cartridge_cmds::combo_delete_chamber_click() {
+    const int i = combo_delete_chamber->currentIndex();
+    if (i < 0 || combo_delete_chamber->itemText(i).isEmpty()) return;
+    combo_delete_manu->clear();
+    const std::int32_t chamber = combo_delete_chamber->itemData(i).toInt();
+    // The makers come sorted, so the list reads the same every time.
+    const std::vector<std::string> makers = m.s.db->added_manufacturers(chamber);
+    if (!makers.empty()) {
+        lbl_delete_bullet->setEnabled(true);
+        combo_delete_manu->setEnabled(true);
+        lbl_delete_manu->setEnabled(true);
+        combo_delete_manu->setFocus();
+        for (const std::string& maker : makers) combo_delete_manu->addItem(q(maker));
+        combo_delete_manu->setCurrentIndex(-1);
+    } else {
+        m.dlg.msgbox(QStringLiteral("No cartridges have been added for this chamber."), 0, QString());
+    }
+    btn_delete_DELETE->setEnabled(false);
+}
+
+void cartridge_cmds::combo_delete_manu_click() {
+    const int mi = combo_delete_manu->currentIndex();
+    m.s.ui.delete_maker = mi < 0 ? QString() : combo_delete_manu->itemText(mi);
+    const int ci = combo_delete_chamber->currentIndex();
+    if (m.s.ui.delete_maker.isEmpty() || ci < 0) return;
+    const std::int32_t chamber = combo_delete_chamber->itemData(ci).toInt();
+
+    combo_delete_bullet->clear();
+    struct line {
+        QString text;
+        std::int32_t key;
+    };
+    std::vector<line> lines;
+    const std::string maker = m.s.ui.delete_maker.toStdString();
+    for (const cartridge_row& c : m.s.db->added_cartridges(chamber)) {
+        if (c.manufacturer != maker) continue;
+        lines.push_back({q(plain_int(c.Weight)) + QStringLiteral(" gr. ") + q(c.Type) + QStringLiteral(" ") +
+                             q(c.bullet),
+                         c.cart_ID});
+    }
+    // A sorted list.
+    std::stable_sort(lines.begin(), lines.end(), [](const line& a, const line& b) {
+        return text_less_ignoring_case(a.text.toStdString(), b.text.toStdString());
+    });
+    for (const line& l : lines) combo_delete_bullet->addItem(l.text, QVariant(l.key));
+    combo_delete_bullet->setCurrentIndex(-1);
+
+    combo_delete_bullet->setEnabled(true);
+    lbl_delete_bullet->setEnabled(true);
+    combo_delete_bullet->setFocus();
+    btn_delete_DELETE->setEnabled(false);
+}
+
+void cartridge_cmds::combo_delete_bullet_click() {
+    btn_delete_DELETE->setEnabled(true);
+    btn_delete_DELETE->setFocus();
+}
+
+void cartridge_cmds::btn_delete_DELETE_click() {
+    session& s = m.s;
+    const int i = combo_delete_bullet->currentIndex();
+    if (i < 0) return;
+    const std::int32_t k = combo_delete_bullet->itemData(i).toInt();
+    if (s.active.active_on && k == s.active.active_cart_id) {
+        m.dlg.msgbox(QStringLiteral("Can't delete the Active Cartridge"), 48, delete_title);
+        return;
+    }
+    if (k == demo_cart_id) {
+        m.dlg.msgbox(QStringLiteral("You can't delete the cartridge used by the Demo rifle."), 48, delete_title);
+        return;
+    }
+    const std::vector<std::string> users = s.db->rifles_using_cartridge(k);
+    if (!users.empty()) {
+        m.dlg.msgbox(QStringLiteral("This cartridge is part of the definition of the Rifle ") + q(users.front()) +
+                         QStringLiteral(".  You must DELETE this rifle before you can DELETE this cartridge."),
+                     48, delete_title);
+    } else if (m.dlg.msgbox(QStringLiteral("Do you want to FOREVER delete this cartridge?"), 36, delete_title) ==
+               btn_yes) {
+        // The cartridge's chronograph rows stay; a later cartridge never takes
+        // this key over, so they are never read again.
+        s.db->delete_cartridge(k);
+    }
+    btn_delete_cancel_click();
+}
+
+void cartridge_cmds::btn_delete_cancel_click() {
+    frm_delete_cartridge->hide();
+    m.s.ui.panel_open = false;
+}
+
+REGISTER_COMMAND_GROUP(cartridge_cmds, 72);
