@@ -1,0 +1,394 @@
+// The New Rifle window: its steps and locks, the checks of the two text boxes,
+// the chronograph question, and what OK and CANCEL hand back.
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QtTest/QTest>
+#include <memory>
+
+#include "platform/scripted_dialogs.h"
+#include "rifles/newrifle_window.h"
+#include "rifles/store.h"
+#include "temp_db.h"
+
+namespace {
+
+const QString scope_msg = "Scope height must be 0.5-6.0 inches.";
+const QString range_msg = "Sight in range must be 50-500 yards.";
+const QString chrono_q = "Have you measured the muzzle velocity";
+const QString chrono_in = "Enter measured velocity.";
+const QString chrono_bad = "Value must be 1000 to 4200f/s.";
+
+class NewRifleWindow : public ::testing::Test {
+protected:
+    void SetUp() override {
+        db = store::open(tdb.path());
+        rifle = demo_rifle();
+        w = std::make_unique<frm_newr>(frm_newr::links{*db, d, pick, active, rifle, [this] { ++helps; }});
+    }
+    void TearDown() override { d.done(); }
+
+    static void type(QLineEdit* t, const QString& text) {
+        t->clear();
+        QTest::keyClicks(t, text);
+        QTest::keyClick(t, Qt::Key_Return);
+    }
+    static void choose(QComboBox* c, const QString& text) {
+        const int i = c->findText(text);
+        ASSERT_GE(i, 0) << text.toStdString();
+        c->setCurrentIndex(i);
+        emit c->activated(i);
+    }
+    static QStringList items(QComboBox* c) {
+        QStringList out;
+        for (int i = 0; i < c->count(); ++i) out << c->itemText(i);
+        return out;
+    }
+    // Through the scope step with 1.5 inches.
+    void to_chamber() {
+        type(w->txt_scope, "1.5");
+        w->btn_scope_OK->click();
+    }
+    // Through the cartridge step with the 7mm Remington Magnum, Winchester 150 gr.
+    void to_range() {
+        to_chamber();
+        choose(w->combo_chamber, "7mm Remington Magnum");
+        w->combo_manu_got_focus();
+        choose(w->combo_manu, "Winchester");
+        choose(w->combo_wt, " 150gr. Super-X Power-Point");
+    }
+    void to_ready(const QString& range = "300") {
+        to_range();
+        type(w->txt_range, range);
+        w->btn_range_ok->click();
+    }
+
+    temp_db tdb;
+    std::unique_ptr<store> db;
+    scripted_dialogs d;
+    newrifle_pick pick;
+    active_cart active;
+    rifle_def rifle;
+    int helps = 0;
+    std::unique_ptr<frm_newr> w;
+};
+
+// ---- scope step -------------------------------------------------------------------
+
+TEST_F(NewRifleWindow, ScopeHeightLimits) {
+    struct row {
+        const char* typed;
+        bool accepted;
+        int bar;             // bar position afterwards
+        const char* shown;   // text afterwards
+    } rows[] = {
+        {"0.5", true, 5, "0.5"},   {"6", true, 60, "6"},       {"1.55", true, 15, "1.5"},
+        {"2.35", true, 23, "2.3"}, {"0.49", false, 5, "0.49"}, {"6.01", false, 5, "6.01"},
+        {"abc", false, 5, "abc"},
+    };
+    for (const row& r : rows) {
+        w->scroll_scope->set_position(5);
+        if (!r.accepted) d.expect_msg(scope_msg, 48, "New Rifle");
+        type(w->txt_scope, r.typed);
+        EXPECT_EQ(w->scroll_scope->position(), r.bar) << r.typed;
+        EXPECT_EQ(w->txt_scope->text(), r.shown) << r.typed;
+        if (!r.accepted) {
+            // The check cleared the flag; the refused text is selected.
+            EXPECT_FALSE(w->state().scope_dirty);
+            EXPECT_EQ(w->txt_scope->selectedText(), r.typed);
+        }
+        d.done();
+    }
+}
+
+TEST_F(NewRifleWindow, ScopeBarRunsUpwardInTenths) {
+    EXPECT_EQ(w->txt_scope->text(), "0.5");
+    EXPECT_EQ(w->scroll_scope->position(), 5);
+    // The top arrow raises the height by a tenth, a page click by an inch.
+    w->scroll_scope->triggerAction(QAbstractSlider::SliderSingleStepSub);
+    EXPECT_EQ(w->txt_scope->text(), "0.6");
+    w->scroll_scope->triggerAction(QAbstractSlider::SliderPageStepSub);
+    EXPECT_EQ(w->txt_scope->text(), "1.6");
+    w->scroll_scope->triggerAction(QAbstractSlider::SliderToMinimum);
+    EXPECT_EQ(w->txt_scope->text(), "6");
+    w->scroll_scope->triggerAction(QAbstractSlider::SliderToMaximum);
+    EXPECT_EQ(w->txt_scope->text(), "0.5");
+}
+
+TEST_F(NewRifleWindow, ScopeTextAtTheBarsTenthKeepsItsDigits) {
+    w->scroll_scope->set_position(15);
+    type(w->txt_scope, "1.57");
+    EXPECT_EQ(w->txt_scope->text(), "1.57");
+    w->btn_scope_OK->click();
+    EXPECT_FLOAT_EQ(pick.picked_scope, 1.57f);
+}
+
+TEST_F(NewRifleWindow, ScopeOkRefusesAHeightThatFailedItsCheck) {
+    d.expect_msg(scope_msg, 48, "New Rifle");
+    type(w->txt_scope, "7");
+    d.expect_msg(scope_msg, 48, "New Rifle");
+    w->btn_scope_OK->click();
+    EXPECT_EQ(w->step(), newr_step::scope);
+    type(w->txt_scope, "2");
+    w->btn_scope_OK->click();
+    EXPECT_EQ(w->step(), newr_step::chamber);
+    EXPECT_FLOAT_EQ(pick.picked_scope, 2.0f);
+}
+
+// ---- the steps and their locks ---------------------------------------------------
+
+TEST_F(NewRifleWindow, StepsOpenInTurnAndLockBehind) {
+    EXPECT_EQ(w->step(), newr_step::scope);
+    EXPECT_FALSE(w->frm_select_chamber->isEnabled());
+    EXPECT_FALSE(w->frm_cartridge->isEnabled());
+    EXPECT_FALSE(w->frm_range->isEnabled());
+    EXPECT_FALSE(w->btn_ok->isEnabled());
+    EXPECT_TRUE(w->btn_cancel->isEnabled());
+
+    to_chamber();
+    EXPECT_EQ(w->step(), newr_step::chamber);
+    EXPECT_FALSE(w->frm_scope->isEnabled());
+    EXPECT_FALSE(w->txt_scope->isEnabled());
+    EXPECT_TRUE(w->state().chamber_rs_open);
+    EXPECT_EQ(w->combo_chamber->count(), 29);
+    EXPECT_EQ(w->combo_chamber->itemText(0), ".22 Hornet");
+
+    choose(w->combo_chamber, "7mm Remington Magnum");
+    EXPECT_EQ(w->step(), newr_step::cartridge);
+    EXPECT_EQ(pick.clicked_chamber_id, 49);
+    EXPECT_EQ(pick.picked_caliber, " .284");
+    EXPECT_TRUE(w->lbl_manu->isEnabled());
+    EXPECT_FALSE(w->lbl_bullet->isEnabled());
+    EXPECT_EQ(items(w->combo_manu), (QStringList{"Federal", "Hornady", "Nosler", "Remington", "Winchester"}));
+
+    // Another chamber can still be chosen until the maker list has the focus.
+    choose(w->combo_chamber, ".223 Remington");
+    EXPECT_EQ(pick.clicked_chamber_id, 14);
+    choose(w->combo_chamber, "7mm Remington Magnum");
+    w->combo_manu_got_focus();
+    EXPECT_EQ(w->step(), newr_step::chamber_locked);
+    EXPECT_FALSE(w->combo_chamber->isEnabled());
+    EXPECT_EQ(w->combo_chamber->palette().color(QPalette::Disabled, QPalette::Text), QColor(0x80, 0x80, 0x80));
+
+    choose(w->combo_manu, "Winchester");
+    EXPECT_TRUE(w->lbl_bullet->isEnabled());
+    EXPECT_TRUE(w->state().pick_rs_open);
+    EXPECT_EQ(items(w->combo_wt), (QStringList{" 150gr. Super-X Power-Point", " 175gr. Super-X Power-Point"}));
+    EXPECT_FALSE(w->check_chrono->isEnabled());
+    EXPECT_FALSE(w->frm_range->isEnabled());
+
+    choose(w->combo_wt, " 150gr. Super-X Power-Point");
+    EXPECT_EQ(w->step(), newr_step::range);
+    EXPECT_TRUE(w->check_chrono->isEnabled());
+    EXPECT_TRUE(w->lbl_chrono->isEnabled());
+    EXPECT_TRUE(w->btn_range_ok->isEnabled());
+    EXPECT_FALSE(w->btn_ok->isEnabled());
+
+    // Typing a range locks the cartridge choice for good.
+    QTest::keyClicks(w->txt_range, "0");
+    EXPECT_EQ(w->step(), newr_step::cartridge_locked);
+    EXPECT_TRUE(w->state().range_dirty);
+
+    type(w->txt_range, "200");
+    w->btn_range_ok->click();
+    EXPECT_EQ(w->step(), newr_step::ready);
+    EXPECT_TRUE(w->btn_ok->isEnabled());
+    EXPECT_FALSE(w->txt_range->isEnabled());
+    EXPECT_FALSE(w->btn_range_ok->isEnabled());
+    EXPECT_EQ(pick.picked_range, 200);
+}
+
+TEST_F(NewRifleWindow, CartridgeLinesLineUpTwoAndThreeDigitWeights) {
+    to_chamber();
+    choose(w->combo_chamber, ".223 Remington");
+    w->combo_manu_got_focus();
+    choose(w->combo_manu, "Remington");
+    EXPECT_EQ(items(w->combo_wt), (QStringList{" 55 gr. Express Pointed Soft Point"}));
+    choose(w->combo_manu, "Federal");
+    EXPECT_EQ(items(w->combo_wt),
+              (QStringList{" 55 gr. American Eagle Full Metal Jacket", " 69 gr. Gold Medal Sierra MatchKing"}));
+    EXPECT_EQ(w->combo_wt->itemData(0).toInt(), 8);
+}
+
+TEST_F(NewRifleWindow, ChamberWithoutCartridgesAsksForAnother) {
+    raw_db(tdb.path()).exec("DELETE FROM cartridge WHERE chamb_ID=70");
+    to_chamber();
+    d.expect_msg(QString::fromLatin1(frm_newr::no_cartridges_message), 48, "New Rifle");
+    choose(w->combo_chamber, ".45-70 Government");
+    d.done();
+    EXPECT_EQ(w->combo_manu->count(), 0);
+    EXPECT_TRUE(w->lbl_manu->isEnabled());
+    EXPECT_TRUE(w->combo_chamber->isEnabled());
+    choose(w->combo_chamber, "7mm Remington Magnum");
+    EXPECT_EQ(w->combo_manu->count(), 5);
+}
+
+TEST_F(NewRifleWindow, RangeBarFocusLocksTheCartridge) {
+    to_range();
+    w->scroll_range_got_focus();
+    EXPECT_EQ(w->step(), newr_step::cartridge_locked);
+}
+
+TEST_F(NewRifleWindow, AnotherMakerAfterTheRangeOkWaitsForACartridge) {
+    to_range();
+    w->btn_range_ok->click();
+    EXPECT_TRUE(w->btn_ok->isEnabled());
+    // The cartridge frame is still open: a new maker empties the choice.
+    choose(w->combo_manu, "Federal");
+    EXPECT_FALSE(w->btn_ok->isEnabled());
+    w->btn_ok_click();
+    EXPECT_FALSE(pick.newrifle_ok);
+    choose(w->combo_wt, " 150gr. Power-Shok Soft Point");
+    w->btn_range_ok->click();
+    w->btn_ok->click();
+    EXPECT_TRUE(pick.newrifle_ok);
+    EXPECT_EQ(active.active_cart_id, 65);
+}
+
+// ---- range --------------------------------------------------------------------------
+
+TEST_F(NewRifleWindow, RangeLimits) {
+    to_range();
+    struct row {
+        const char* typed;
+        bool accepted;
+        int bar;
+        const char* shown;
+    } rows[] = {
+        {"50", true, 50, "50"},   {"500", true, 500, " 500"}, {"75.6", true, 75, " 75"},
+        {"49", false, 50, "49"},  {"501", false, 50, "501"},  {"", false, 50, ""},
+    };
+    for (const row& r : rows) {
+        w->scroll_range->set_position(50);
+        if (!r.accepted) d.expect_msg(range_msg, 48, "New Rifle");
+        type(w->txt_range, r.typed);
+        EXPECT_EQ(w->scroll_range->position(), r.bar) << r.typed;
+        EXPECT_EQ(w->txt_range->text(), r.shown) << r.typed;
+        if (!r.accepted) {
+            EXPECT_FALSE(w->state().range_dirty);
+        }
+        d.done();
+    }
+}
+
+TEST_F(NewRifleWindow, RangeBarMovesByQuarterAndWholeHundreds) {
+    to_range();
+    w->scroll_range->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+    EXPECT_EQ(w->txt_range->text(), " 75");
+    w->scroll_range->triggerAction(QAbstractSlider::SliderPageStepAdd);
+    EXPECT_EQ(w->txt_range->text(), " 175");
+    EXPECT_EQ(w->scroll_range->bottom_end(), 500);
+    EXPECT_EQ(w->step(), newr_step::cartridge_locked);
+}
+
+TEST_F(NewRifleWindow, RangeOkRefusesARangeThatFailedItsCheck) {
+    to_range();
+    d.expect_msg(range_msg, 48, "New Rifle");
+    type(w->txt_range, "600");
+    d.expect_msg(range_msg, 48, "New Rifle");
+    w->btn_range_ok->click();
+    EXPECT_FALSE(w->btn_ok->isEnabled());
+}
+
+// ---- chronograph ----------------------------------------------------------------------
+
+TEST_F(NewRifleWindow, ChronographReadingAskedUntilValidOrNo) {
+    to_range();
+    d.expect_msg(chrono_q, 36, "Chrono Data", btn_yes);
+    d.expect_input(chrono_in, "", "Chrono Data");
+    d.expect_msg(chrono_q, 36, "Chrono Data", btn_yes);
+    d.expect_input(chrono_in, "999", "Chrono Data");
+    d.expect_msg(chrono_bad, 48, "Chrono Data");
+    d.expect_msg(chrono_q, 36, "Chrono Data", btn_yes);
+    d.expect_input(chrono_in, "4201", "Chrono Data");
+    d.expect_msg(chrono_bad, 48, "Chrono Data");
+    d.expect_msg(chrono_q, 36, "Chrono Data", btn_yes);
+    d.expect_input(chrono_in, "4200", "Chrono Data");
+    w->check_chrono->click();
+    d.done();
+    EXPECT_TRUE(w->check_chrono->isChecked());
+    EXPECT_EQ(active.chrono_reading, 4200);
+    EXPECT_FALSE(w->check_chrono->isEnabled());
+    EXPECT_FALSE(w->lbl_chrono->isEnabled());
+    EXPECT_EQ(w->step(), newr_step::cartridge_locked);
+}
+
+TEST_F(NewRifleWindow, ChronographNoUnchecksAndStillLocks) {
+    to_range();
+    d.expect_msg(chrono_q, 36, "Chrono Data", btn_no);
+    w->check_chrono->click();
+    d.done();
+    EXPECT_FALSE(w->check_chrono->isChecked());
+    EXPECT_FALSE(w->check_chrono->isEnabled());
+    EXPECT_FALSE(w->frm_cartridge->isEnabled());
+    w->btn_range_ok->click();
+    w->btn_ok->click();
+    EXPECT_FALSE(active.mv_measured);
+}
+
+// ---- OK, CANCEL, Exit, Help --------------------------------------------------------------
+
+TEST_F(NewRifleWindow, OkHandsBackTheRifleAndCartridge) {
+    to_range();
+    d.expect_msg(chrono_q, 36, "Chrono Data", btn_yes);
+    d.expect_input(chrono_in, "3000", "Chrono Data");
+    w->check_chrono->click();
+    type(w->txt_range, "300");
+    w->btn_range_ok->click();
+    w->btn_ok->click();
+    EXPECT_TRUE(pick.newrifle_ok);
+    EXPECT_EQ(w->result(), QDialog::Accepted);
+    EXPECT_EQ(pick.picked_chamber, "7mm Remington Magnum");
+    EXPECT_FLOAT_EQ(pick.picked_scope, 1.5f);
+    EXPECT_EQ(pick.picked_range, 300);
+    EXPECT_EQ(rifle.scope_height, 1.5f);
+    EXPECT_EQ(rifle.zero_range, 300);
+    EXPECT_EQ(rifle.chamber_id, " 49");
+    EXPECT_EQ(active.active_maker, "Winchester");
+    EXPECT_EQ(active.active_type, "Super-X");
+    EXPECT_EQ(active.active_bullet, "Power-Point");
+    EXPECT_EQ(active.active_weight, 150);
+    EXPECT_EQ(active.trial_bc, 0.343);
+    EXPECT_EQ(active.trial_mv, 3110);
+    EXPECT_EQ(active.active_cart_id, 27);
+    EXPECT_TRUE(active.mv_measured);
+    EXPECT_EQ(active.chrono_reading, 3000);
+    EXPECT_FALSE(w->state().chamber_rs_open);
+    EXPECT_FALSE(w->state().pick_rs_open);
+}
+
+TEST_F(NewRifleWindow, CancelOrExitAtAnyStepHandsNothingBack) {
+    const rifle_def before = demo_rifle();
+    for (int stop = 0; stop < 4; ++stop) {
+        for (bool exit_menu : {false, true}) {
+            w = std::make_unique<frm_newr>(frm_newr::links{*db, d, pick, active, rifle, {}});
+            if (stop == 1) to_chamber();
+            if (stop == 2) to_range();
+            if (stop == 3) to_ready();
+            if (exit_menu)
+                w->mnu_exit->trigger();
+            else
+                w->btn_cancel->click();
+            EXPECT_FALSE(pick.newrifle_ok) << stop;
+            EXPECT_EQ(w->result(), QDialog::Rejected);
+            EXPECT_EQ(rifle.scope_height, before.scope_height) << stop;
+            EXPECT_EQ(rifle.zero_range, before.zero_range) << stop;
+            EXPECT_EQ(rifle.chamber_id, before.chamber_id) << stop;
+            EXPECT_FALSE(w->state().chamber_rs_open);
+        }
+    }
+}
+
+TEST_F(NewRifleWindow, HelpAskedThroughTheCallback) {
+    w->mnu_help->trigger();
+    EXPECT_EQ(helps, 1);
+}
+
+}  // namespace
