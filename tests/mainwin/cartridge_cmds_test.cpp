@@ -1,0 +1,296 @@
+// Cartridge > Add and Cartridge > Delete.
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QtTest/QTest>
+#include <memory>
+
+#include "mainwin/cartridge_cmds.h"
+#include "mainwin/mainform.h"
+#include "platform/canvas.h"
+#include "platform/scripted_dialogs.h"
+#include "platform/settings_store.h"
+#include "rifles/add_cartridge.h"
+#include "rifles/store.h"
+#include "rifles/temp_db.h"
+
+namespace {
+
+const QString del = "Delete Cartridge";
+
+class CartridgeCommands : public ::testing::Test {
+protected:
+    void SetUp() override {
+        m = std::make_unique<mainform>(s, d, settings, [this] { return store::open(db.path()); });
+        ASSERT_TRUE(m->Form_Load());
+        g = m->group<cartridge_cmds>();
+        ASSERT_NE(g, nullptr);
+    }
+    void TearDown() override { d.done(); }
+
+    // One of the user's own cartridges.
+    std::int32_t add(std::int32_t chamber, const std::string& maker, std::int32_t weight, const std::string& type,
+                     const std::string& bullet) {
+        cartridge_row c;
+        c.chamb_ID = chamber;
+        c.manufacturer = maker;
+        c.Type = type;
+        c.bullet = bullet;
+        c.Weight = weight;
+        c.bc = 0.4f;
+        c.mv = 2900;
+        c.added = true;
+        return s.db->add_cartridge(c);
+    }
+    void add_rifle(const std::string& name, std::int32_t id, std::int32_t cart) {
+        rifle_row r;
+        r.Name = name;
+        r.gun_ID = id;
+        r.chamb_id = 49;
+        r.cart_ID = cart;
+        r.scope = 1.5f;
+        r.Z_yards = 100;
+        r.z_date = std::chrono::year_month_day{std::chrono::year{2024}, std::chrono::May, std::chrono::day{1}};
+        s.db->insert_rifle(r);
+    }
+
+    static void choose(QComboBox* c, const QString& text) {
+        const int i = c->findText(text);
+        ASSERT_GE(i, 0) << text.toStdString();
+        c->setCurrentIndex(i);
+        emit c->activated(i);
+    }
+    static QStringList items(const QComboBox* c) {
+        QStringList out;
+        for (int i = 0; i < c->count(); ++i) out << c->itemText(i);
+        return out;
+    }
+    // Cartridge > Delete, then chamber, maker and line.
+    void pick(const QString& chamber, const QString& maker, const QString& line) {
+        m->click("mnu_edit_delete_cartridge");
+        choose(g->combo_delete_chamber, chamber);
+        choose(g->combo_delete_manu, maker);
+        choose(g->combo_delete_bullet, line);
+    }
+
+    temp_db db;
+    session s;
+    scripted_dialogs d;
+    memory_settings_store settings;
+    std::unique_ptr<mainform> m;
+    cartridge_cmds* g = nullptr;
+};
+
+TEST_F(CartridgeCommands, DeleteNeedsTheEditLock) {
+    s.options.edits_unlocked = false;
+    d.expect_msg("You must Enable Edit Save in the Password\r\nselection of the Options Menu to delete a rifle.", 0,
+                 del);
+    m->click("mnu_edit_delete_cartridge");
+    EXPECT_TRUE(g->frm_delete_cartridge->isHidden());
+    EXPECT_FALSE(s.ui.panel_open);
+}
+
+TEST_F(CartridgeCommands, FrameOpensAtTheChamberStep) {
+    m->click("mnu_edit_delete_cartridge");
+    EXPECT_FALSE(g->frm_delete_cartridge->isHidden());
+    EXPECT_EQ(g->frm_delete_cartridge->title(), "Select Cartridge to Delete");
+    EXPECT_TRUE(s.ui.panel_open);
+    EXPECT_EQ(g->combo_delete_chamber->count(), static_cast<int>(s.db->chambers().size()));
+    EXPECT_EQ(g->combo_delete_chamber->currentIndex(), -1);
+    const QStringList chambers = items(g->combo_delete_chamber);
+    for (int i = 1; i < chambers.size(); ++i)
+        EXPECT_LE(chambers[i - 1].compare(chambers[i], Qt::CaseInsensitive), 0) << chambers[i].toStdString();
+    EXPECT_FALSE(g->combo_delete_manu->isEnabled());
+    EXPECT_FALSE(g->combo_delete_bullet->isEnabled());
+    EXPECT_FALSE(g->btn_delete_DELETE->isEnabled());
+    EXPECT_EQ(g->lbl_delete_bullet->text(), "Weight, Type & Bullet");
+
+    // The panel lock keeps Add and a second Delete away; CANCEL lifts it.
+    m->click("mnu_edit_delete_cartridge");
+    m->click("mnu_edit_add_cartridge");
+    g->btn_delete_cancel->click();
+    EXPECT_TRUE(g->frm_delete_cartridge->isHidden());
+    EXPECT_FALSE(s.ui.panel_open);
+}
+
+TEST_F(CartridgeCommands, OnlyTheUsersOwnCartridgesAreListedSorted) {
+    add(49, "Zeta Loads", 175, "Handload", "Spitzer");
+    add(49, "Acme", 150, "Match", "Hollow Point");
+    add(49, "Acme", 140, "Hunting", "Soft Point");
+    add(49, "Acme", 95, "Varmint", "V-Max");
+    add(52, "Other Chamber", 150, "Match", "HP");
+
+    m->click("mnu_edit_delete_cartridge");
+    // A chamber with factory cartridges only.
+    d.expect_msg("No cartridges have been added for this chamber.", 0, "");
+    std::string factory_only;
+    for (const chamber_row& c : s.db->chambers())
+        if (c.chamb_ID != 49 && c.chamb_ID != 52) factory_only = c.chamber;
+    choose(g->combo_delete_chamber, QString::fromStdString(factory_only));
+    d.done();
+    EXPECT_EQ(g->combo_delete_manu->count(), 0);
+    EXPECT_FALSE(g->combo_delete_manu->isEnabled());
+
+    choose(g->combo_delete_chamber, "7mm Remington Magnum");
+    EXPECT_EQ(items(g->combo_delete_manu), QStringList({"Acme", "Zeta Loads"}));
+    EXPECT_TRUE(g->combo_delete_manu->isEnabled());
+    EXPECT_FALSE(g->btn_delete_DELETE->isEnabled());
+    choose(g->combo_delete_manu, "Acme");
+    EXPECT_EQ(s.ui.delete_maker, "Acme");
+    EXPECT_EQ(items(g->combo_delete_bullet),
+              QStringList({"140 gr. Hunting Soft Point", "150 gr. Match Hollow Point", "95 gr. Varmint V-Max"}));
+    EXPECT_FALSE(g->btn_delete_DELETE->isEnabled());
+    choose(g->combo_delete_bullet, "150 gr. Match Hollow Point");
+    EXPECT_TRUE(g->btn_delete_DELETE->isEnabled());
+    // Choosing a maker again shuts DELETE until a line is chosen.
+    choose(g->combo_delete_manu, "Zeta Loads");
+    EXPECT_FALSE(g->btn_delete_DELETE->isEnabled());
+    EXPECT_EQ(items(g->combo_delete_bullet), QStringList({"175 gr. Handload Spitzer"}));
+}
+
+TEST_F(CartridgeCommands, RefusalsInTheirOrderThenTheDeletion) {
+    const std::int32_t k = add(49, "Acme", 150, "Match", "Hollow Point");
+    add_rifle("Second Rifle", 20, k);
+    add_rifle("First Rifle", 10, k);
+    const QString line = "150 gr. Match Hollow Point";
+
+    // The active cartridge: the frame stays up for another choice.
+    s.active.active_on = true;
+    s.active.active_cart_id = k;
+    pick("7mm Remington Magnum", "Acme", line);
+    d.expect_msg("Can't delete the Active Cartridge", 48, del);
+    g->btn_delete_DELETE->click();
+    d.done();
+    EXPECT_FALSE(g->frm_delete_cartridge->isHidden());
+    EXPECT_TRUE(s.ui.panel_open);
+
+    // Not active any more: the rifles that use it, the first found (lowest
+    // key) named.
+    s.active.active_on = false;
+    d.expect_msg("This cartridge is part of the definition of the Rifle First Rifle.  You must DELETE this rifle "
+                 "before you can DELETE this cartridge.",
+                 48, del);
+    g->btn_delete_DELETE->click();
+    d.done();
+    EXPECT_TRUE(g->frm_delete_cartridge->isHidden());
+    EXPECT_FALSE(s.ui.panel_open);
+    EXPECT_TRUE(s.db->load_cartridge(k));
+
+    // With the rifles gone: No keeps it, Yes deletes it.
+    s.db->delete_rifle(20);
+    s.db->delete_rifle(10);
+    pick("7mm Remington Magnum", "Acme", line);
+    d.expect_msg("Do you want to FOREVER delete this cartridge?", 36, del, btn_no);
+    g->btn_delete_DELETE->click();
+    d.done();
+    EXPECT_TRUE(g->frm_delete_cartridge->isHidden());
+    EXPECT_TRUE(s.db->load_cartridge(k));
+
+    pick("7mm Remington Magnum", "Acme", line);
+    d.expect_msg("Do you want to FOREVER delete this cartridge?", 36, del, btn_yes);
+    g->btn_delete_DELETE->click();
+    d.done();
+    EXPECT_TRUE(g->frm_delete_cartridge->isHidden());
+    EXPECT_FALSE(s.ui.panel_open);
+    EXPECT_FALSE(s.db->load_cartridge(k));
+
+    // No longer listed.
+    m->click("mnu_edit_delete_cartridge");
+    d.expect_msg("No cartridges have been added for this chamber.", 0, "");
+    choose(g->combo_delete_chamber, "7mm Remington Magnum");
+    d.done();
+    EXPECT_EQ(g->combo_delete_manu->count(), 0);
+}
+
+TEST_F(CartridgeCommands, TheDemonstrationRiflesCartridgeIsRefusedBeforeTheRifleCheck) {
+    // Were it ever marked as added, the demonstration rifle's cartridge is
+    // still kept.
+    {
+        raw_db raw(db.path());
+        raw.exec("UPDATE cartridge SET added = 1 WHERE cart_ID = 27");
+    }
+    pick("7mm Remington Magnum", "Winchester", "150 gr. Super-X Power-Point");
+    d.expect_msg("You can't delete the cartridge used by the Demo rifle.", 48, del);
+    g->btn_delete_DELETE->click();
+    d.done();
+    EXPECT_FALSE(g->frm_delete_cartridge->isHidden());
+    EXPECT_TRUE(s.db->load_cartridge(27));
+}
+
+TEST_F(CartridgeCommands, AddWarnsOfACompensationAndCancelEndsIt) {
+    s.air.temp_factor = 1.05;
+    bool shown = false;
+    g->on_add_window_shown = [&](add_cartridge& w) {
+        shown = true;
+        w.close();
+    };
+    const QString warning =
+        "The compensation you have set will affect calculations when adding a cartridge.\n\rUnless you want to use "
+        "these settings instead of Standard Temperature & Pressure, you should Cancel.";
+    d.expect_msg(warning, 49, "Add Cartridge", btn_cancel);
+    m->click("mnu_edit_add_cartridge");
+    d.done();
+    EXPECT_FALSE(shown);
+
+    d.expect_msg(warning, 49, "Add Cartridge", btn_ok);
+    m->click("mnu_edit_add_cartridge");
+    d.done();
+    EXPECT_TRUE(shown);
+
+    // Factors whose product is exactly 1: no warning.
+    shown = false;
+    s.air.temp_factor = 1;
+    s.air.pressure_factor = 1;
+    m->click("mnu_edit_add_cartridge");
+    EXPECT_TRUE(shown);
+}
+
+TEST_F(CartridgeCommands, AddedCartridgeCanBeDeletedAndTheWindowsValuesLastTheRun) {
+    QPoint at;
+    g->on_add_window_shown = [&](add_cartridge& w) {
+        at = w.pos();
+        EXPECT_TRUE(w.isModal());
+        EXPECT_EQ(w.windowTitle(), "Add Cartridge");
+        auto* c1 = w.findChild<QComboBox*>("Combo1");
+        const int i = c1->findData(49);
+        c1->setCurrentIndex(i);
+        emit c1->activated(i);
+        auto* c2 = w.findChild<QComboBox*>("Combo2");
+        c2->setEditText("Acme");
+        QTest::keyClick(c2, Qt::Key_Return);
+        auto enter = [&](int n, const QString& t) {
+            auto* b = w.findChild<QLineEdit*>(QStringLiteral("Text%1").arg(n));
+            b->setText(t);
+            QTest::keyClick(b, Qt::Key_Return);
+        };
+        enter(1, "150");
+        enter(2, "Match");
+        enter(3, "Hollow Point");
+        enter(4, "2950");
+        enter(5, ".45");
+        w.findChild<QPushButton*>("btn_save")->click();
+        w.findChild<QPushButton*>("btn_exit")->click();
+    };
+    m->click("mnu_edit_add_cartridge");
+    const std::int32_t k = g->add_state().new_cart_id;
+    ASSERT_GT(k, 0);
+    EXPECT_EQ(g->add_state().new_maker, "Acme");
+    // Beside the main window (the platform may shift a window by its frame).
+    EXPECT_NEAR(at.x(), m->x() + m->surface()->px(1200), 4);
+    EXPECT_NEAR(at.y(), m->y() + m->surface()->px(250), 4);
+
+    pick("7mm Remington Magnum", "Acme", "150 gr. Match Hollow Point");
+    EXPECT_EQ(g->combo_delete_bullet->currentData().toInt(), k);
+    d.expect_msg("Do you want to FOREVER delete this cartridge?", 36, del, btn_yes);
+    g->btn_delete_DELETE->click();
+    d.done();
+    EXPECT_FALSE(s.db->load_cartridge(k));
+}
+
+}  // namespace
