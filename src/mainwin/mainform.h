@@ -122,8 +122,24 @@ public:
     // The date text of the summary box (the platform's short date form).
     static QString short_date(const QDate& d);
 
+    // ---- First activation, Resize and muted sounds ----
+    // Work run once per run, the first time the window becomes active after a
+    // successful load step (start page, first rifle, places of the frames);
+    // main_ui.focus_done marks it done. first_activation() runs it at once.
+    void on_first_activation(std::function<void()> fn);
+    void first_activation();
+    // Work run whenever the window's size or state changes (after a
+    // successful load step). Changes that come together are handled once,
+    // from the event loop.
+    void on_resize(std::function<void()> fn);
+    // While set, the results area's sounds stay silent: a redraw that must not
+    // be heard sets it, and the user's Sound choice is left as it is.
+    bool sounds_muted = false;
+
 protected:
     void closeEvent(QCloseEvent* e) override;
+    void changeEvent(QEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
 
 private:
     void build_menus();
@@ -149,4 +165,11 @@ private:
     std::vector<std::function<void()>> unload_hooks_;
     run_state runs_;
     bool unloaded_ = false;
+    // First activation and Resize (see above).
+    void post_resize();
+    std::vector<std::function<void()>> first_activation_hooks_;
+    std::vector<std::function<void()>> resize_hooks_;
+    bool resize_posted_ = false;
+    bool in_resize_ = false;
+    bool resize_again_ = false;
 };
