@@ -1,0 +1,37 @@
+#pragma once
+// The main window's layout: the Resize handler, with the combined layout in
+// which a maximized window shows the graphic with the table below it; the
+// small-screen check of the first activation; and the places the first
+// activation gives the input frames, the wind cloud and the progress bar.
+
+#include "mainwin/mainform.h"
+
+class window_layout : public command_group {
+public:
+    explicit window_layout(mainform& m);
+
+    // The Resize handler: runs whenever the window's size or state changes.
+    void Form_Resize();
+
+    // Sets small_screen and shows the small-fonts warning when the screen is
+    // less than 1500 twips taller than the window.
+    void check_small_screen();
+
+    // The places of the frames, the cloud and the progress bar (twips),
+    // set once at the first activation.
+    void place_frames();
+
+    // The window's height in twips above which the screen has no room for the
+    // combined layout.
+    static constexpr int room_needed = 1500;
+
+private:
+    // lbl_clicks at the top right, the progress bar and its caption centred
+    // over it near the right edge.
+    void place_clicks_and_progress();
+    // Redraws the graphic without its sounds, with lbl_MOA kept and centred.
+    void redraw_graphic_silently();
+    void redraw_table();
+
+    mainform& m;
+};
