@@ -1,0 +1,177 @@
+#include "mainwin/rifle_manage.h"
+
+#include <QAction>
+#include <QGroupBox>
+#include <QListWidget>
+#include <QPushButton>
+#include <exception>
+
+#include "common/numtext.h"
+#include "mainwin/results_area.h"
+#include "platform/canvas.h"
+#include "platform/dialogs.h"
+#include "rifles/store.h"
+
+namespace {
+
+QString q(const std::string& s) { return QString::fromStdString(s); }
+
+constexpr int max_name_length = 25;
+
+}  // namespace
+
+// A reading whose cartridge has been deleted still goes with its rifle.
+const QString rifle_manage::missing_cartridge = QStringLiteral("Deleted cartridge");
+
+rifle_manage::rifle_manage(mainform& mf) : m(mf) {
+    canvas* sf = m.surface();
+    frm_chrono_delete = new QGroupBox(QStringLiteral("Chrono data will be lost for these cartridges:"), sf);
+    frm_chrono_delete->setObjectName("frm_chrono_delete");
+    frm_chrono_delete->setAutoFillBackground(true);
+    frm_chrono_delete->setStyleSheet(QStringLiteral(
+        "QGroupBox#frm_chrono_delete { font: bold 9pt 'Arial'; border: 1px solid #808080; margin-top: 8px; }"
+        "QGroupBox#frm_chrono_delete::title { subcontrol-origin: margin; left: 6px; padding: 0 2px; color: #ff0000; }"));
+    sf->place(frm_chrono_delete, 1620, 2775, 4605, 1455);
+
+    lst_chrono_delete = new QListWidget(frm_chrono_delete);
+    lst_chrono_delete->setObjectName("lst_chrono_delete");
+    lst_chrono_delete->setSortingEnabled(false);
+    sf->place(lst_chrono_delete, 555, 240, 3495, 645);
+
+    btn_chrono_delete_OK_button = new QPushButton(QStringLiteral("OK"), frm_chrono_delete);
+    btn_chrono_delete_OK_button->setObjectName("btn_chrono_delete_OK");
+    sf->place(btn_chrono_delete_OK_button, 1380, 930, 555, 435);
+    btn_chrono_delete_cancel_button = new QPushButton(QStringLiteral("CANCEL"), frm_chrono_delete);
+    btn_chrono_delete_cancel_button->setObjectName("btn_chrono_delete_cancel");
+    sf->place(btn_chrono_delete_cancel_button, 2340, 930, 765, 435);
+    frm_chrono_delete->hide();
+
+    QObject::connect(btn_chrono_delete_OK_button, &QPushButton::clicked, btn_chrono_delete_OK_button,
+                     [this] { btn_chrono_delete_OK(); });
+    QObject::connect(btn_chrono_delete_cancel_button, &QPushButton::clicked, btn_chrono_delete_cancel_button,
+                     [this] { btn_chrono_delete_cancel(); });
+    m.on_command(QStringLiteral("mnu_edit_rifle_name"), [this] { mnu_edit_rifle_name(); });
+    m.on_command(QStringLiteral("mnu_file_delete"), [this] { mnu_file_delete(); });
+}
+
+QString rifle_manage::chrono_line(store& db, const chrono_row& row) {
+    const std::optional<cartridge_row> c = db.load_cartridge(row.cart_ID);
+    if (!c) return missing_cartridge;
+    return q(c->manufacturer) + " " + q(plain_int(c->Weight)) + " gr. " + q(c->Type) + " " + q(c->bullet);
+}
+
+void rifle_manage::mnu_edit_rifle_name() {
+    session& s = m.s;
+    if (s.ui.panel_open) return;
+    if (m.summary_box()->title() == QLatin1String(demo_rifle_name)) {
+        m.dlg.msgbox(QStringLiteral("Can't edit the Demonstration Rifle"), 48, QStringLiteral("Edit Rifle Name"));
+        return;
+    }
+    s.ui.new_rifle_name = m.dlg.inputbox(QStringLiteral("Enter name you want to give this rifle"),
+                                         QStringLiteral("Rifle Name"));
+    if (s.ui.new_rifle_name.isEmpty()) return;
+    s.ui.new_rifle_name = s.ui.new_rifle_name.left(max_name_length);
+    const std::string name = s.ui.new_rifle_name.toStdString();
+
+    // The row is written before anything is shown, so that a failed write
+    // changes nothing.
+    const rifle_def& r = s.rifle;
+    try {
+        if (s.db->rifle_name_exists(name)) {
+            m.dlg.msgbox(QStringLiteral("This name already exists."), 0);
+            return;
+        }
+        rifle_zero row;
+        row.Name = name;
+        row.scope = r.scope_height;
+        row.temp = Val(r.zero_temp);
+        row.bp = Val(r.zero_pressure);
+        row.theta = r.zero_angle;
+        row.z_date = r.zero_date;
+        row.Z_yards = r.zero_range;
+        s.db->save_rifle(r.rifle_id, row);
+    } catch (const std::exception&) {
+        return;
+    }
+    m.summary_box()->setTitle(s.ui.new_rifle_name);
+    s.rifle.rifle_name = name;
+    s.settings.last_rifle = s.ui.new_rifle_name;
+}
+
+void rifle_manage::mnu_file_delete() {
+    session& s = m.s;
+    if (s.ui.panel_open) return;
+    const QString caption = m.summary_box()->title();
+    if (caption == QLatin1String(demo_rifle_name)) {
+        m.dlg.msgbox(QStringLiteral("Can't delete the Demonstration Rifle"), 48, QStringLiteral("Delete Rifle"));
+        return;
+    }
+    m.results()->hide_graphic();
+
+    if (!s.ui.chrono_loss_ok) {
+        if (s.active.active_on) {
+            m.dlg.msgbox(QStringLiteral("Can't delete a rifle with an Active Cartridge"), 48,
+                         QStringLiteral("Delete Rifle"));
+            return;
+        }
+        if (!s.options.edits_unlocked) {
+            m.dlg.msgbox(QStringLiteral("You must Enable Edit Save in the Password\r\n"
+                                        "selection of the Options Menu to delete a rifle."),
+                         0, QStringLiteral("Delete Rifle"));
+            return;
+        }
+        QStringList lines;
+        try {
+            for (const chrono_row& row : s.db->chrono_rows(s.rifle.rifle_id)) lines << chrono_line(*s.db, row);
+        } catch (const std::exception&) {
+            return;
+        }
+        if (!lines.isEmpty()) {
+            // The frame's OK or CANCEL decides.
+            lst_chrono_delete->clear();
+            lst_chrono_delete->addItems(lines);
+            frm_chrono_delete->show();
+            frm_chrono_delete->raise();
+            s.ui.panel_open = true;
+            return;
+        }
+        if (m.dlg.msgbox(QStringLiteral("Do you want to FOREVER delete the rifle ") + caption + QStringLiteral("?"),
+                         20, QStringLiteral("Delete Rifle")) != btn_yes)
+            return;
+    }
+
+    // The rifle's chronograph rows go with it, in one transaction.
+    try {
+        s.db->delete_rifle(s.rifle.rifle_id);
+    } catch (const std::exception&) {
+        s.ui.chrono_loss_ok = false;
+        return;
+    }
+    m.hide_summary();
+    s.ui.chrono_loss_ok = false;
+    m.click(QStringLiteral("mnu_options_elev_zero"));
+    m.click(QStringLiteral("mnu_options_clear_moa"));
+
+    app_settings& st = s.settings;
+    st.last_rifle = st.prev_rifle;
+    st.last_rifle_id = st.prev_rifle_id;
+    st.prev_rifle.clear();
+    st.prev_rifle_id = 0;
+}
+
+void rifle_manage::btn_chrono_delete_OK() {
+    frm_chrono_delete->hide();
+    m.s.ui.panel_open = false;
+    m.s.ui.chrono_loss_ok = true;
+    mnu_file_delete();
+    // The consent is good for this delete only.
+    m.s.ui.chrono_loss_ok = false;
+}
+
+void rifle_manage::btn_chrono_delete_cancel() {
+    m.s.ui.chrono_loss_ok = false;
+    frm_chrono_delete->hide();
+    m.s.ui.panel_open = false;
+}
+
+REGISTER_COMMAND_GROUP(rifle_manage, 80);
