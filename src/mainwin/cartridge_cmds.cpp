@@ -13,6 +13,7 @@
 #include "mainwin/results_area.h"
 #include "platform/canvas.h"
 #include "platform/dialogs.h"
+#include "platform/help_viewer.h"
 #include "rifles/store.h"
 
 namespace {
@@ -28,6 +29,7 @@ cartridge_cmds::cartridge_cmds(mainform& mf) : m(mf) {
     frm_delete_cartridge = new QGroupBox(QStringLiteral("Select Cartridge to Delete"), sf);
     frm_delete_cartridge->setObjectName("frm_delete_cartridge");
     frm_delete_cartridge->setAutoFillBackground(true);
+    help_viewer::set_help_context(frm_delete_cartridge, help_ctx::delete_cartridge);
     sf->place(frm_delete_cartridge, 1935, 2880, 4050, 3150);
 
     auto label = [&](const char* name, const QString& caption, int left, int top, int width, int height) {

@@ -318,6 +318,7 @@ add_cartridge::add_cartridge(const links& l, std::function<void()> help, QWidget
     frm_calc_bc_->setObjectName("frm_calc_bc");
     place(frm_calc_bc_, 2385, 2280, 2595, 1275);
     frm_calc_bc_->setAutoFillBackground(true);
+    help_viewer::set_help_context(frm_calc_bc_, help_ctx::bc_calculator);
     label(8, QStringLiteral("Range 1"), frm_calc_bc_, 60, 345, 630, 195);
     text(6, frm_calc_bc_, 735, 315, 540, 285);
     label(10, QStringLiteral("Vel. 1"), frm_calc_bc_, 1395, 315, 405, 195)->setEnabled(false);

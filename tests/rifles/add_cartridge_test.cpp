@@ -93,6 +93,18 @@ TEST(BcCalculator, AFlightReadBackGivesItsCoefficient) {
     EXPECT_GE(h.yields, r.matches);  // one yield per flight
 }
 
+TEST(BcCalculator, AFirstFlightThatMeetsV1StepsDownOutOfTheBandFirst) {
+    flight_state fs;
+    const int v1 = bc_calc::flight(fs, 0.5f, 3110, 200);
+    counting_hooks h;
+    const auto r = bc_calc::solve_bc(3110, v1, 200, 0.5f, 1, 1, fs, h);
+    EXPECT_FALSE(r.at_bound);
+    EXPECT_GE(r.matches, 1);
+    EXPECT_NEAR(r.bc, 0.5, 0.0015);
+    // Down out of the band, then up through all of it: more flights than matches.
+    EXPECT_GT(h.yields, r.matches + 1);
+}
+
 TEST(BcCalculator, FlightsAreOnLevelGroundWhateverTheLastShotLeftInTheState) {
     flight_state level, uphill;
     uphill.grav_along = 32.174 * std::sin(10 * degree_rad);
