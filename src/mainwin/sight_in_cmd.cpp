@@ -7,6 +7,7 @@
 #include <QPushButton>
 
 #include "common/numtext.h"
+#include "mainwin/help_sound.h"
 #include "mainwin/results_area.h"
 #include "mainwin/wind_lead.h"
 #include "platform/canvas.h"
@@ -45,7 +46,12 @@ void sight_in_cmd::mnu_calc_target() {
     {
         sightin::links l{s.rifle, s.clicks, s.air, s.flight, s.sightin, s.settings.hints_on,
                          s.limits.max_sightin_yards, m.dlg};
-        sightin w(l, {}, &m);
+        sightin::hooks h;
+        if (auto* hs = m.group<help_sound>()) {
+            h.help = [hs] { hs->help_search_from_window(); };
+            h.help_f1 = [hs] { hs->help_search_from_window(); };
+        }
+        sightin w(l, h, &m);
         if (prepare_window) prepare_window(w);
         const double tpp = m.surface()->twips_per_pixel();
         const QRect frame = m.frameGeometry();
