@@ -1,0 +1,106 @@
+// The Sight In command around the sight-in window.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QLabel>
+#include <QToolBar>
+#include <memory>
+
+#include "mainwin/mainform.h"
+#include "mainwin/results_area.h"
+#include "mainwin/sight_in_cmd.h"
+#include "mainwin/wind_lead.h"
+#include "platform/canvas.h"
+#include "platform/scripted_dialogs.h"
+#include "platform/settings_store.h"
+#include "sighting/sightin.h"
+
+namespace {
+
+class sight_in_command : public ::testing::Test {
+protected:
+    void SetUp() override {
+        m = std::make_unique<mainform>(s, d, settings, nullptr);
+        m->results()->set_frame_ms(0);
+        m->set_size_twips(9432, 6024);
+        m->show();
+        m->load_demo_rifle();
+        cmd().run_window = [this](sightin& w) {
+            seen_panel_open = s.ui.panel_open;
+            seen_enabled = m->isEnabled();
+            seen_toolbar = m->toolbar()->isEnabled();
+            seen_back = m->surface()->back_color();
+            seen_cloud = m->results()->wind().image_cloud->isVisibleTo(m.get());
+            ++opened;
+            (void)w;
+            if (complete) s.sightin.sightin_done = true, s.sightin.sightin_yards = 250;
+        };
+    }
+    void TearDown() override { d.done(); }
+    sight_in_cmd& cmd() { return *m->group<sight_in_cmd>(); }
+
+    session s;
+    scripted_dialogs d;
+    memory_settings_store settings;
+    std::unique_ptr<mainform> m;
+    bool complete = false;
+    int opened = 0;
+    bool seen_panel_open = false, seen_enabled = true, seen_toolbar = true, seen_cloud = true;
+    QColor seen_back;
+};
+
+}  // namespace
+
+TEST_F(sight_in_command, MainWindowIsInertWhileTheWindowIsUp) {
+    m->click("mnu_calc_target");
+    ASSERT_EQ(opened, 1);
+    EXPECT_TRUE(seen_panel_open);
+    EXPECT_FALSE(seen_enabled);
+    EXPECT_FALSE(seen_toolbar);
+    EXPECT_EQ(seen_back, QColor(128, 128, 128));
+    EXPECT_FALSE(s.ui.panel_open);
+    EXPECT_TRUE(m->isEnabled());
+    EXPECT_TRUE(m->toolbar()->isEnabled());
+    EXPECT_EQ(m->surface()->back_color(), QColor(Qt::white));
+}
+
+TEST_F(sight_in_command, RefusedWithClicksOrElevationSet) {
+    s.clicks.scope_offset = s.clicks.click_angle;
+    d.expect_msg("Can not sight in with MOA or Elevation set.", 48, "Sight In");
+    m->click("mnu_calc_target");
+    s.clicks.scope_offset = 0;
+    s.calc.elev_degrees = 1;
+    d.expect_msg("Can not sight in with MOA or Elevation set.", 48, "Sight In");
+    m->click("mnu_calc_target");
+    EXPECT_EQ(opened, 0);
+    EXPECT_EQ(m->surface()->back_color(), QColor(Qt::white));
+}
+
+TEST_F(sight_in_command, CloudComesBackOnlyWithWindOn) {
+    m->click("mnu_calc_target");
+    EXPECT_FALSE(m->results()->wind().image_cloud->isVisibleTo(m.get()));
+    d.expect_input("Enter wind speed in mph.", "10", "Wind Drift");
+    m->click("mnu_options_wind");
+    ASSERT_TRUE(m->results()->wind().image_cloud->isVisibleTo(m.get()));
+    m->click("mnu_calc_target");
+    EXPECT_FALSE(seen_cloud);
+    EXPECT_TRUE(m->results()->wind().image_cloud->isVisibleTo(m.get()));
+}
+
+TEST_F(sight_in_command, DemonstrationRifleIsNotOfferedANewZeroAndTheFlagIsConsumed) {
+    complete = true;
+    m->click("mnu_calc_target");
+    EXPECT_FALSE(s.sightin.sightin_done);
+    complete = false;
+    s.rifle.rifle_id = 12;   // another rifle: no question without a completed correction
+    m->click("mnu_calc_target");
+}
+
+TEST_F(sight_in_command, AnotherRifleIsOfferedANewZero) {
+    s.rifle.rifle_id = 12;
+    complete = true;
+    d.expect_msg("Do you want to update your Rifle to reflect this Sight In as a new zero?", 36, "Sight In",
+                 btn_no);
+    m->click("mnu_calc_target");
+    EXPECT_EQ(s.rifle.zero_range, 100);
+}
