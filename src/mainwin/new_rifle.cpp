@@ -1,0 +1,222 @@
+#include "mainwin/new_rifle.h"
+
+#include <QAction>
+#include <QDate>
+#include <QGroupBox>
+#include <QLabel>
+#include <cmath>
+#include <exception>
+#include <optional>
+
+#include "ballistic/compensation.h"
+#include "ballistic/searches.h"
+#include "common/numtext.h"
+#include "mainwin/active_cart.h"
+#include "mainwin/help_sound.h"
+#include "platform/canvas.h"
+#include "platform/dialogs.h"
+#include "platform/run_guard.h"
+#include "rifles/newrifle_window.h"
+#include "rifles/store.h"
+
+namespace {
+
+std::chrono::year_month_day today() {
+    const QDate d = QDate::currentDate();
+    return std::chrono::year_month_day{std::chrono::year{d.year()}, std::chrono::month{unsigned(d.month())},
+                                       std::chrono::day{unsigned(d.day())}};
+}
+
+// A position relative to the main window's top-left corner, in twips.
+QPoint from_window(const mainform& m, int right, int down) {
+    const double tpp = m.surface()->twips_per_pixel();
+    const QRect f = m.frameGeometry();
+    return QPoint(static_cast<int>(std::lround(f.left() * tpp)) + right,
+                  static_cast<int>(std::lround(f.top() * tpp)) + down);
+}
+
+}  // namespace
+
+new_rifle_group::new_rifle_group(mainform& mf) : m(mf) {
+    run_window = [](frm_newr& w) { w.exec(); };
+    m.on_command(QStringLiteral("mnu_newrifle"), [this] { mnu_newrifle(); });
+}
+
+void new_rifle_group::mnu_newrifle() {
+    session& s = m.s;
+    if (s.ui.panel_open) return;
+    if (s.active.active_on) {
+        m.dlg.msgbox(QStringLiteral("Can't add a rifle with an Active Cartridge"), 48, QStringLiteral("New Rifle"));
+        return;
+    }
+    s.pick.newrifle_ok = false;
+    if (!s.db) return;
+    try {
+        s.ui.top_rifle_id = s.db->highest_rifle_id();
+    } catch (const std::exception&) {
+        return;
+    }
+
+    QString name = m.dlg.inputbox(QStringLiteral("Enter name you want to give this rifle"), QStringLiteral("Rifle Name"),
+                                  QString(), from_window(m, 200, 1000));
+    s.ui.new_rifle_name = name;
+    if (name.isEmpty()) return;
+    name = name.left(max_name_length);
+    if (name.size() == max_name_length && name.back().isHighSurrogate()) name.chop(1);  // no half character
+    s.ui.new_rifle_name = name;
+    try {
+        if (s.db->rifle_name_exists(name.toStdString())) {
+            m.dlg.msgbox(QStringLiteral("This rifle already exists."), 0, QString());
+            return;
+        }
+    } catch (const std::exception&) {
+        return;
+    }
+
+    m.click(QStringLiteral("mnu_options_clear_moa"));
+    m.click(QStringLiteral("mnu_options_elev_zero"));
+
+    {
+        frm_newr w(frm_newr::links{*s.db, m.dlg, s.pick, s.active, s.rifle,
+                                   [this] {
+                                       if (auto* h = m.group<help_sound>()) h->help_search_from_window();
+                                   }},
+                   &m);
+        w.setWindowTitle(name);
+        const QPoint at = from_window(m, 1200, 250);
+        w.move_twips(at.x(), at.y());
+        run_window(w);
+    }
+    if (!s.pick.newrifle_ok) return;
+
+    // The new rifle replaces the one shown.
+    clear_comp();
+    rifle_def& r = s.rifle;
+    active_cart& a = s.active;
+    r.rifle_id = static_cast<std::int32_t>(s.ui.top_rifle_id + 1);
+    a.measured_date = today();
+    r.rifle_bc = a.trial_bc;
+    r.group_shots = 0;  // a new rifle has no stored sight-in group
+    r.group_sigma = 0;
+    // Whether the reading must be stored is kept apart: the summary box
+    // clears mv_measured once it has shown the measured velocity.
+    const bool chrono_due = a.mv_measured;
+    if (chrono_due) {
+        std::optional<double> mv;
+        {
+            run_guard run(m.runs());
+            mv = calc_chrono(a.chrono_reading, s.settings.chrono_distance, r.rifle_bc, s.flight, run.hooks());
+        }
+        if (!mv) return;  // the window is closing
+        r.rifle_mv = *mv;
+        a.trial_mv = *mv;
+    }
+    r.zero_temp = " 59";
+    r.zero_pressure = " 29.53";
+    const QString kept_last = s.settings.last_rifle;
+    const double kept_last_id = s.settings.last_rifle_id;
+
+    m.show_summary();
+    m.new_summary_box();
+    m.enable_toolbar();
+    m.action(QStringLiteral("mnu_edit_rifle_active"))->setEnabled(false);
+
+    s.ui.msg_answer =
+        m.dlg.msgbox(QStringLiteral("Do you want to add this rifle to your files?"), 52, QStringLiteral("Add New Rifle"));
+    bool stored = false;
+    if (s.ui.msg_answer == btn_yes) {
+        stored = add_rifle();
+        if (stored && chrono_due)
+            if (auto* cart = m.group<active_cartridge_group>()) cart->update_chrono();
+    } else {
+        m.hide_summary();
+    }
+    if (!stored) {
+        s.settings.last_rifle = kept_last;
+        s.settings.last_rifle_id = kept_last_id;
+    }
+}
+
+bool new_rifle_group::add_rifle() {
+    session& s = m.s;
+    rifle_def& r = s.rifle;
+    zero_solve solve;
+    {
+        run_guard run(m.runs());
+        solve = calc_basic_angle(r, s.flight, s.air, s.calc.elev_angle, run.hooks());
+    }
+    s.calc.fine_search = solve.fine_search;
+    s.calc.zero_failed = solve.zero_failed ? -1 : 0;
+    if (solve.stopped) {
+        m.hide_summary();
+        return false;
+    }
+    if (solve.zero_failed) {
+        m.dlg.msgbox(QLatin1String(zero_too_slow_text), zero_too_slow_style, QLatin1String(zero_too_slow_title));
+        m.dlg.msgbox(QStringLiteral("Velocity is too low to sight in at the range selected"), 16,
+                     QStringLiteral("Calc Basic Angle"));
+        m.hide_summary();
+        return false;
+    }
+
+    rifle_row row;
+    row.Name = m.summary_box()->title().toStdString();
+    row.scope = r.scope_height;
+    row.theta = r.zero_angle;
+    row.temp = Val(r.zero_temp);
+    row.bp = Val(r.zero_pressure);
+    row.cart_ID = s.active.active_cart_id;
+    row.z_date = today();
+    row.Z_yards = r.zero_range;
+    row.chamb_id = static_cast<std::int32_t>(Val(r.chamber_id));
+    row.gun_ID = static_cast<std::int32_t>(s.ui.top_rifle_id + 1);
+    row.num_shots = 0;
+    row.sigma = 0;
+    try {
+        s.db->insert_rifle(row);
+    } catch (const std::exception&) {
+        m.hide_summary();
+        return false;
+    }
+    r.rifle_cart_id = s.active.active_cart_id;
+    return true;
+}
+
+bool new_rifle_group::save_rifle() {
+    session& s = m.s;
+    const rifle_def& r = s.rifle;
+    rifle_zero z;
+    z.Name = m.summary_box()->title().toStdString();
+    z.scope = r.scope_height;
+    z.temp = Val(r.zero_temp);
+    z.bp = Val(r.zero_pressure);
+    z.theta = r.zero_angle;
+    z.z_date = r.zero_date;
+    z.Z_yards = r.zero_range;
+    try {
+        s.db->save_rifle(r.rifle_id, z);
+    } catch (const std::exception&) {
+        return false;
+    }
+    return true;
+}
+
+void new_rifle_group::clear_comp() {
+    session& s = m.s;
+    const comp_labels labels = ::clear_comp(s.air, s.settings.altitude_entry);
+    canvas* sf = m.surface();
+    auto black_text = [sf](const char* name, const std::string& text) {
+        if (auto* l = sf->findChild<QLabel*>(QLatin1String(name))) {
+            l->setText(QString::fromStdString(text));
+            QPalette pal = l->palette();
+            pal.setColor(QPalette::WindowText, Qt::black);
+            l->setPalette(pal);
+        }
+    };
+    black_text("lbl_temp", labels.lbl_temp);
+    black_text("lbl_pressure", labels.lbl_pressure);
+    m.summary("summary_bc")->setEnabled(true);
+    if (auto* f = sf->findChild<QWidget*>(QStringLiteral("frm_compensation"))) f->hide();
+}
+
+REGISTER_COMMAND_GROUP(new_rifle_group, 75);

@@ -1,0 +1,42 @@
+#pragma once
+// File > New Rifle (also the toolbar key "new" and the start page's fourth
+// choice): asks for a unique name, opens the New Rifle window, shows the new
+// rifle in the summary box and, when the user agrees, solves its zero angle
+// and stores it (add_rifle), with the chronograph velocity read in the
+// window. Also save_rifle, which writes the current rifle's zero back to its
+// row.
+
+#include <QString>
+#include <functional>
+
+#include "mainwin/mainform.h"
+
+class frm_newr;
+
+class new_rifle_group : public command_group {
+public:
+    explicit new_rifle_group(mainform& m);
+
+    // Names longer than this are cut.
+    static constexpr int max_name_length = 25;
+
+    // File > New Rifle.
+    void mnu_newrifle();
+    // Solves the current rifle's zero angle under the current conditions and
+    // adds its row. On failure (too slow at the range, the window closing, or
+    // the row not written) the summary box is hidden and false returned; the
+    // calc_run's zero_failed tells a too-slow bullet.
+    bool add_rifle();
+    // Rewrites the current rifle's row: Name (the summary box's caption),
+    // scope, temp, bp, theta, z_date and Z_yards. False when it failed.
+    bool save_rifle();
+
+    // Shows the New Rifle window modally; tests drive the window instead.
+    std::function<void(frm_newr&)> run_window;
+
+private:
+    // Standard shooting conditions, compensation off, its frame hidden.
+    void clear_comp();
+
+    mainform& m;
+};

@@ -1,0 +1,302 @@
+// File > New Rifle: the name, the New Rifle window, the summary box, the zero
+// solve, the rifle and chronograph rows and the last-rifle memory.
+#include <QAction>
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QToolBar>
+#include <QtTest/QTest>
+#include <optional>
+
+#include "ballistic/searches.h"
+#include "common/numtext.h"
+#include "mainwin/new_rifle.h"
+#include "rifles/newrifle_window.h"
+#include "select_rifle_fixture.h"
+
+namespace {
+
+const QString name_prompt = QStringLiteral("Enter name you want to give this rifle");
+const QString add_question = QStringLiteral("Do you want to add this rifle to your files?");
+const QString too_slow = QStringLiteral("Velocity too low to sight in at this range");
+const QString too_slow_2 = QStringLiteral("Velocity is too low to sight in at the range selected");
+
+std::chrono::year_month_day today() {
+    const QDate t = QDate::currentDate();
+    return ymd(t.year(), unsigned(t.month()), unsigned(t.day()));
+}
+
+// What to choose in the New Rifle window.
+struct choice {
+    QString scope = "1.5";
+    QString chamber = "7mm Remington Magnum";
+    QString maker = "Winchester";
+    QString cartridge = " 150gr. Super-X Power-Point";
+    QString range = "100";
+    std::optional<QString> reading;  // a chronograph reading
+    bool ok = true;                  // OK, else CANCEL
+};
+
+class new_rifle_window : public rifle_window {
+protected:
+    void SetUp() override {
+        rifle_window::SetUp();
+        g().run_window = [this](frm_newr& w) { drive(w); };
+    }
+    new_rifle_group& g() { return *m->group<new_rifle_group>(); }
+
+    static void type(QLineEdit* t, const QString& text) {
+        t->clear();
+        QTest::keyClicks(t, text);
+        QTest::keyClick(t, Qt::Key_Return);
+    }
+    static void pick(QComboBox* c, const QString& text) {
+        const int i = c->findText(text);
+        ASSERT_GE(i, 0) << text.toStdString();
+        c->setCurrentIndex(i);
+        emit c->activated(i);
+    }
+    void drive(frm_newr& w) {
+        window_title = w.windowTitle();
+        type(w.txt_scope, want.scope);
+        w.btn_scope_OK->click();
+        pick(w.combo_chamber, want.chamber);
+        w.combo_manu_got_focus();
+        pick(w.combo_manu, want.maker);
+        pick(w.combo_wt, want.cartridge);
+        if (want.reading) w.check_chrono->click();
+        type(w.txt_range, want.range);
+        w.btn_range_ok->click();
+        if (want.ok)
+            w.btn_ok->click();
+        else
+            w.btn_cancel->click();
+    }
+    // File > New Rifle with this name, then the answer to "add this rifle".
+    void new_rifle(const QString& name, int answer = btn_yes) {
+        d.expect_input(name_prompt, name, "Rifle Name");
+        expect_reading();
+        if (want.ok) d.expect_msg(add_question, 52, "Add New Rifle", answer);
+        m->click("mnu_newrifle");
+    }
+    // The chronograph question and the reading, when the choice has one.
+    void expect_reading() {
+        if (!want.reading) return;
+        d.expect_msg("Have you measured the muzzle velocity", 36, "Chrono Data", btn_yes);
+        d.expect_input("Enter measured velocity.", *want.reading, "Chrono Data");
+    }
+    long long count(const std::string& sql) { return raw_db(db.path()).number(sql); }
+    // The zero angle the solver finds for these values in standard air.
+    double solved_angle(float scope, double range, double mv, double bc) {
+        rifle_def r;
+        r.scope_height = scope;
+        r.zero_range = range;
+        r.rifle_mv = mv;
+        r.rifle_bc = bc;
+        flight_state fs;
+        air_comp air;
+        air.air_temp = 59;
+        air.air_pressure = 29.53;
+        EXPECT_FALSE(calc_basic_angle(r, fs, air, 0, quiet_hooks()).zero_failed);
+        return r.zero_angle;
+    }
+
+    choice want;
+    QString window_title;
+};
+
+}  // namespace
+
+TEST_F(new_rifle_window, StoredRifleRowAndSummary) {
+    add(rifle("Alpha", 3));
+    choose("Alpha");
+    s.settings.prev_rifle = "";
+    new_rifle("My Seven");
+    d.done();
+    EXPECT_EQ(window_title, "My Seven");
+    const std::optional<rifle_row> row = s.db->load_rifle(4);
+    ASSERT_TRUE(row);
+    EXPECT_EQ(row->Name, "My Seven");
+    EXPECT_EQ(row->chamb_id, 49);
+    EXPECT_EQ(row->cart_ID, 27);
+    EXPECT_EQ(row->scope, 1.5f);
+    EXPECT_EQ(row->temp, 59);
+    EXPECT_EQ(row->bp, 29.53);
+    EXPECT_EQ(row->Z_yards, 100);
+    EXPECT_EQ(row->z_date, today());
+    EXPECT_EQ(row->theta, solved_angle(1.5f, 100, 3110, 0.343));
+    EXPECT_EQ(row->num_shots, 0);
+    EXPECT_EQ(row->sigma, 0);
+    EXPECT_TRUE(s.db->chrono_rows(4).empty());
+
+    EXPECT_TRUE(m->summary_box()->isVisible() || !m->isVisible());
+    EXPECT_EQ(m->summary_box()->title(), "My Seven");
+    EXPECT_EQ(summary("summary_scope"), "1.5 in. scope height");
+    EXPECT_EQ(summary("summary_yards"), "100 yd. sight in on " + mainform::short_date(QDate::currentDate()));
+    EXPECT_EQ(summary("summary_caliber"), " .284 Caliber");
+    EXPECT_EQ(summary("summary_mv"), "3110 ft/sec muzzle velocity");
+    EXPECT_EQ(summary("summary_bc"), ".343 Ballistic Coefficient");
+    EXPECT_EQ(s.rifle.rifle_id, 4);
+    EXPECT_EQ(s.rifle.rifle_cart_id, 27);
+    EXPECT_EQ(s.rifle.group_shots, 0);  // Alpha's stored group is not the new rifle's
+    EXPECT_EQ(s.settings.last_rifle, "My Seven");
+    EXPECT_EQ(s.settings.last_rifle_id, 4);
+    EXPECT_EQ(s.settings.prev_rifle, "");
+    EXPECT_FALSE(m->action("mnu_edit_rifle_active")->isEnabled());
+    EXPECT_EQ(s.calc.zero_failed, 0);
+}
+
+TEST_F(new_rifle_window, NameCutTo25Characters) {
+    const QString thirty = "ABCDEFGHIJKLMNOPQRSTUVWXYZ1234";
+    new_rifle(thirty);
+    d.done();
+    EXPECT_EQ(window_title, thirty.left(25));
+    EXPECT_EQ(m->summary_box()->title(), thirty.left(25));
+    const std::optional<rifle_row> row = s.db->load_rifle(s.rifle.rifle_id);
+    ASSERT_TRUE(row);
+    EXPECT_EQ(row->Name, thirty.left(25).toStdString());
+}
+
+TEST_F(new_rifle_window, ExistingNameInAnyLetterCaseRefused) {
+    add(rifle("Alpha", 3));
+    for (const QString name : {"tovin's bar", "Tovin's BAR", "ALPHA"}) {
+        d.expect_input(name_prompt, name, "Rifle Name");
+        d.expect_msg("This rifle already exists.", 0, "");
+        m->click("mnu_newrifle");
+        d.done();
+    }
+    EXPECT_TRUE(window_title.isEmpty());
+    EXPECT_EQ(count("SELECT COUNT(*) FROM rifle"), 2);
+}
+
+TEST_F(new_rifle_window, EmptyNameOrActiveCartridgeDoNothing) {
+    d.expect_input(name_prompt, "", "Rifle Name");
+    m->click("mnu_newrifle");
+    d.done();
+    s.active.active_on = true;
+    d.expect_msg("Can't add a rifle with an Active Cartridge", 48, "New Rifle");
+    m->click("mnu_newrifle");
+    d.done();
+    EXPECT_TRUE(window_title.isEmpty());
+}
+
+TEST_F(new_rifle_window, ChronographReadingBecomesTheMeasuredVelocity) {
+    want.reading = "3000";
+    new_rifle("Chrono Seven");
+    d.done();
+    // 3000 ft/s read 30 feet out with a coefficient of .343.
+    EXPECT_EQ(s.rifle.rifle_mv, 3028);
+    EXPECT_EQ(summary("summary_mv"), " 3028 f/s measured " + mainform::short_date(QDate::currentDate()));
+    EXPECT_FALSE(s.active.mv_measured);
+    const std::int32_t id = s.rifle.rifle_id;
+    ASSERT_TRUE(s.db->load_rifle(id));
+    EXPECT_EQ(s.db->load_rifle(id)->theta, solved_angle(1.5f, 100, 3028, 0.343));
+    const std::vector<chrono_row> rows = s.db->chrono_rows(id);
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].cart_ID, 27);
+    EXPECT_EQ(rows[0].mv, 3028);
+    EXPECT_EQ(rows[0].Date, today());
+
+    // Loading the rifle later shows the measured velocity.
+    choose("Chrono Seven");
+    EXPECT_EQ(s.rifle.rifle_mv, 3028);
+    EXPECT_TRUE(summary("summary_mv").startsWith(" 3028 f/s measured "));
+}
+
+TEST_F(new_rifle_window, ReadingAtTheMuzzleIsTheVelocity) {
+    s.settings.chrono_distance = 0;
+    want.reading = "2950";
+    new_rifle("Muzzle Seven");
+    d.done();
+    EXPECT_EQ(s.rifle.rifle_mv, 2950);
+    const std::vector<chrono_row> rows = s.db->chrono_rows(s.rifle.rifle_id);
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].mv, 2950);
+}
+
+TEST_F(new_rifle_window, NoStoresNothingAndKeepsTheLastRifle) {
+    add(rifle("Alpha", 3));
+    choose("Alpha");
+    want.reading = "3000";
+    new_rifle("Not Kept", btn_no);
+    d.done();
+    EXPECT_EQ(count("SELECT COUNT(*) FROM rifle"), 2);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM chrono"), 0);
+    EXPECT_FALSE(m->summary_box()->isVisibleTo(m.get()));
+    EXPECT_FALSE(m->action("mnu_edit_rifle")->isEnabled());
+    EXPECT_EQ(s.settings.last_rifle, "Alpha");
+    EXPECT_EQ(s.settings.last_rifle_id, 3);
+}
+
+TEST_F(new_rifle_window, RangeTooFarForTheCartridgeStoresNothing) {
+    add(rifle("Alpha", 3));
+    choose("Alpha");
+    const double alpha_angle = s.rifle.zero_angle;
+    want = choice{"1.5", ".45-70 Government", "Remington", " 405gr. Express Soft Point", "500", "1300", true};
+    d.expect_input(name_prompt, "Slow Rifle", "Rifle Name");
+    expect_reading();
+    d.expect_msg(add_question, 52, "Add New Rifle", btn_yes);
+    d.expect_msg(too_slow, 16, "Calc Basic Angle");
+    d.expect_msg(too_slow_2, 16, "Calc Basic Angle");
+    m->click("mnu_newrifle");
+    d.done();
+    EXPECT_EQ(count("SELECT COUNT(*) FROM rifle"), 2);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM chrono"), 0);
+    EXPECT_FALSE(m->summary_box()->isVisibleTo(m.get()));
+    EXPECT_EQ(s.calc.zero_failed, -1);
+    EXPECT_EQ(s.rifle.zero_angle, alpha_angle);  // the solver left the angle it had
+    EXPECT_EQ(s.settings.last_rifle, "Alpha");
+    EXPECT_EQ(s.settings.last_rifle_id, 3);
+}
+
+TEST_F(new_rifle_window, NewKeyIsOneAboveTheHighest) {
+    add(rifle("Alpha", 3));
+    add(rifle("Bravo", 9));
+    s.db->delete_rifle(3);
+    new_rifle("Charlie");
+    d.done();
+    EXPECT_EQ(s.rifle.rifle_id, 10);
+    EXPECT_TRUE(s.db->load_rifle(10));
+}
+
+TEST_F(new_rifle_window, ConditionsLineIsStandardAfterARifleZeroedWarm) {
+    rifle_row warm = rifle("Warm", 3);
+    warm.temp = 80;
+    add(warm);
+    choose("Warm");
+    s.air.temp_comp = true;
+    s.air.air_temp = 80;
+    new_rifle("Standard");
+    d.done();
+    const QString deg = QString(QChar(0x00B0));
+    EXPECT_EQ(summary("summary_conditions"), "at T=  59" + deg + "F, B.P. =  29.53\"Hg.");
+    EXPECT_EQ(m->summary("summary_conditions")->palette().color(QPalette::WindowText), QColor(Qt::black));
+    EXPECT_FALSE(s.air.temp_comp);
+    const std::optional<rifle_row> row = s.db->load_rifle(s.rifle.rifle_id);
+    ASSERT_TRUE(row);
+    EXPECT_EQ(row->temp, 59);
+}
+
+TEST_F(new_rifle_window, CancelInTheWindowKeepsTheRifleShown) {
+    add(rifle("Alpha", 3));
+    choose("Alpha");
+    want.ok = false;
+    d.expect_input(name_prompt, "Dropped", "Rifle Name");
+    m->click("mnu_newrifle");
+    d.done();
+    EXPECT_EQ(window_title, "Dropped");
+    EXPECT_EQ(m->summary_box()->title(), "Alpha");
+    EXPECT_EQ(s.rifle.rifle_id, 3);
+    EXPECT_EQ(s.rifle.zero_range, 200);
+    EXPECT_EQ(s.rifle.chamber_id, " 49");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM rifle"), 2);
+}
+
+TEST_F(new_rifle_window, ToolbarKeyRunsTheCommandAndEnablesTheToolbarAgain) {
+    d.expect_input(name_prompt, "From Key", "Rifle Name");
+    d.expect_msg(add_question, 52, "Add New Rifle", btn_yes);
+    m->ButtonClick("new");
+    d.done();
+    EXPECT_TRUE(m->toolbar()->isEnabled());
+    EXPECT_EQ(m->summary_box()->title(), "From Key");
+}
