@@ -26,6 +26,17 @@ QDate to_qdate(const std::chrono::year_month_day& d) {
     return QDate(int(d.year()), unsigned(d.month()), unsigned(d.day()));
 }
 
+// The forms' own font; the design sizes of the controls are made for it.
+QFont form_font() {
+    QFont f(QStringLiteral("Arial"));
+    f.setPointSizeF(8.25);
+    return f;
+}
+
+// A caption wider than its design width (the font here is a little wider
+// than the one the sizes were made for) keeps its place and grows to the right.
+void fit_width(QLabel* l) { l->resize(std::max(l->width(), l->sizeHint().width()), l->height()); }
+
 QLabel* make_label(const QString& text, const char* name, QWidget* parent) {
     auto* l = new QLabel(text, parent);
     l->setObjectName(QLatin1String(name));
@@ -41,15 +52,18 @@ active_cartridge_group::active_cartridge_group(mainform& mf) : m(mf) {
     frm_cartridge2 = new QGroupBox(QStringLiteral("Select Cartridge"), sf);
     frm_cartridge2->setObjectName("frm_cartridge2");
     frm_cartridge2->setAutoFillBackground(true);
+    frm_cartridge2->setFont(form_font());
     sf->place(frm_cartridge2, 1875, 1020, 4065, 3090);
 
     lbl_manu2 = make_label(QStringLiteral("Manufacturer"), "lbl_manu2", frm_cartridge2);
     sf->place(lbl_manu2, 390, 495, 945, 195);
+    fit_width(lbl_manu2);
     combo_manu2 = new QComboBox(frm_cartridge2);
     combo_manu2->setObjectName("combo_manu2");
     sf->place(combo_manu2, 1515, 420, 2415, 315);
     lbl_bullet2 = make_label(QStringLiteral("Type & Bullet"), "lbl_bullet2", frm_cartridge2);
     sf->place(lbl_bullet2, 1560, 885, 930, 195);
+    fit_width(lbl_bullet2);
     combo_wt2 = new QComboBox(frm_cartridge2);
     combo_wt2->setObjectName("combo_wt2");
     combo_wt2->setEnabled(false);
@@ -61,6 +75,7 @@ active_cartridge_group::active_cartridge_group(mainform& mf) : m(mf) {
     lbl_chrono2 = make_label(QStringLiteral("Have chrono data"), "lbl_chrono2", frm_cartridge2);
     lbl_chrono2->setEnabled(false);
     sf->place(lbl_chrono2, 1710, 1785, 1620, 225);
+    fit_width(lbl_chrono2);
     btn_cart_OK_button = new QPushButton(QStringLiteral("OK"), frm_cartridge2);
     btn_cart_OK_button->setObjectName("btn_cart_OK");
     sf->place(btn_cart_OK_button, 750, 2385, 780, 630);
@@ -80,8 +95,7 @@ active_cartridge_group::active_cartridge_group(mainform& mf) : m(mf) {
         "QGroupBox#frm_active_cart::title { subcontrol-origin: margin; left: 6px; padding: 0 2px; color: black; }");
     const int summary_left = 15, summary_width = 2430, summary_top = 405, conditions_top = 792;
     sf->place(frm_active_cart, summary_left + summary_width - 25, summary_top + conditions_top, 2550, 1410);
-    QFont f(QStringLiteral("Arial"));
-    f.setPointSizeF(8.25);
+    const QFont f = form_font();
     struct line {
         QLabel** label;
         const char* name;

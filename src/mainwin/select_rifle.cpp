@@ -41,6 +41,9 @@ select_rifle_group::select_rifle_group(mainform& mf) : m(mf) {
     frm_select_rifle = new QGroupBox(QStringLiteral("Select Rifle"), sf);
     frm_select_rifle->setObjectName("frm_select_rifle");
     frm_select_rifle->setAutoFillBackground(true);
+    QFont f(QStringLiteral("Arial"));
+    f.setPointSizeF(8.25);
+    frm_select_rifle->setFont(f);
     sf->place(frm_select_rifle, 2160, 1725, 2535, 1815);
 
     list_select_rifle = new QComboBox(frm_select_rifle);
