@@ -8,6 +8,7 @@
 #include <QLocale>
 #include <QMenuBar>
 #include <QScreen>
+#include <QStandardPaths>
 #include <QToolBar>
 #include <QToolButton>
 #include <QTimer>
@@ -51,7 +52,12 @@ command_group_registration::command_group_registration(int order, command_group_
 
 mainform::mainform(session& sess, dialogs& d, settings_store& settings, db_opener open_db,
                    QWidget* parent)
-    : QMainWindow(parent), s(sess), dlg(d), settings_(settings), open_db_(std::move(open_db)) {
+    : QMainWindow(parent),
+      s(sess),
+      dlg(d),
+      first_activation_on_focus(!QStandardPaths::isTestModeEnabled()),
+      settings_(settings),
+      open_db_(std::move(open_db)) {
     Q_INIT_RESOURCE(toolbar);
     setObjectName("mainform");
     setWindowTitle("Brevanta");
@@ -223,7 +229,8 @@ void mainform::on_resize(std::function<void()> fn) { resize_hooks_.push_back(std
 
 void mainform::changeEvent(QEvent* e) {
     QMainWindow::changeEvent(e);
-    if (e->type() == QEvent::ActivationChange && isActiveWindow() && !s.ui.focus_done && s.db) {
+    if (e->type() == QEvent::ActivationChange && first_activation_on_focus && isActiveWindow() && !s.ui.focus_done &&
+        s.db) {
         // Runs from the event loop, not inside the activation itself: the
         // first activation shows a modal window.
         QTimer::singleShot(0, this, [this] { first_activation(); });

@@ -128,6 +128,10 @@ public:
     // main_ui.focus_done marks it done. first_activation() runs it at once.
     void on_first_activation(std::function<void()> fn);
     void first_activation();
+    // Whether activating the window runs the first activation by itself: on
+    // in the program, off under the test runner (Qt's standard-paths test
+    // mode), whose window tests call first_activation() when they want it.
+    bool first_activation_on_focus;
     // Work run whenever the window's size or state changes (after a
     // successful load step). Changes that come together are handled once,
     // from the event loop.
