@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <algorithm>
 
 #include "common/numtext.h"
 #include "mainwin/comp_cmds.h"
@@ -49,18 +50,24 @@ prefs_group::prefs_group(mainform& mf) : m(mf) {
     frm_prefs = new QGroupBox(QStringLiteral("Edit Preferences"), sf);
     frm_prefs->setObjectName("frm_prefs");
     frm_prefs->setAutoFillBackground(true);
+    frm_prefs->setFont(arial(8.25, false));
     sf->place(frm_prefs, 510, 405, 5145, 3559);
 
     auto check = [&](const char* name, int left, int top, int width, int height) {
         auto* c = new QCheckBox(frm_prefs);
         c->setObjectName(name);
         sf->place(c, left, top, width, height);
+        // The box itself is never cut off.
+        const QSize hint = c->sizeHint();
+        c->resize(std::max(c->width(), hint.width()), std::max(c->height(), hint.height()));
         return c;
     };
     auto label = [&](QWidget* parent, const char* name, const char* text, int left, int top, int width, int height) {
         auto* l = new QLabel(QString::fromUtf8(text), parent);
         l->setObjectName(name);
         sf->place(l, left, top, width, height);
+        // A text wider than its design width is not cut off.
+        if (l->sizeHint().width() > l->width()) l->resize(l->sizeHint().width(), l->height());
         return l;
     };
     check_password = check("check_password", 405, 345, 170, 195);
@@ -86,6 +93,7 @@ prefs_group::prefs_group(mainform& mf) : m(mf) {
         // be cleared as well.
         b->setAutoExclusive(false);
         sf->place(b, o.left, o.top, o.width, 255);
+        if (b->sizeHint().width() > b->width()) b->resize(b->sizeHint().width(), b->height());
         QObject::connect(b, &QRadioButton::clicked, b, [this, n = i + 1] {
             const int first = n <= 5 ? 1 : 6, last = n <= 5 ? 5 : 9;
             clear_options(first, last);

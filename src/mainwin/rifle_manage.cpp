@@ -16,6 +16,13 @@ namespace {
 
 QString q(const std::string& s) { return QString::fromStdString(s); }
 
+QFont arial(double points, bool bold) {
+    QFont f(QStringLiteral("Arial"));
+    f.setPointSizeF(points);
+    f.setBold(bold);
+    return f;
+}
+
 constexpr int max_name_length = 25;
 
 }  // namespace
@@ -44,6 +51,9 @@ rifle_manage::rifle_manage(mainform& mf) : m(mf) {
     btn_chrono_delete_cancel_button = new QPushButton(QStringLiteral("CANCEL"), frm_chrono_delete);
     btn_chrono_delete_cancel_button->setObjectName("btn_chrono_delete_cancel");
     sf->place(btn_chrono_delete_cancel_button, 2340, 930, 765, 435);
+    for (QWidget* w : std::initializer_list<QWidget*>{lst_chrono_delete, btn_chrono_delete_OK_button,
+                                                      btn_chrono_delete_cancel_button})
+        w->setFont(arial(8.25, false));
     frm_chrono_delete->hide();
 
     QObject::connect(btn_chrono_delete_OK_button, &QPushButton::clicked, btn_chrono_delete_OK_button,
@@ -160,6 +170,9 @@ void rifle_manage::mnu_file_delete() {
 }
 
 void rifle_manage::btn_chrono_delete_OK() {
+    for (QWidget* w : std::initializer_list<QWidget*>{lst_chrono_delete, btn_chrono_delete_OK_button,
+                                                      btn_chrono_delete_cancel_button})
+        w->setFont(arial(8.25, false));
     frm_chrono_delete->hide();
     m.s.ui.panel_open = false;
     m.s.ui.chrono_loss_ok = true;
@@ -170,6 +183,9 @@ void rifle_manage::btn_chrono_delete_OK() {
 
 void rifle_manage::btn_chrono_delete_cancel() {
     m.s.ui.chrono_loss_ok = false;
+    for (QWidget* w : std::initializer_list<QWidget*>{lst_chrono_delete, btn_chrono_delete_OK_button,
+                                                      btn_chrono_delete_cancel_button})
+        w->setFont(arial(8.25, false));
     frm_chrono_delete->hide();
     m.s.ui.panel_open = false;
 }

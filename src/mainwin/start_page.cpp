@@ -96,7 +96,13 @@ start_window::start_window(session& sess, start_page_state& st, QWidget* main_wi
     Check1 = new QCheckBox(Picture1);
     Check1->setObjectName("Check1");
     Check1->setFont(arial(9, true));
-    Check1->setStyleSheet(QStringLiteral("QCheckBox#Check1 { color: white; background: #c0c0c0; }"));
+    // A light grey box with a dark tick; its caption (none) would be white.
+    QPalette grey = Check1->palette();
+    grey.setColor(QPalette::Base, QColor(192, 192, 192));
+    grey.setColor(QPalette::Button, QColor(192, 192, 192));
+    grey.setColor(QPalette::Text, Qt::black);
+    grey.setColor(QPalette::WindowText, Qt::white);
+    Check1->setPalette(grey);
     Check1->setChecked(true);
     Check1->adjustSize();
 
