@@ -1,0 +1,184 @@
+// Edit > Rifle > Name and File > Delete Rifle with its chronograph frame, the
+// refusals, and the memory of the last two rifles used.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QGroupBox>
+#include <QListWidget>
+#include <QPushButton>
+
+#include "mainwin/rifle_manage.h"
+#include "select_rifle_fixture.h"
+
+namespace {
+
+const QString forever_question = QStringLiteral("Do you want to FOREVER delete the rifle %1?");
+
+class rifle_manage_window : public rifle_window {
+protected:
+    void SetUp() override {
+        rifle_window::SetUp();
+        add(rifle("Alpha", 50));
+        add(rifle("Bravo", 51));
+    }
+    rifle_manage& g() { return *m->group<rifle_manage>(); }
+    void rename(const QString& typed) {
+        d.expect_input("Enter name you want to give this rifle", typed, "Rifle Name");
+        m->click("mnu_edit_rifle_name");
+    }
+    void add_chrono(std::int32_t gun, std::int32_t cart, double mv) {
+        s.db->insert_chrono(chrono_row{gun, cart, mv, ymd(2024, 6, 1)});
+    }
+    bool rifle_stored(std::int32_t id) { return s.db->load_rifle(id).has_value(); }
+};
+
+}  // namespace
+
+// ---- rename ------------------------------------------------------------------
+
+TEST_F(rifle_manage_window, ExistingNamesInAnyCaseAreRefused) {
+    choose("Bravo");
+    for (const char* typed : {"alpha", "ALPHA", "Bravo", "bravo"}) {
+        d.expect_input("Enter name you want to give this rifle", typed, "Rifle Name");
+        d.expect_msg("This name already exists.", 0, "");
+        m->click("mnu_edit_rifle_name");
+        d.done();
+        EXPECT_EQ(m->summary_box()->title(), QStringLiteral("Bravo")) << typed;
+        EXPECT_EQ(s.db->load_rifle(51)->Name, "Bravo");
+    }
+}
+
+TEST_F(rifle_manage_window, NewNameIsWrittenUnderTheSameKeyAndRemembered) {
+    choose("Alpha");
+    choose("Bravo");
+    rename("Charlie's .308 with a very long name");
+    const std::string cut = "Charlie's .308 with a ver";
+    EXPECT_EQ(m->summary_box()->title(), QString::fromStdString(cut));
+    EXPECT_EQ(s.rifle.rifle_name, cut);
+    EXPECT_EQ(s.settings.last_rifle, QString::fromStdString(cut));
+    EXPECT_EQ(s.settings.last_rifle_id, 51);
+    EXPECT_EQ(s.settings.prev_rifle, QStringLiteral("Alpha"));
+    const auto row = s.db->load_rifle(51);
+    ASSERT_TRUE(row);
+    EXPECT_EQ(row->Name, cut);
+    EXPECT_EQ(row->Z_yards, 200);
+    EXPECT_EQ(row->theta, 0.0021);
+}
+
+TEST_F(rifle_manage_window, EmptyNameOrCancelChangesNothing) {
+    choose("Alpha");
+    rename("");
+    EXPECT_EQ(m->summary_box()->title(), QStringLiteral("Alpha"));
+    EXPECT_EQ(s.db->load_rifle(50)->Name, "Alpha");
+}
+
+TEST_F(rifle_manage_window, DemonstrationRifleIsRefused) {
+    m->load_demo_rifle();
+    d.expect_msg("Can't edit the Demonstration Rifle", 48, "Edit Rifle Name");
+    m->click("mnu_edit_rifle_name");
+    d.expect_msg("Can't delete the Demonstration Rifle", 48, "Delete Rifle");
+    m->click("mnu_file_delete");
+}
+
+// ---- delete ------------------------------------------------------------------
+
+TEST_F(rifle_manage_window, ForeverQuestionYesDeletesNoKeeps) {
+    choose("Alpha");
+    d.expect_msg(forever_question.arg("Alpha"), 20, "Delete Rifle", btn_no);
+    m->click("mnu_file_delete");
+    EXPECT_TRUE(rifle_stored(50));
+    EXPECT_FALSE(m->summary_box()->isHidden());
+
+    d.expect_msg(forever_question.arg("Alpha"), 20, "Delete Rifle", btn_yes);
+    m->click("mnu_file_delete");
+    EXPECT_FALSE(rifle_stored(50));
+    EXPECT_TRUE(m->summary_box()->isHidden());
+    EXPECT_FALSE(m->action("mnu_file_delete")->isEnabled());
+}
+
+TEST_F(rifle_manage_window, ChronoRowsAreListedAndGoWithTheRifleOnOk) {
+    const auto carts = s.db->cartridges(49);
+    ASSERT_GE(carts.size(), 1u);
+    choose("Alpha");
+    add_chrono(50, 27, 3050);
+    add_chrono(50, 27, 3010);
+    add_chrono(51, 27, 3000);  // another rifle's reading stays
+    m->click("mnu_file_delete");
+    EXPECT_FALSE(g().frm_chrono_delete->isHidden());
+    EXPECT_TRUE(s.ui.panel_open);
+    ASSERT_EQ(g().lst_chrono_delete->count(), 2);
+    EXPECT_EQ(g().lst_chrono_delete->item(0)->text(), QStringLiteral("Winchester 150 gr. Super-X Power-Point"));
+    if (const QByteArray dir = qgetenv("BREVANTA_SHOTS"); !dir.isEmpty())
+        m->grab().save(QString::fromLocal8Bit(dir) + "/chrono_delete.png");
+    // Panel-locked commands wait for the answer.
+    m->click("mnu_file_delete");
+    g().btn_chrono_delete_OK_button->click();  // no further question
+    EXPECT_TRUE(g().frm_chrono_delete->isHidden());
+    EXPECT_FALSE(s.ui.panel_open);
+    EXPECT_FALSE(s.ui.chrono_loss_ok);
+    EXPECT_FALSE(rifle_stored(50));
+    EXPECT_TRUE(s.db->chrono_rows(50).empty());
+    EXPECT_EQ(s.db->chrono_rows(51).size(), 1u);
+    EXPECT_TRUE(m->summary_box()->isHidden());
+}
+
+TEST_F(rifle_manage_window, CancelInTheChronoFrameKeepsAllThreeRows) {
+    choose("Alpha");
+    add_chrono(50, 27, 3050);
+    add_chrono(50, 27, 3010);
+    m->click("mnu_file_delete");
+    g().btn_chrono_delete_cancel_button->click();
+    EXPECT_TRUE(g().frm_chrono_delete->isHidden());
+    EXPECT_FALSE(s.ui.panel_open);
+    EXPECT_TRUE(rifle_stored(50));
+    EXPECT_EQ(s.db->chrono_rows(50).size(), 2u);
+    EXPECT_FALSE(m->summary_box()->isHidden());
+    // A later delete asks again.
+    m->click("mnu_file_delete");
+    EXPECT_FALSE(g().frm_chrono_delete->isHidden());
+    g().btn_chrono_delete_cancel_button->click();
+}
+
+TEST_F(rifle_manage_window, ReadingOfADeletedCartridgeIsListedAndDeleted) {
+    choose("Alpha");
+    add_chrono(50, 27, 3050);
+    add_chrono(50, 987654, 2900);  // its cartridge is no longer stored
+    m->click("mnu_file_delete");
+    ASSERT_EQ(g().lst_chrono_delete->count(), 2);
+    EXPECT_EQ(g().lst_chrono_delete->item(1)->text(), rifle_manage::missing_cartridge);
+    g().btn_chrono_delete_OK_button->click();
+    EXPECT_FALSE(rifle_stored(50));
+    EXPECT_TRUE(s.db->chrono_rows(50).empty());
+}
+
+TEST_F(rifle_manage_window, DeletingStepsTheLastRifleMemoryBack) {
+    choose("Alpha");
+    choose("Bravo");
+    EXPECT_EQ(s.settings.prev_rifle, QStringLiteral("Alpha"));
+    d.expect_msg(forever_question.arg("Bravo"), 20, "Delete Rifle", btn_yes);
+    m->click("mnu_file_delete");
+    EXPECT_EQ(s.settings.last_rifle, QStringLiteral("Alpha"));
+    EXPECT_EQ(s.settings.last_rifle_id, 50);
+    EXPECT_EQ(s.settings.prev_rifle, QString());
+    EXPECT_EQ(s.settings.prev_rifle_id, 0);
+    // Loading A again and deleting it leaves no last rifle.
+    choose("Alpha");
+    d.expect_msg(forever_question.arg("Alpha"), 20, "Delete Rifle", btn_yes);
+    m->click("mnu_file_delete");
+    EXPECT_EQ(s.settings.last_rifle, QString());
+    EXPECT_EQ(s.settings.last_rifle_id, 0);
+}
+
+TEST_F(rifle_manage_window, ActiveCartridgeAndClosedLockRefuse) {
+    choose("Alpha");
+    s.active.active_on = true;
+    d.expect_msg("Can't delete a rifle with an Active Cartridge", 48, "Delete Rifle");
+    m->click("mnu_file_delete");
+    s.active.active_on = false;
+    s.options.edits_unlocked = false;
+    d.expect_msg("You must Enable Edit Save in the Password\r\nselection of the Options Menu to delete a rifle.", 0,
+                 "Delete Rifle");
+    m->click("mnu_file_delete");
+    EXPECT_TRUE(rifle_stored(50));
+    EXPECT_FALSE(m->summary_box()->isHidden());
+}

@@ -1,0 +1,393 @@
+// The first activation, the start page and the main window's layout on
+// resize, with a recording sound control and scripted dialogs.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QProgressBar>
+#include <QScreen>
+#include <QTableWidget>
+#include <QTest>
+#include <QTimer>
+#include <QToolBar>
+#include <functional>
+#include <memory>
+
+#include "mainwin/help_sound.h"
+#include "mainwin/layout.h"
+#include "mainwin/mainform.h"
+#include "mainwin/prefs.h"
+#include "mainwin/results_area.h"
+#include "mainwin/start_page.h"
+#include "platform/canvas.h"
+#include "platform/scripted_dialogs.h"
+#include "platform/settings_store.h"
+#include "platform/sound_player.h"
+#include "rifles/store.h"
+#include "rifles/temp_db.h"
+
+namespace {
+
+const QString app = QStringLiteral("brevanta");
+const QString sec = QStringLiteral("startup");
+const QString small_fonts = QStringLiteral(
+    "In order to see both the graphic and table in a maximized window, you must select small fonts for your "
+    "display.");
+using lines = std::vector<std::string>;
+
+class first_activation : public ::testing::Test {
+protected:
+    void TearDown() override {
+        d.done();
+        if (m) m->hide();
+    }
+
+    // Builds the window over the stored settings and runs its load step;
+    // sounds go to a recording control.
+    void load() {
+        m = std::make_unique<mainform>(s, d, settings, [this] { return store::open(db.path()); });
+        auto rec = std::make_unique<recording_sound_control>();
+        sound = rec.get();
+        m->group<help_sound>()->use_sound_control(std::move(rec));
+        ASSERT_TRUE(m->Form_Load());
+    }
+    void store_setting(const char* key, const QString& v) { settings.write(app, sec, key, v); }
+
+    // Runs `act` on the start page once it is up (from the page's own event
+    // loop), then the first activation.
+    void activate_with(std::function<void(start_window&)> act) {
+        page_seen = false;
+        arm(std::move(act), 0);
+        m->first_activation();
+    }
+    void arm(std::function<void(start_window&)> act, int tries) {
+        QTimer::singleShot(tries == 0 ? 0 : 10, &timers, [this, act, tries] {
+            start_window* page = m ? m->group<start_page>()->page() : nullptr;
+            if (page && page->isVisible()) {
+                page_seen = true;
+                page_text = page->lbl_select[1]->text();
+                act(*page);
+            } else if (tries < 100) {
+                arm(act, tries + 1);
+            }
+        });
+    }
+    QWidget* control(const char* name) { return m->surface()->findChild<QWidget*>(QLatin1String(name)); }
+    QPoint twips_of(QWidget* w) {
+        const canvas* c = m->surface();
+        return {static_cast<int>(c->tw(w->x())), static_cast<int>(c->tw(w->y()))};
+    }
+
+    temp_db db;
+    session s;
+    scripted_dialogs d;
+    memory_settings_store settings;
+    std::unique_ptr<mainform> m;
+    recording_sound_control* sound = nullptr;
+    bool page_seen = false;
+    QString page_text;
+    QObject timers;  // the page watch ends with the test
+};
+
+}  // namespace
+
+// ---- first activation -------------------------------------------------------
+
+TEST_F(first_activation, StartPageOffShowsNoPagePlaysNothingAndLoadsNoRifle) {
+    store_setting("start", "False");
+    load();
+    activate_with([](start_window& p) { p.reject(); });
+    EXPECT_FALSE(page_seen);
+    EXPECT_TRUE(sound->log.empty());
+    EXPECT_TRUE(m->summary_box()->isHidden());
+    EXPECT_FALSE(m->action("mnu_file_delete")->isEnabled());
+    EXPECT_TRUE(s.ui.focus_done);
+    EXPECT_FALSE(m->group<prefs_group>()->check_prefs_start->isChecked());
+    EXPECT_FALSE(control("lbl_clicks")->isHidden());
+    EXPECT_EQ(m->surface()->back_color(), QColor(Qt::white));
+    // Once per run.
+    activate_with([](start_window& p) { p.reject(); });
+    EXPECT_FALSE(page_seen);
+}
+
+TEST_F(first_activation, NoLastRifleOffersAnEmptyNameAndOpensSelectRifle) {
+    load();
+    QColor background_while_up;
+    activate_with([&](start_window& p) {
+        background_while_up = m->surface()->back_color();
+        p.choose(2);
+    });
+    ASSERT_TRUE(page_seen);
+    EXPECT_EQ(page_text, QStringLiteral("Select the last rifle used, ."));
+    EXPECT_EQ(background_while_up, QColor(128, 128, 128));
+    EXPECT_EQ(m->surface()->back_color(), QColor(Qt::white));
+    // The shot started the page; its end is reported later.
+    EXPECT_EQ(sound->log, (lines{"FileName=rifle.wav", "Wait=True", "Command=open", "Notify=True", "Command=play"}));
+    // Choice 3: the Select Rifle frame, moved to its place.
+    QWidget* frame = control("frm_select_rifle");
+    ASSERT_NE(frame, nullptr);
+    EXPECT_FALSE(frame->isHidden());
+    EXPECT_TRUE(s.ui.panel_open);
+    EXPECT_EQ(twips_of(frame), QPoint(2160, 1725));
+    EXPECT_EQ(m->group<start_page>()->state.start_choice, 0);
+}
+
+TEST_F(first_activation, PageTextsAndRowsAroundTheHole) {
+    store_setting("last_gun", "Alpha");
+    store_setting("last_gun_ID", " 50");
+    load();
+    activate_with([&](start_window& p) {
+        EXPECT_EQ(p.windowTitle(), QStringLiteral("Brevanta TARNELL Edition"));
+        EXPECT_EQ(p.lbl_select[0]->text(), QStringLiteral("Select the Demonstration Rifle."));
+        EXPECT_EQ(p.lbl_select[2]->text(), QStringLiteral("Select a different rifle."));
+        EXPECT_EQ(p.lbl_select[3]->text(), QStringLiteral("Create a new rifle definition."));
+        EXPECT_EQ(p.Label2->text(), QStringLiteral("Show this screen at start up."));
+        EXPECT_TRUE(p.Check1->isChecked());
+        // The client area is the picture; the hole is in its middle, hidden.
+        EXPECT_EQ(p.size(), QSize(352, 352));
+        EXPECT_TRUE(p.hole->isHidden());
+        const QRect hole = p.hole->geometry();
+        EXPECT_NEAR(hole.center().x(), 176, 1);
+        EXPECT_NEAR(hole.center().y(), 176, 1);
+        // Two rows above the hole, two below it; each label centred on its icon.
+        EXPECT_LT(p.Image[1]->geometry().bottom(), hole.top());
+        EXPECT_GT(p.Image[2]->y(), hole.bottom());
+        for (int i = 0; i < 4; ++i) {
+            EXPECT_EQ(p.Image[i]->x(), p.Image[0]->x());
+            EXPECT_NEAR(p.lbl_select[i]->geometry().center().y(), p.Image[i]->geometry().center().y(), 1) << i;
+            if (i > 0) {
+                EXPECT_GT(p.Image[i]->y(), p.Image[i - 1]->geometry().bottom()) << i;
+            }
+        }
+        EXPECT_GT(p.Check1->y(), p.Image[3]->geometry().bottom());
+        EXPECT_LE(p.Check1->geometry().bottom(), 352);
+        // The picture is black where nothing is drawn.
+        const QImage shot = p.grab().toImage();
+        EXPECT_EQ(shot.pixelColor(1, 1), QColor(Qt::black));
+        if (const QByteArray dir = qgetenv("BREVANTA_SHOTS"); !dir.isEmpty())
+            shot.save(QString::fromLocal8Bit(dir) + "/start_page.png");
+        p.reject();
+    });
+    ASSERT_TRUE(page_seen);
+    EXPECT_EQ(page_text, QStringLiteral("Select the last rifle used, Alpha."));
+}
+
+TEST_F(first_activation, ClearedCheckAndDemonstrationRifle) {
+    load();
+    activate_with([](start_window& p) {
+        p.Check1->setChecked(false);
+        p.Image[0]->grab();  // the icon is drawn
+        p.choose(1);
+    });
+    ASSERT_TRUE(page_seen);
+    EXPECT_FALSE(m->summary_box()->isHidden());
+    EXPECT_EQ(m->summary_box()->title(), QStringLiteral("Tovin's BAR"));
+    EXPECT_FALSE(s.settings.start_page_on);
+    EXPECT_FALSE(m->group<prefs_group>()->check_prefs_start->isChecked());
+    m->unload();
+    EXPECT_EQ(settings.read(app, sec, "start", ""), QStringLiteral("False"));
+}
+
+TEST_F(first_activation, LastRifleChoiceLoadsItByItsKey) {
+    load();
+    rifle_row r;
+    r.Name = "Alpha";
+    r.gun_ID = 50;
+    r.chamb_id = 49;
+    r.cart_ID = 27;
+    r.scope = 1.5f;
+    r.Z_yards = 200;
+    r.z_date = std::chrono::year_month_day{std::chrono::year{2024}, std::chrono::May, std::chrono::day{17}};
+    r.theta = 0.002;
+    s.db->insert_rifle(r);
+    s.settings.last_rifle = "Alpha";
+    s.settings.last_rifle_id = 50;
+    activate_with([](start_window& p) { p.choose(2); });
+    ASSERT_TRUE(page_seen);
+    EXPECT_EQ(m->summary_box()->title(), QStringLiteral("Alpha"));
+    EXPECT_EQ(s.rifle.rifle_id, 50);
+}
+
+TEST_F(first_activation, ClosingThePageFromItsFrameLoadsNothing) {
+    load();
+    activate_with([](start_window& p) { p.close(); });
+    ASSERT_TRUE(page_seen);
+    EXPECT_TRUE(m->summary_box()->isHidden());
+    EXPECT_TRUE(s.settings.start_page_on);
+    EXPECT_TRUE(m->group<prefs_group>()->check_prefs_start->isChecked());
+}
+
+TEST_F(first_activation, HoleSoundWhileThePageIsUpShowsTheHole) {
+    load();
+    bool hole_shown = false;
+    activate_with([&](start_window& p) {
+        sound->log.clear();
+        sound->finish();
+        hole_shown = !p.hole->isHidden();
+        p.reject();
+    });
+    EXPECT_TRUE(hole_shown);
+    EXPECT_TRUE(m->group<start_page>()->state.played_hole_sound);
+    EXPECT_EQ(sound->log, (lines{"Notify=False", "Command=close", "FileName=hole.wav", "Command=open", "Wait=True",
+                                 "Command=play"}));
+}
+
+TEST_F(first_activation, ShotEndingAfterThePageClosedPlaysTheHoleOnceAndTouchesNoWindow) {
+    load();
+    activate_with([](start_window& p) { p.choose(1); });
+    ASSERT_TRUE(page_seen);
+    EXPECT_EQ(m->group<start_page>()->page(), nullptr);
+    sound->log.clear();
+    sound->finish();  // the page is gone
+    EXPECT_EQ(sound->log.size(), 6u);
+    EXPECT_TRUE(m->group<start_page>()->state.played_hole_sound);
+    sound->log.clear();
+    sound->finish();
+    EXPECT_TRUE(sound->log.empty());
+}
+
+TEST_F(first_activation, SmallScreenWarnsAndFramesTakeTheirPlaces) {
+    store_setting("start", "False");
+    load();
+    // A window that leaves less than 1500 twips of the screen's height.
+    const double tpp = m->surface()->twips_per_pixel();
+    const int screen_h = static_cast<int>(m->screen()->geometry().height() * tpp);
+    m->set_size_twips(9435, screen_h - 1000);
+    d.expect_msg(small_fonts, 48, "TARNELL Edition");
+    m->first_activation();
+    EXPECT_TRUE(s.ui.small_screen);
+    EXPECT_EQ(twips_of(control("frm_prefs")), QPoint(510, 405));
+    EXPECT_EQ(twips_of(control("frm_chrono_delete")), QPoint(1620, 2775));
+    EXPECT_EQ(twips_of(m->summary_box()).y(), static_cast<int>(m->surface()->tw(m->toolbar()->height())));
+    // The progress bar 200 twips from the right edge, its caption centred over it.
+    results_area& a = *m->results();
+    EXPECT_NEAR(a.left_of(a.working2) + a.width_of(a.working2), a.inner_width() - 200, tpp);
+    EXPECT_NEAR(a.left_of(a.lbl_working2) + a.width_of(a.lbl_working2) / 2,
+                a.left_of(a.working2) + a.width_of(a.working2) / 2, tpp);
+    EXPECT_NEAR(a.top_of(a.working2), a.top_of(a.lbl_working2) + a.height_of(a.lbl_working2), tpp);
+}
+
+TEST_F(first_activation, RoomEnoughGivesNoWarning) {
+    store_setting("start", "False");
+    load();
+    m->first_activation();
+    EXPECT_FALSE(s.ui.small_screen);
+}
+
+TEST_F(first_activation, ActivatingTheShownWindowRunsItOnce) {
+    store_setting("start", "False");
+    load();
+    EXPECT_FALSE(m->first_activation_on_focus);  // off under the test runner
+    m->first_activation_on_focus = true;
+    int runs = 0;
+    m->on_first_activation([&] { ++runs; });
+    m->show();
+    m->activateWindow();
+    for (int i = 0; i < 50 && !s.ui.focus_done; ++i) QTest::qWait(10);
+    EXPECT_TRUE(s.ui.focus_done);
+    QTest::qWait(20);
+    m->first_activation();
+    EXPECT_EQ(runs, 1);
+}
+
+// ---- Resize ------------------------------------------------------------------
+
+namespace {
+
+class resize_layout : public first_activation {
+protected:
+    void SetUp() override {
+        store_setting("start", "False");
+        load();
+        m->results()->set_frame_ms(0);
+        m->first_activation();
+        m->show();
+        settle();
+        m->load_demo_rifle();
+    }
+    static void settle() {
+        for (int i = 0; i < 5; ++i) QTest::qWait(5);
+    }
+    void vel(const char* range) {
+        d.expect_input("Enter distance in yards.", range, "Calculate Error");
+        m->click("mnu_calc_vel");
+    }
+    int plays() const {
+        int n = 0;
+        for (const std::string& l : sound->log) n += l == "Command=play";
+        return n;
+    }
+    results_area& a() { return *m->results(); }
+};
+
+}  // namespace
+
+TEST_F(resize_layout, MaximizedShowsGraphicAndTableSilentlyAndRestoringShowsTheGraphicAlone) {
+    vel("300");
+    ASSERT_FALSE(a().shooter->isHidden());
+    ASSERT_TRUE(a().Grid1->isHidden());
+    EXPECT_GT(plays(), 0);  // the shot of the animation
+    sound->log.clear();
+
+    m->showMaximized();
+    settle();
+    ASSERT_TRUE(m->isMaximized());
+    EXPECT_FALSE(a().shooter->isHidden());
+    EXPECT_FALSE(a().Grid1->isHidden());
+    EXPECT_GT(a().top_of(a().Grid1), a().top_of(a().shooter));
+    EXPECT_EQ(plays(), 0);
+    EXPECT_TRUE(s.settings.sound_on);
+    EXPECT_TRUE(m->action("mnu_options_sound_on")->isChecked());
+    EXPECT_FALSE(m->action("mnu_view")->isEnabled());
+    EXPECT_TRUE(a().lbl_lead->isHidden());
+    auto* clicks = static_cast<QLabel*>(m->surface()->findChild<QWidget*>("lbl_clicks"));
+    EXPECT_NEAR(a().left_of(clicks) + a().width_of(clicks), m->width_twips() - 200, m->surface()->twips_per_pixel());
+    if (const QByteArray dir = qgetenv("BREVANTA_SHOTS"); !dir.isEmpty())
+        m->grab().save(QString::fromLocal8Bit(dir) + "/maximized.png");
+
+    m->showNormal();
+    settle();
+    EXPECT_FALSE(a().shooter->isHidden());
+    EXPECT_TRUE(a().Grid1->isHidden());
+    EXPECT_TRUE(m->action("mnu_view")->isEnabled());
+    EXPECT_EQ(plays(), 0);
+    m->unload();
+    EXPECT_EQ(settings.read(app, sec, "sound", ""), QStringLiteral("True"));
+}
+
+TEST_F(resize_layout, RestoringWithTheTableChosenShowsTheTableAlone) {
+    vel("300");
+    m->click("mnu_viewtable");
+    ASSERT_FALSE(a().Grid1->isHidden());
+    m->showMaximized();
+    settle();
+    EXPECT_FALSE(a().shooter->isHidden());
+    EXPECT_FALSE(a().Grid1->isHidden());
+    m->showNormal();
+    settle();
+    EXPECT_TRUE(a().shooter->isHidden());
+    EXPECT_FALSE(a().Grid1->isHidden());
+    EXPECT_FALSE(s.options.graphic_view);
+}
+
+TEST_F(resize_layout, SmallScreenMaximizedShowsTheChosenViewOnly) {
+    s.ui.small_screen = true;
+    vel("300");
+    m->showMaximized();
+    settle();
+    EXPECT_FALSE(a().shooter->isHidden());
+    EXPECT_TRUE(a().Grid1->isHidden());
+    EXPECT_TRUE(m->action("mnu_view")->isEnabled());
+}
+
+TEST_F(resize_layout, MinimizingAndRestoringWithNoResultOnlyMovesTheLabels) {
+    m->showMinimized();
+    settle();
+    m->showNormal();
+    settle();
+    EXPECT_TRUE(a().shooter->isHidden());
+    EXPECT_TRUE(a().Grid1->isHidden());
+    EXPECT_TRUE(sound->log.empty());
+}
