@@ -7,6 +7,7 @@
 #include <exception>
 
 #include "common/numtext.h"
+#include "mainwin/new_rifle.h"
 #include "mainwin/results_area.h"
 #include "platform/canvas.h"
 #include "platform/dialogs.h"
@@ -83,27 +84,23 @@ void rifle_manage::mnu_edit_rifle_name() {
     s.ui.new_rifle_name = s.ui.new_rifle_name.left(max_name_length);
     const std::string name = s.ui.new_rifle_name.toStdString();
 
-    // The row is written before anything is shown, so that a failed write
-    // changes nothing.
-    const rifle_def& r = s.rifle;
     try {
         if (s.db->rifle_name_exists(name)) {
             m.dlg.msgbox(QStringLiteral("This name already exists."), 0);
             return;
         }
-        rifle_zero row;
-        row.Name = name;
-        row.scope = r.scope_height;
-        row.temp = Val(r.zero_temp);
-        row.bp = Val(r.zero_pressure);
-        row.theta = r.zero_angle;
-        row.z_date = r.zero_date;
-        row.Z_yards = r.zero_range;
-        s.db->save_rifle(r.rifle_id, row);
     } catch (const std::exception&) {
         return;
     }
+    // The row takes its name from the summary box; a failed write puts the
+    // old name back.
+    const QString old_caption = m.summary_box()->title();
     m.summary_box()->setTitle(s.ui.new_rifle_name);
+    auto* writer = m.group<new_rifle_group>();
+    if (!writer || !writer->save_rifle()) {
+        m.summary_box()->setTitle(old_caption);
+        return;
+    }
     s.rifle.rifle_name = name;
     s.settings.last_rifle = s.ui.new_rifle_name;
 }

@@ -210,6 +210,16 @@ TEST_F(first_activation, LastRifleChoiceLoadsItByItsKey) {
     EXPECT_EQ(s.rifle.rifle_id, 50);
 }
 
+TEST_F(first_activation, NewRifleChoiceRunsFileNewRifle) {
+    load();
+    // File > New Rifle asks for the name first; Cancel ends it.
+    d.expect_input("Enter name you want to give this rifle", "", "Rifle Name");
+    activate_with([](start_window& p) { p.choose(4); });
+    ASSERT_TRUE(page_seen);
+    EXPECT_TRUE(m->summary_box()->isHidden());
+    EXPECT_TRUE(m->toolbar()->isEnabled());
+}
+
 TEST_F(first_activation, ClosingThePageFromItsFrameLoadsNothing) {
     load();
     activate_with([](start_window& p) { p.close(); });
