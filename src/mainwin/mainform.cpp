@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QShowEvent>
 #include <QDate>
 #include <QGroupBox>
 #include <QLocale>
@@ -227,16 +228,24 @@ void mainform::first_activation() {
 
 void mainform::on_resize(std::function<void()> fn) { resize_hooks_.push_back(std::move(fn)); }
 
+void mainform::post_first_activation() {
+    // Runs from the event loop, not inside the event itself: the first
+    // activation shows a modal window.
+    if (first_activation_on_focus && !s.ui.focus_done && s.db)
+        QTimer::singleShot(0, this, [this] { first_activation(); });
+}
+
+void mainform::showEvent(QShowEvent* e) {
+    QMainWindow::showEvent(e);
+    post_first_activation();
+}
+
 void mainform::changeEvent(QEvent* e) {
     QMainWindow::changeEvent(e);
-    if (e->type() == QEvent::ActivationChange && first_activation_on_focus && isActiveWindow() && !s.ui.focus_done &&
-        s.db) {
-        // Runs from the event loop, not inside the activation itself: the
-        // first activation shows a modal window.
-        QTimer::singleShot(0, this, [this] { first_activation(); });
-    } else if (e->type() == QEvent::WindowStateChange) {
+    if (e->type() == QEvent::ActivationChange && isActiveWindow())
+        post_first_activation();
+    else if (e->type() == QEvent::WindowStateChange)
         post_resize();
-    }
 }
 
 void mainform::resizeEvent(QResizeEvent* e) {

@@ -128,9 +128,11 @@ public:
     // main_ui.focus_done marks it done. first_activation() runs it at once.
     void on_first_activation(std::function<void()> fn);
     void first_activation();
-    // Whether activating the window runs the first activation by itself: on
-    // in the program, off under the test runner (Qt's standard-paths test
-    // mode), whose window tests call first_activation() when they want it.
+    // Whether showing or activating the window runs the first activation by
+    // itself (whichever comes first; a desktop without a window manager never
+    // activates it): on in the program, off under the test runner (Qt's
+    // standard-paths test mode), whose window tests call first_activation()
+    // when they want it.
     bool first_activation_on_focus;
     // Work run whenever the window's size or state changes (after a
     // successful load step). Changes that come together are handled once,
@@ -143,6 +145,7 @@ public:
 protected:
     void closeEvent(QCloseEvent* e) override;
     void changeEvent(QEvent* e) override;
+    void showEvent(QShowEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
 
 private:
@@ -171,6 +174,7 @@ private:
     bool unloaded_ = false;
     // First activation and Resize (see above).
     void post_resize();
+    void post_first_activation();
     std::vector<std::function<void()>> first_activation_hooks_;
     std::vector<std::function<void()>> resize_hooks_;
     bool resize_posted_ = false;

@@ -286,7 +286,7 @@ TEST_F(first_activation, RoomEnoughGivesNoWarning) {
     EXPECT_FALSE(s.ui.small_screen);
 }
 
-TEST_F(first_activation, ActivatingTheShownWindowRunsItOnce) {
+TEST_F(first_activation, ShowingTheWindowRunsItOnce) {
     store_setting("start", "False");
     load();
     EXPECT_FALSE(m->first_activation_on_focus);  // off under the test runner
