@@ -1,0 +1,347 @@
+#include "mainwin/elev_clicks.h"
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QToolButton>
+#include <cmath>
+
+#include "common/flight.h"
+#include "common/numtext.h"
+#include "mainwin/results_area.h"
+#include "platform/canvas.h"
+#include "platform/dialogs.h"
+
+namespace {
+
+QString q(const std::string& s) { return QString::fromStdString(s); }
+
+QFont arial(double points, bool bold) {
+    QFont f(QStringLiteral("Arial"));
+    f.setPointSizeF(points);
+    f.setBold(bold);
+    return f;
+}
+
+double value_of(const QLineEdit* e) { return Val(e->text().toStdString()); }
+
+// The settings sentences are 255 twips high and as wide as their text.
+void size_sentence(canvas* sf, QLabel* l) {
+    l->adjustSize();
+    l->resize(l->sizeHint().width(), sf->px(255));
+}
+
+struct resolution_row {
+    const char* item;
+    double click_angle;
+    int click_limit;
+    const char* label;
+};
+const resolution_row resolutions[] = {
+    {"mnu_resolution_half", click_half_moa, 60, "1 Click = 1/2 MOA"},
+    {"mnu_resolution_qtr", click_qtr_moa, 120, "1 Click = 1/4 MOA"},
+    {"mnu_resolution_eigth", click_eighth_moa, 240, "1 Click = 1/8 MOA"},
+};
+
+}  // namespace
+
+spin_button::spin_button(QWidget* parent)
+    : QWidget(parent), up_(new QToolButton(this)), down_(new QToolButton(this)) {
+    up_->setObjectName("up");
+    down_->setObjectName("down");
+    up_->setArrowType(Qt::UpArrow);
+    down_->setArrowType(Qt::DownArrow);
+    for (QToolButton* b : {up_, down_}) {
+        b->setAutoRepeat(true);
+        b->setAutoRepeatDelay(300);
+        b->setAutoRepeatInterval(delay_);
+        b->setFocusPolicy(Qt::NoFocus);
+    }
+    connect(up_, &QToolButton::clicked, this, &spin_button::spin_up);
+    connect(down_, &QToolButton::clicked, this, &spin_button::spin_down);
+}
+
+void spin_button::set_delay(int ms) {
+    delay_ = ms;
+    up_->setAutoRepeatInterval(ms);
+    down_->setAutoRepeatInterval(ms);
+}
+
+void spin_button::resizeEvent(QResizeEvent*) {
+    const int h = height() / 2;
+    up_->setGeometry(0, 0, width(), h);
+    down_->setGeometry(0, h, width(), height() - h);
+}
+
+elev_clicks::elev_clicks(mainform& mf) : m(mf) {
+    canvas* sf = m.surface();
+    const QString frame_style = QStringLiteral(
+        "QGroupBox { border: 1px solid #808080; margin-top: 7px; font: 8.25pt 'Arial'; }"
+        "QGroupBox::title { subcontrol-origin: margin; left: 6px; padding: 0 2px; }");
+
+    auto panel = [&](const char* name, const char* caption, int left, int top, QLineEdit*& text,
+                     const char* text_name, QRect text_place, spin_button*& spin, const char* spin_name,
+                     QRect spin_place, QPushButton*& ok, const char* ok_name, QRect ok_place) {
+        auto* f = new QGroupBox(QString::fromLatin1(caption), sf);
+        f->setObjectName(name);
+        f->setAutoFillBackground(true);
+        f->setStyleSheet(frame_style);
+        sf->place(f, left, top, 1704, 1488);
+        text = new QLineEdit(QStringLiteral("0"), f);
+        text->setObjectName(text_name);
+        text->setFont(arial(9, true));
+        sf->place(text, text_place.x(), text_place.y(), text_place.width(), text_place.height());
+        spin = new spin_button(f);
+        spin->setObjectName(spin_name);
+        sf->place(spin, spin_place.x(), spin_place.y(), spin_place.width(), spin_place.height());
+        ok = new QPushButton(QStringLiteral("OK"), f);
+        ok->setObjectName(ok_name);
+        ok->setAutoDefault(false);
+        sf->place(ok, ok_place.x(), ok_place.y(), ok_place.width(), ok_place.height());
+        f->hide();
+        return f;
+    };
+    frm_elevation = panel("frm_elevation", "Degrees Elevation", 6885, 3030, text_elevation, "text_elevation",
+                          QRect(852, 396, 396, 330), SpinButton1, "SpinButton1", QRect(216, 420, 348, 744),
+                          btn_elev_ok, "btn_elev_ok", QRect(840, 888, 564, 444));
+    frm_moa = panel("frm_moa", "Set Clicks", 7335, 3225, text_moa, "text_moa", QRect(705, 360, 500, 330), spin_moa,
+                    "spin_moa", QRect(228, 384, 348, 744), btn_moa_ok, "btn_moa_ok", QRect(816, 900, 564, 444));
+
+    auto sentence = [&](const char* name, const QString& style) {
+        auto* l = new QLabel(sf);
+        l->setObjectName(name);
+        l->setFont(arial(9, true));
+        l->setStyleSheet(style);
+        l->hide();
+        return l;
+    };
+    lbl_elevation = sentence("lbl_elevation", QStringLiteral("QLabel { color: #ff0000; background: transparent; "
+                                                             "border: 1px solid black; padding: 0px 2px; }"));
+    lbl_set_moa = sentence("lbl_set_moa", QStringLiteral("QLabel { color: #ff0000; background: white; "
+                                                         "border: 1px solid black; padding: 0px 2px; }"));
+
+    lbl_clicks = new QLabel(QStringLiteral("1 Click = 1/4 MOA"), sf);
+    lbl_clicks->setObjectName("lbl_clicks");
+    lbl_clicks->setFont(arial(8.25, true));
+    lbl_clicks->adjustSize();
+    lbl_clicks->hide();
+
+    QObject::connect(text_elevation, &QLineEdit::returnPressed, text_elevation, [this] { btn_elev_ok_Click(); });
+    QObject::connect(btn_elev_ok, &QPushButton::clicked, btn_elev_ok, [this] { btn_elev_ok_Click(); });
+    QObject::connect(SpinButton1, &spin_button::spin_up, SpinButton1, [this] { elev_up(); });
+    QObject::connect(SpinButton1, &spin_button::spin_down, SpinButton1, [this] { elev_down(); });
+    QObject::connect(text_moa, &QLineEdit::returnPressed, text_moa, [this] { btn_moa_ok_Click(); });
+    QObject::connect(btn_moa_ok, &QPushButton::clicked, btn_moa_ok, [this] { btn_moa_ok_Click(); });
+    QObject::connect(spin_moa, &spin_button::spin_up, spin_moa, [this] { moa_up(); });
+    QObject::connect(spin_moa, &spin_button::spin_down, spin_moa, [this] { moa_down(); });
+
+    m.on_command(QStringLiteral("mnu_options_elev_set"), [this] { mnu_options_elev_set(); });
+    m.on_command(QStringLiteral("mnu_options_elev_zero"), [this] { mnu_options_elev_zero(); });
+    m.on_command(QStringLiteral("mnu_options_set_moa"), [this] { mnu_options_set_moa(); });
+    m.on_command(QStringLiteral("mnu_options_clear_moa"), [this] { mnu_options_clear_moa(); });
+    m.on_command(QStringLiteral("mnu_resolution_half"), [this] { set_resolution(resolution::half); });
+    m.on_command(QStringLiteral("mnu_resolution_qtr"), [this] { set_resolution(resolution::qtr); });
+    m.on_command(QStringLiteral("mnu_resolution_eigth"), [this] { set_resolution(resolution::eighth); });
+
+    m.on_load([this](mainform::load_stage st) {
+        if (st == mainform::load_stage::after_options) {
+            text_elevation->setText(QStringLiteral("0"));
+            text_moa->setText(QStringLiteral("0"));
+        } else if (st == mainform::load_stage::done) {
+            lbl_clicks->setText(QStringLiteral("1 Click = 1/4 MOA"));
+            lbl_clicks->adjustSize();
+            place_lbl_clicks();
+        }
+    });
+}
+
+void elev_clicks::place_lbl_clicks() {
+    canvas* sf = m.surface();
+    const int left = static_cast<int>(m.width_twips() - sf->tw(lbl_clicks->width()) - 200);
+    sf->place(lbl_clicks, left, 420);
+}
+
+QWidget* elev_clicks::anchor() const {
+    if (m.s.active.active_on)
+        if (auto* cart = m.surface()->findChild<QWidget*>(QStringLiteral("frm_active_cart"))) return cart;
+    return m.summary_box();
+}
+
+void elev_clicks::enable_sight_in(bool menu_too) {
+    if (QAction* t = m.tool(QStringLiteral("tgt"))) t->setEnabled(true);
+    if (menu_too)
+        if (QAction* a = m.action(QStringLiteral("mnu_calc_target"))) a->setEnabled(true);
+}
+
+// --- Elevation --------------------------------------------------------------
+
+void elev_clicks::mnu_options_elev_set() {
+    if (m.s.ui.panel_open) return;
+    m.results()->hide_graphic();
+    frm_elevation->show();
+    frm_elevation->raise();
+    m.s.ui.panel_open = true;
+    text_elevation->setFocus();
+}
+
+void elev_clicks::mnu_options_elev_zero() {
+    session& s = m.s;
+    if (s.ui.panel_open) return;
+    m.results()->hide_graphic();
+    text_elevation->setText(QStringLiteral("0"));
+    s.calc.elev_degrees = 0;
+    s.calc.elev_angle = 0;
+    lbl_elevation->hide();
+    if (!m.summary_box()->isHidden() && s.clicks.scope_offset == 0 && !s.active.active_on) enable_sight_in(false);
+    if (!lbl_set_moa->isHidden()) btn_moa_ok_Click();
+}
+
+void elev_clicks::elev_up() {
+    SpinButton1->set_delay(100);
+    const double v = value_of(text_elevation);
+    if (v < 45) text_elevation->setText(q(str_double(v + 1)));
+    QCoreApplication::processEvents();
+}
+
+void elev_clicks::elev_down() {
+    SpinButton1->set_delay(150);
+    const double v = value_of(text_elevation);
+    if (v > -45) text_elevation->setText(q(str_double(v - 1)));
+    QCoreApplication::processEvents();
+}
+
+void elev_clicks::btn_elev_ok_Click() {
+    session& s = m.s;
+    canvas* sf = m.surface();
+    const double n = Int(value_of(text_elevation));
+    if (n < -45 || n > 45) {
+        m.dlg.msgbox(QStringLiteral("Limited to + or - 45 degrees"), 48, QStringLiteral("Set Elevation"));
+        text_elevation->selectAll();
+        text_elevation->setFocus();
+        return;
+    }
+    const int deg = static_cast<int>(n);
+    text_elevation->setText(q(str_int(deg)));
+    s.calc.elev_degrees = deg;
+    s.calc.elev_angle = degree_rad * s.calc.elev_degrees;
+    frm_elevation->hide();
+    s.ui.panel_open = false;
+
+    if (s.calc.elev_degrees != 0) {
+        const QWidget* a = anchor();
+        lbl_elevation->setText(QStringLiteral("  Elevation set for ") + q(str_int(std::abs(deg))) +
+                               QStringLiteral(" degrees ") + (deg < 0 ? QStringLiteral("down.") : QStringLiteral("up.")));
+        size_sentence(sf, lbl_elevation);
+        const double left = sf->tw(a->x() + a->width()) - 30;
+        const double top = sf->tw(a->y() + a->height()) - sf->tw(lbl_elevation->height()) + 20;
+        sf->place(lbl_elevation, static_cast<int>(left), static_cast<int>(top));
+        lbl_elevation->raise();
+        lbl_elevation->show();
+        if (QAction* t = m.tool(QStringLiteral("tgt"))) t->setEnabled(false);
+        if (QAction* c = m.action(QStringLiteral("mnu_calc_target"))) c->setEnabled(false);
+    } else {
+        lbl_elevation->hide();
+        if (s.clicks.scope_offset == 0 && !s.active.active_on) enable_sight_in(true);
+    }
+    if (!lbl_set_moa->isHidden()) btn_moa_ok_Click();
+}
+
+// --- Clicks -----------------------------------------------------------------
+
+void elev_clicks::mnu_options_set_moa() {
+    if (m.s.ui.panel_open) return;
+    m.results()->hide_graphic();
+    frm_moa->show();
+    frm_moa->raise();
+    m.s.ui.panel_open = true;
+    text_moa->setFocus();
+}
+
+void elev_clicks::mnu_options_clear_moa() {
+    session& s = m.s;
+    if (s.ui.panel_open) return;
+    m.results()->hide_graphic();
+    text_moa->setText(QStringLiteral("0"));
+    s.clicks.scope_offset = 0;
+    lbl_set_moa->hide();
+    const bool rifle = !m.summary_box()->isHidden();
+    if (QAction* t = m.tool(QStringLiteral("range"))) t->setEnabled(rifle);
+    if (QAction* t = m.tool(QStringLiteral("maxerr"))) t->setEnabled(rifle);
+    if (rifle && s.calc.elev_degrees == 0 && !s.active.active_on) enable_sight_in(false);
+}
+
+void elev_clicks::moa_up() {
+    spin_moa->set_delay(100);
+    const double v = value_of(text_moa);
+    if (v < m.s.clicks.click_limit) text_moa->setText(q(str_double(v + 1)));
+    QCoreApplication::processEvents();
+}
+
+void elev_clicks::moa_down() {
+    spin_moa->set_delay(200);
+    const double v = value_of(text_moa);
+    if (v > -m.s.clicks.click_limit) text_moa->setText(q(str_double(v - 1)));
+    QCoreApplication::processEvents();
+}
+
+void elev_clicks::btn_moa_ok_Click() {
+    session& s = m.s;
+    canvas* sf = m.surface();
+    const double n = Int(value_of(text_moa));
+    const int limit = s.clicks.click_limit;
+    if (n < -limit || n > limit) {
+        m.dlg.msgbox(QStringLiteral("Limited to + or -") + q(str_int(limit)) + QStringLiteral(" clicks."), 48,
+                     QStringLiteral("Set Clicks"));
+        text_moa->selectAll();
+        text_moa->setFocus();
+        return;
+    }
+    const int clicks = static_cast<int>(n);
+    text_moa->setText(q(str_int(clicks)));
+    s.clicks.scope_offset = s.clicks.click_angle * clicks;
+    frm_moa->hide();
+    s.ui.panel_open = false;
+
+    if (s.clicks.scope_offset != 0) {
+        const QWidget* a = anchor();
+        lbl_set_moa->setText(QStringLiteral("  Scope adjusted for ") +
+                             (s.clicks.scope_offset < 0 ? QStringLiteral("minus ") : QStringLiteral("plus ")) +
+                             q(str_int(std::abs(clicks))) + QStringLiteral(" clicks."));
+        size_sentence(sf, lbl_set_moa);
+        const double left = sf->tw(a->x() + a->width()) - 30;
+        double top = sf->tw(a->y() + a->height()) - sf->tw(lbl_set_moa->height()) + 20;
+        // Just above the elevation sentence when there is one.
+        if (!lbl_elevation->isHidden()) top = top - sf->tw(lbl_elevation->height()) + 5;
+        sf->place(lbl_set_moa, static_cast<int>(left), static_cast<int>(top));
+        lbl_set_moa->raise();
+        lbl_set_moa->show();
+        for (const char* key : {"range", "maxerr", "tgt"})
+            if (QAction* t = m.tool(QString::fromLatin1(key))) t->setEnabled(false);
+        if (QAction* c = m.action(QStringLiteral("mnu_calc_target"))) c->setEnabled(false);
+    } else {
+        lbl_set_moa->hide();
+        for (const char* key : {"range", "maxerr"})
+            if (QAction* t = m.tool(QString::fromLatin1(key))) t->setEnabled(true);
+        if (s.calc.elev_degrees == 0 && !s.active.active_on) enable_sight_in(true);
+    }
+}
+
+// --- Resolution -------------------------------------------------------------
+
+void elev_clicks::set_resolution(resolution r) {
+    mnu_options_clear_moa();
+    const resolution_row& row = resolutions[static_cast<int>(r)];
+    for (const resolution_row& other : resolutions)
+        if (QAction* a = m.action(QString::fromLatin1(other.item))) a->setChecked(&other == &row);
+    QAction* eighth = m.action(QStringLiteral("mnu_resolution_eigth"));
+    m.s.clicks.eighth_moa = eighth && eighth->isChecked();
+    m.s.clicks.click_angle = row.click_angle;
+    lbl_clicks->setText(QString::fromLatin1(row.label));
+    lbl_clicks->adjustSize();
+    m.s.clicks.click_limit = row.click_limit;
+}
+
+REGISTER_COMMAND_GROUP(elev_clicks, 61);
