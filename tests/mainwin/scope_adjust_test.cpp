@@ -1,0 +1,305 @@
+// Calculate > Scope Adjustment: For range of... and For max error of...,
+// driven through the main window with scripted dialogs.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTableWidget>
+#include <cmath>
+#include <memory>
+
+#include "ballistic/step.h"
+#include "mainwin/elev_clicks.h"
+#include "mainwin/mainform.h"
+#include "mainwin/results_area.h"
+#include "mainwin/scope_adjust.h"
+#include "platform/pointer.h"
+#include "platform/scripted_dialogs.h"
+#include "platform/settings_store.h"
+#include "rifles/store.h"
+#include "rifles/temp_db.h"
+
+namespace {
+
+const QString range_prompt = QStringLiteral("Enter distance in yards.");
+const QString range_title = QStringLiteral("Calculate Scope Adjustments");
+const QString err_prompt = QStringLiteral("Enter maximum error, in inches.");
+const QString err_title = QStringLiteral("MOA for maximum error of...");
+const QString too_slow = QStringLiteral("Velocity too low for this rifle and function");
+
+class scope_adjustment : public ::testing::Test {
+protected:
+    void SetUp() override {
+        m = std::make_unique<mainform>(s, d, settings, [this] { return store::open(db.path()); });
+        ASSERT_TRUE(m->Form_Load());
+        m->results()->set_frame_ms(0);
+        m->set_size_twips(9432, 6024);
+        s.ui.focus_done = true;  // no start page: the rifle is loaded here
+        m->show();
+        m->load_demo_rifle();
+        s.settings.sound_on = false;
+    }
+    void TearDown() override {
+        d.done();
+        // Whatever way a search ended, no clicks are left in the scope.
+        EXPECT_EQ(s.clicks.scope_offset, 0);
+        EXPECT_EQ(s.calc.blank_range, 0);
+        EXPECT_FALSE(m->run_active());
+        EXPECT_FALSE(pointer::is_busy());
+    }
+
+    results_area& area() { return *m->results(); }
+    elev_clicks& ec() { return *m->group<elev_clicks>(); }
+    void range(const QString& yards) {
+        d.expect_input(range_prompt, yards, range_title);
+        m->click("mnu_calc_moa_range");
+    }
+    void max_error(const QString& inches) {
+        d.expect_input(err_prompt, inches, err_title);
+        m->click("mnu_calc_maxerror");
+    }
+    void elevation(int degrees) {
+        m->click("mnu_options_elev_set");
+        ec().text_elevation->setText(QString::number(degrees));
+        ec().btn_elev_ok->click();
+    }
+    void set_clicks(int n) {
+        m->click("mnu_options_set_moa");
+        ec().text_moa->setText(QString::number(n));
+        ec().btn_moa_ok->click();
+    }
+    void slow_cartridge(double mv, double bc) {
+        s.active.active_on = true;
+        s.active.trial_mv = mv;
+        s.active.trial_bc = bc;
+    }
+    // The error (inches against the line of sight) at `yards` of the path
+    // launched at the correction found, in 0.0001-s steps.
+    double error_at(int yards, double correction) {
+        flight_state f;
+        choose_run_values(f, s.rifle, s.active, s.air);
+        f.time_step = 0.0001;
+        set_gravity(f, s.calc.elev_angle);
+        launch(f, f.run_mv, correction + s.rifle.zero_angle);
+        fly_to(f, f.run_bc, 3.0 * yards);
+        return 12 * f.pos_y - s.rifle.scope_height;
+    }
+    bool nothing_shown() {
+        return area().shooter->isHidden() && area().Grid1->isHidden() && area().lbl_MOA->isHidden();
+    }
+
+    temp_db db;
+    session s;
+    scripted_dialogs d;
+    memory_settings_store settings;
+    std::unique_ptr<mainform> m;
+};
+
+}  // namespace
+
+TEST(range_adjust_message, WordsAndClicksFollowTheSignOfTheAngle) {
+    const double c = 7.272205324074074E-05;
+    struct row {
+        double angle;
+        int yards;
+        const char* text;
+    };
+    for (const row& r : {row{5 * c, 300, "You must add 5 clicks to be zeroed at  300 yards."},
+                         row{-3 * c, 200, "You must subtract 3 clicks to be zeroed at  200 yards."},
+                         row{0.4 * c, 100, "You must add 0 clicks to be zeroed at  100 yards."},
+                         row{-0.4 * c, 100, "You must subtract 0 clicks to be zeroed at  100 yards."},
+                         row{2.5 * c, 50, "You must add 2 clicks to be zeroed at  50 yards."},
+                         row{-12 * c, 1000, "You must subtract 12 clicks to be zeroed at  1000 yards."},
+                         row{0, 300, "You are already zeroed at this range and elevation."}})
+        EXPECT_EQ(range_adjust_message(r.angle, c, r.yards), QString::fromLatin1(r.text)) << r.angle;
+}
+
+TEST_F(scope_adjustment, RangeSearchFindsTheClicksThatZeroAtTheRange) {
+    struct row {
+        int yards;
+        int degrees;
+    };
+    for (const row& r : {row{300, 0}, row{200, 0}, row{50, 0}, row{600, 0}, row{500, 30}, row{300, -30}}) {
+        elevation(r.degrees);
+        range(QString::number(r.yards));
+        const double angle = s.calc.adjust_angle;
+        const double clicks = angle / s.clicks.click_angle;
+        EXPECT_EQ(area().lbl_MOA->text(), range_adjust_message(angle, s.clicks.click_angle, r.yards)) << r.yards;
+        EXPECT_FALSE(area().lbl_MOA->isHidden()) << r.yards;
+        EXPECT_FALSE(area().shooter->isHidden()) << r.yards;  // the corrected path is drawn
+        EXPECT_TRUE(area().working2->isHidden()) << r.yards;
+        EXPECT_EQ(s.calc.calc_range, r.yards);
+        EXPECT_EQ(s.calc.last_adj_range, r.yards);
+        EXPECT_TRUE(s.calc.adjust_shown);
+        EXPECT_EQ(s.calc.max_error, 0);
+        // Whole clicks, and the path then passes within about half a click of
+        // the line of sight at the range.
+        EXPECT_NEAR(clicks, std::round(clicks), 1e-6) << r.yards;
+        const double half_click_in = 0.5 * s.clicks.click_angle * 3 * r.yards * 12;
+        EXPECT_LT(std::fabs(error_at(r.yards, angle)), half_click_in + 0.15) << r.yards;
+        EXPECT_EQ(s.clicks.scope_offset, 0);
+    }
+    // The demonstration rifle at its own zero range needs no correction.
+    elevation(0);
+    range("100");
+    EXPECT_EQ(area().lbl_MOA->text(), "You are already zeroed at this range and elevation.");
+    EXPECT_EQ(s.calc.adjust_angle, 0);
+}
+
+TEST_F(scope_adjustment, EighthMoaSearchesInEighthClicks) {
+    m->action("mnu_resolution_eigth")->trigger();
+    range("400");
+    const double clicks = s.calc.adjust_angle / 3.636102662037037E-05;
+    EXPECT_NEAR(clicks, std::round(clicks), 1e-6);
+    EXPECT_LT(std::fabs(error_at(400, s.calc.adjust_angle)), 0.5 * 3.636102662037037E-05 * 1200 * 12 + 0.15);
+    EXPECT_TRUE(area().lbl_MOA->text().startsWith("You must add ")) << area().lbl_MOA->text().toStdString();
+}
+
+TEST_F(scope_adjustment, RangeOutsideFiftyToTheLimitIsAskedAgain) {
+    const QString msg = QStringLiteral("Range must be 50- 1000 yards.");
+    d.expect_input(range_prompt, "49.9", range_title, std::nullopt, QStringLiteral("100"));
+    d.expect_msg(msg, 37, range_title, btn_retry);
+    d.expect_input(range_prompt, "1001", range_title, std::nullopt, QStringLiteral("100"));
+    d.expect_msg(msg, 37, range_title, btn_cancel);
+    m->click("mnu_calc_moa_range");
+    EXPECT_TRUE(nothing_shown());
+    d.expect_input(range_prompt, "", range_title);
+    m->click("mnu_calc_moa_range");
+    EXPECT_TRUE(nothing_shown());
+    EXPECT_EQ(s.calc.last_adj_range, 100);
+    // The next box offers the last range searched.
+    range("250.7");
+    EXPECT_EQ(s.calc.calc_range, 250);
+    d.expect_input(range_prompt, "", range_title, std::nullopt, QStringLiteral("250"));
+    m->click("mnu_calc_moa_range");
+}
+
+TEST_F(scope_adjustment, SearchesAreRefusedWhileClicksAreSet) {
+    set_clicks(5);
+    d.expect_msg("You must set your scope to zero first", 16, "Scope Adjustments for Zero at...");
+    m->click("mnu_calc_moa_range");
+    d.expect_msg("You must set your MOA to zero first", 16, err_title);
+    m->click("mnu_calc_maxerror");
+    EXPECT_DOUBLE_EQ(s.clicks.scope_offset, 5 * 7.272205324074074E-05);  // the scope keeps its clicks
+    m->click("mnu_options_clear_moa");
+}
+
+TEST_F(scope_adjustment, SlowCartridgeIsRefusedAtAnyRangeAndElevation) {
+    struct row {
+        double mv, bc;
+        int degrees;
+        int yards;
+    };
+    for (const row& r : {row{1200, 0.2, 45, 1000}, row{900, 0.15, 0, 1000}, row{800, 0.12, -45, 1000},
+                         row{520, 0.15, 45, 50}, row{450, 0.3, 0, 50}, row{1000, 0.1, 30, 600}}) {
+        slow_cartridge(r.mv, r.bc);
+        elevation(r.degrees);
+        d.expect_input(range_prompt, QString::number(r.yards), range_title);
+        d.expect_msg(too_slow, 48, "Calculate MOA for a range of...");
+        m->click("mnu_calc_moa_range");
+        EXPECT_TRUE(nothing_shown()) << r.mv << " " << r.degrees << " " << r.yards;
+        EXPECT_TRUE(area().working2->isHidden());
+        EXPECT_EQ(s.clicks.scope_offset, 0);
+        EXPECT_TRUE(std::isfinite(s.flight.pos_y));
+    }
+}
+
+TEST_F(scope_adjustment, MaxErrorWalksTheClicksAndDrawsToTheFarRange) {
+    d.expect_input(err_prompt, "3", err_title, std::nullopt, QStringLiteral("1.6"));
+    m->click("mnu_calc_maxerror");
+    const QString text = area().lbl_MOA->text();
+    EXPECT_TRUE(text.startsWith("+")) << text.toStdString();
+    EXPECT_TRUE(text.contains(" clicks will put you ")) << text.toStdString();
+    EXPECT_TRUE(text.contains(" yds., and 3 inches low at ")) << text.toStdString();
+    EXPECT_FALSE(area().lbl_MOA->isHidden());
+    EXPECT_FALSE(area().shooter->isHidden());
+    EXPECT_EQ(s.calc.max_error, 3);
+    EXPECT_FLOAT_EQ(s.calc.last_max_error, 3);
+    const double clicks = s.calc.adjust_angle / s.clicks.click_angle;
+    EXPECT_NEAR(clicks, std::round(clicks), 1e-6);
+    EXPECT_GT(clicks, 0);
+    EXPECT_TRUE(text.startsWith("+" + QString::number(std::lround(clicks)) + " clicks")) << text.toStdString();
+    // The far range in the message is the range drawn.
+    EXPECT_TRUE(text.endsWith(QStringLiteral(" inches low at  %1 yds.").arg(s.calc.calc_range))) << text.toStdString();
+    // A larger error needs more clicks and reaches farther.
+    const int far3 = s.calc.calc_range;
+    max_error("6");
+    EXPECT_GT(s.calc.adjust_angle / s.clicks.click_angle, clicks);
+    EXPECT_GT(s.calc.calc_range, far3);
+}
+
+TEST_F(scope_adjustment, MaxErrorInTheTableView) {
+    m->click("mnu_viewtable");
+    d.expect_input(err_prompt, "2", err_title);
+    m->click("mnu_calc_maxerror");
+    EXPECT_FALSE(area().Grid1->isHidden());
+    EXPECT_TRUE(area().lbl_MOA->text().contains("inches low at")) << area().lbl_MOA->text().toStdString();
+    EXPECT_FALSE(area().lbl_MOA->isHidden());
+}
+
+TEST_F(scope_adjustment, MaxErrorOutsideScopeHeightToTenInchesIsAskedAgain) {
+    const QString low = QStringLiteral("Desired error must be greater than your scope height.");
+    const QString high = QStringLiteral("Desired error can not be greater than 10 inches.");
+    d.expect_input(err_prompt, "1.5", err_title, std::nullopt, QStringLiteral("1.6"));
+    d.expect_msg(low, 37, err_title, btn_retry);
+    d.expect_input(err_prompt, "10.01", err_title);
+    d.expect_msg(high, 37, err_title, btn_retry);
+    d.expect_input(err_prompt, "abc", err_title);
+    d.expect_msg(low, 37, err_title, btn_cancel);
+    m->click("mnu_calc_maxerror");
+    EXPECT_TRUE(nothing_shown());
+    max_error("10");
+    EXPECT_FALSE(area().shooter->isHidden());
+    EXPECT_TRUE(area().lbl_MOA->text().contains("and 10 inches low at")) << area().lbl_MOA->text().toStdString();
+}
+
+TEST_F(scope_adjustment, NoApexPutsThePointerAndProgressBack) {
+    s.rifle.zero_angle = 0;
+    d.expect_input(err_prompt, "2", err_title);
+    d.expect_msg("Your Rifle Definition is corrupt.  Delete the rifle and create again.", 16, QString());
+    m->click("mnu_calc_maxerror");
+    EXPECT_TRUE(area().working2->isHidden());
+    EXPECT_TRUE(area().lbl_working2->isHidden());
+    EXPECT_TRUE(nothing_shown());
+}
+
+TEST_F(scope_adjustment, FarRangeUnderTwentyFiveYardsDrawsNothing) {
+    slow_cartridge(250, 0.3);
+    d.expect_input(err_prompt, "1.6", err_title);
+    d.expect_msg("The minimum range for this error is less than 25 yards.", 48, err_title);
+    m->click("mnu_calc_maxerror");
+    EXPECT_TRUE(nothing_shown());
+    EXPECT_TRUE(area().working2->isHidden());
+}
+
+TEST_F(scope_adjustment, MaxErrorWithACartridgeTooSlowToRiseIsRefused) {
+    // At 5 ft/s no scope angle lifts the bullet 9 inches above a level or
+    // up-hill line of sight: the walk raises the angle until the bullet no
+    // longer moves forward, and the command refuses. Down hill, gravity
+    // along the line carries it on, and the far range is too short.
+    struct row {
+        int degrees;
+        const char* message;
+    };
+    for (const row& r : {row{45, "Velocity too low for this rifle and function"},
+                         row{0, "Velocity too low for this rifle and function"},
+                         row{-45, "The minimum range for this error is less than 25 yards."}}) {
+        slow_cartridge(5, 0.3);
+        elevation(r.degrees);
+        d.expect_input(err_prompt, "9", err_title);
+        d.expect_msg(QString::fromLatin1(r.message), 48, err_title);
+        m->click("mnu_calc_maxerror");
+        EXPECT_TRUE(nothing_shown()) << r.degrees;
+        EXPECT_TRUE(area().working2->isHidden()) << r.degrees;
+        EXPECT_TRUE(std::isfinite(s.flight.pos_y)) << r.degrees;
+    }
+    // A slow cartridge that does rise is answered, up hill too.
+    slow_cartridge(600, 0.1);
+    elevation(45);
+    max_error("9");
+    EXPECT_FALSE(area().shooter->isHidden());
+    EXPECT_TRUE(area().lbl_MOA->text().contains("and 9 inches low at")) << area().lbl_MOA->text().toStdString();
+}
