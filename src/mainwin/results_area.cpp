@@ -90,6 +90,9 @@ void set_text_colour(QLabel* l, const QColor& fg) {
 results_area::results_area(mainform& mf) : m(mf) {
     init_images();
     canvas* sf = m.surface();
+    // The graphic's texts: at 8.25 points the range axis labels of the longest
+    // range, every 50 yards, still stand apart.
+    sf->set_font(arial(8.25, false));
 
     shooter = new picture_box(QStringLiteral(":/images/shooter.svg"), sf);
     shooter->setObjectName("shooter");

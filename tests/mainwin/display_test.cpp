@@ -222,6 +222,30 @@ TEST_F(display, GraphicShowsPathLabelsAndResult) {
     EXPECT_FALSE(area().lbl_wdrift->isHidden());
 }
 
+TEST_F(display, AxisLabelsOfTheLongestRangeStandApart) {
+    // At 1000 yards the labels stand every 50 yards; each one's digits must end
+    // at least a pixel before the next one's begin (they are centred on their
+    // ticks and start with a blank).
+    vel("1000");
+    canvas* sf = m->surface();
+    const QFont normal = sf->draw_font();
+    QFont bold = normal;
+    bold.setBold(true);
+    sf->set_font(bold);
+    const chart_layout& c = s.chart;
+    double prev_end = 0;
+    for (int yards = 50; yards <= 1000; yards += 50) {
+        const QString t = QString::fromStdString(str_int(yards));
+        const double centre = yards == 1000 ? c.target_x : c.muzzle_x + c.twips_per_foot * 3 * yards;
+        const double left = centre - sf->text_width(t) / 2;
+        if (yards > 50) {
+            EXPECT_GE(left + sf->text_width(" ") - prev_end, sf->twips_per_pixel()) << yards;
+        }
+        prev_end = left + sf->text_width(t);
+    }
+    sf->set_font(normal);
+}
+
 // ---- the scene's geometry -----------------------------------------------------
 
 TEST(scene, WindowOfTheSmallestSizeGivesTheDesignedPlaces) {
