@@ -158,6 +158,20 @@ TEST_F(scope_adjustment, EighthMoaSearchesInEighthClicks) {
     EXPECT_TRUE(area().lbl_MOA->text().startsWith("You must add ")) << area().lbl_MOA->text().toStdString();
 }
 
+TEST_F(scope_adjustment, ViewSwitchRedrawsTheCorrectedPathWithItsMessage) {
+    range("300");
+    const QString message = area().lbl_MOA->text();
+    m->click("mnu_viewtable");
+    ASSERT_FALSE(area().Grid1->isHidden());
+    const int last = area().Grid1->columnCount() - 1;
+    EXPECT_EQ(area().Grid1->item(0, last)->text().trimmed(), "300");
+    // The corrected path is within half a click (0.8 inch) of the line of
+    // sight at the range.
+    EXPECT_LT(std::fabs(area().Grid1->item(2, last)->text().toDouble()), 0.8);
+    EXPECT_EQ(area().lbl_MOA->text(), message);
+    EXPECT_FALSE(area().lbl_MOA->isHidden());
+}
+
 TEST_F(scope_adjustment, RangeOutsideFiftyToTheLimitIsAskedAgain) {
     const QString msg = QStringLiteral("Range must be 50- 1000 yards.");
     d.expect_input(range_prompt, "49.9", range_title, std::nullopt, QStringLiteral("100"));
