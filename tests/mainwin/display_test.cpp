@@ -442,6 +442,45 @@ TEST_F(display, TableValuesOfTheDemonstrationRifle) {
     EXPECT_EQ(first, second);
 }
 
+TEST_F(display, MaxErrorTableShowsTheLimitAtTheRangeAndComposesTheMessage) {
+    table_view();
+    struct row {
+        int range;
+        bool extra;  // a last column at the range itself
+    };
+    for (const row& r : {row{110, true}, row{100, false}}) {
+        s.clicks.scope_offset = 4 * s.clicks.click_angle;
+        s.calc.calc_range = r.range;
+        s.calc.max_error = 4;
+        s.calc.blank_range = 795;
+        s.calc.adjust_shown = true;
+        s.options.moa_note_visible = false;
+        area().show_work();
+        area().table().show_table();
+        const int last = grid()->columnCount() - 1;
+        const double speed = Int(std::sqrt(s.flight.vel_x * s.flight.vel_x + s.flight.vel_y * s.flight.vel_y));
+        EXPECT_EQ(cell(1, last), table_text::velocity(speed)) << r.range;
+        // The extra column reads minus the maximum error; a last regular
+        // column shows the error computed there.
+        EXPECT_EQ(cell(2, last), r.extra ? QStringLiteral("-4")
+                                         : table_text::error(12 * s.flight.pos_y - s.rifle.scope_height, true))
+            << r.range;
+        const QString text = area().lbl_MOA->text();
+        EXPECT_TRUE(text.startsWith("+4 clicks will put you ")) << text.toStdString();
+        EXPECT_TRUE(text.endsWith(" yds., and 4 inches low at  265 yds.")) << text.toStdString();
+        EXPECT_FALSE(area().lbl_MOA->isHidden());
+        EXPECT_TRUE(s.options.moa_note_visible);
+        EXPECT_FALSE(s.calc.moa_note_done);
+        EXPECT_TRUE(area().working2->isHidden());
+    }
+    // A message the graphic has composed already is left alone.
+    area().set_moa_caption("composed by the graphic");
+    s.calc.moa_note_done = true;
+    area().table().show_table();
+    EXPECT_EQ(area().lbl_MOA->text(), "composed by the graphic");
+    EXPECT_FALSE(s.calc.moa_note_done);
+}
+
 TEST_F(display, TableFitsTheWindowForShortRanges) {
     table_view();
     vel("300");
