@@ -672,12 +672,22 @@ TEST_F(display, MaximizedWindowShowsTableUnderTheGraphic) {
     m->showMaximized();
     QCoreApplication::processEvents();
     if (!m->isMaximized()) GTEST_SKIP() << "the platform cannot maximize";
-    vel("300");
-    EXPECT_FALSE(area().shooter->isHidden());
-    ASSERT_FALSE(grid()->isHidden());
-    EXPECT_EQ(grid()->y(), area().shooter->y() + area().shooter->height() + m->surface()->px(350));
-    EXPECT_TRUE(area().lbl_lead->isHidden());
-    EXPECT_GT(dark_red_pixels(), 300);
+    // On a small screen the maximized window keeps the graphic alone, with its
+    // labels.
+    struct row {
+        bool small_screen, table, labels;
+    };
+    for (const row& r : {row{false, true, false}, row{true, false, true}}) {
+        s.ui.small_screen = r.small_screen;
+        vel("300");
+        EXPECT_FALSE(area().shooter->isHidden()) << r.small_screen;
+        EXPECT_GT(dark_red_pixels(), 300) << r.small_screen;
+        EXPECT_EQ(area().lbl_lead->isHidden(), !r.labels) << r.small_screen;
+        ASSERT_EQ(grid()->isHidden(), !r.table) << r.small_screen;
+        if (r.table) {
+            EXPECT_EQ(grid()->y(), area().shooter->y() + area().shooter->height() + m->surface()->px(350));
+        }
+    }
 }
 
 TEST_F(display, ClearingLeavesTheCompensationFrameWhileACompensationIsOn) {
