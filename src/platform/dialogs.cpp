@@ -86,7 +86,11 @@ void qt_dialogs::set_parent(QWidget* parent) { parent_ = parent; }
 
 int qt_dialogs::msgbox(const QString& text, int style, const QString& title) {
     const msg_style st = msg_style::of(style);
-    QMessageBox box(qt_icon(st.icon), box_title(title), text, QMessageBox::NoButton, owner(parent_));
+    // A carriage return alone, or with a line feed, breaks the line as it does
+    // in the classic boxes.
+    QString shown = text;
+    shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QChar('\r'), QChar('\n'));
+    QMessageBox box(qt_icon(st.icon), box_title(title), shown, QMessageBox::NoButton, owner(parent_));
     box.setObjectName(QStringLiteral("msgbox"));
     box.setTextFormat(Qt::PlainText);
     box.setWindowModality(Qt::ApplicationModal);
