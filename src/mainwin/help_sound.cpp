@@ -8,7 +8,10 @@
 #include "platform/sound_player.h"
 
 help_sound::help_sound(mainform& mf) : m(mf), mmform_(std::make_unique<sound_player>()) {
-    m.results()->on_sound([this](const QString& file) { mmform_->play_effect(file); });
+    // The results area's sounds, unless a redraw of the window has muted them.
+    m.results()->on_sound([this](const QString& file) {
+        if (!m.sounds_muted) mmform_->play_effect(file);
+    });
     m.on_command("mnu_options_sound_on", [this] { mnu_options_sound_on(); });
     m.on_command("mnu_options_sound_off", [this] { mnu_options_sound_off(); });
     m.on_command("hlp_contents", [this] { hlp_contents(); });

@@ -8,7 +8,6 @@
 #include <QTableWidget>
 #include <QToolBar>
 
-#include "mainwin/help_sound.h"
 #include "mainwin/results_area.h"
 #include "mainwin/traj_graphic.h"
 #include "mainwin/traj_table.h"
@@ -38,13 +37,6 @@ int twips(double v) { return static_cast<int>(v); }
 }  // namespace
 
 window_layout::window_layout(mainform& mf) : m(mf) {
-    // The results area's sounds go to the sound window unless a redraw has
-    // muted them.
-    if (auto* sound = m.group<help_sound>()) {
-        m.results()->on_sound([this, sound](const QString& file) {
-            if (!m.sounds_muted) sound->mmform().play_effect(file);
-        });
-    }
     m.on_resize([this] { Form_Resize(); });
 }
 
