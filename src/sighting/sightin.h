@@ -70,6 +70,8 @@ public:
     ~sightin() override;
 
     void set_hooks(hooks h) { hooks_ = std::move(h); }
+    // The hooks in use, so that one party can add its own and keep the others'.
+    const hooks& current_hooks() const { return hooks_; }
 
     // Puts the window's top-left corner at a screen position in twips.
     void move_twips(double left, double top);
