@@ -1,0 +1,506 @@
+// File > Print of the main window and the Print menu of the sight-in window:
+// what the pages read from the windows, one job at a time, failures, the
+// printer shared by both windows, and the three pages on PDF.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QDate>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPrinter>
+#include <QProcess>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <memory>
+
+#include "mainwin/elev_clicks.h"
+#include "mainwin/mainform.h"
+#include "mainwin/print_cmds.h"
+#include "mainwin/results_area.h"
+#include "mainwin/sight_in_cmd.h"
+#include "platform/pointer.h"
+#include "platform/printer_device.h"
+#include "platform/scripted_dialogs.h"
+#include "platform/settings_store.h"
+#include "rifles/store.h"
+#include "rifles/temp_db.h"
+#include "sighting/sightin.h"
+
+namespace {
+
+const QString not_responding = QStringLiteral("Your printer is not responding.");
+const QString chart_failed = QStringLiteral("Your printer is not responding.  Insufficient memory.");
+const QString print_title = QStringLiteral("Print Results");
+const QString deg = QString(QChar(0xB0));
+
+// Stands in for the print dialog: sends the job to a PDF file on Letter paper.
+class pdf_chooser : public printer_chooser {
+public:
+    QString file;
+    bool answer = true;
+    int shown = 0;
+    QWidget* parent = nullptr;
+    bool choose(QPrinter& printer, QWidget* p) override {
+        ++shown;
+        parent = p;
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(file);
+        printer.setPageSize(QPageSize(QPageSize::Letter));
+        printer.setPageMargins(QMarginsF(18, 18, 18, 18), QPageLayout::Point);
+        return answer;
+    }
+};
+
+// The text of a PDF's first page, in its reading layout.
+QString pdf_text(const QString& pdf) {
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    if (!p.waitForFinished(30000) || p.exitCode() != 0) return QString();
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+int pdf_pages(const QString& pdf) {
+    QProcess p;
+    p.start(QStringLiteral("pdfinfo"), {pdf});
+    if (!p.waitForFinished(30000)) return -1;
+    for (const QString& l : QString::fromUtf8(p.readAllStandardOutput()).split('\n'))
+        if (l.startsWith("Pages:")) return l.mid(6).trimmed().toInt();
+    return -1;
+}
+
+bool pdf_to_png(const QString& pdf, const QString& png) {
+    QString base = png;
+    base.chop(4);
+    QProcess p;
+    p.start(QStringLiteral("pdftoppm"), {"-png", "-r", "72", "-singlefile", pdf, base});
+    return p.waitForFinished(30000) && p.exitCode() == 0 && QFile::exists(png);
+}
+
+// Text lines of 10-point sentences printed at x 1200, in order.
+QStringList sentences(const recording_printer_device& dev) {
+    QStringList out;
+    for (const auto& op : dev.ops_named("text"))
+        if (op.state.font_size == 10 && op.args[0] == 1200) out << op.text;
+    return out;
+}
+
+class printing : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(dir.isValid());
+        old_dir = QDir::currentPath();
+        QDir::setCurrent(dir.path());  // the sight-in window writes its picture here
+        out = qEnvironmentVariable("REPORTS_TEST_OUTPUT");
+        if (out.isEmpty()) out = dir.path();
+        QDir().mkpath(out);
+
+        m = std::make_unique<mainform>(s, d, settings, [this] { return store::open(db.path()); });
+        ASSERT_TRUE(m->Form_Load());
+        s.ui.focus_done = true;  // no start page
+        s.settings.hints_on = false;
+        m->results()->set_frame_ms(0);
+        m->show();
+        m->load_demo_rifle();
+        auto c = std::make_unique<pdf_chooser>();
+        chooser = c.get();
+        p().use_setup(std::make_unique<printer_setup>(std::move(c)));
+    }
+    void TearDown() override {
+        d.done();
+        m.reset();
+        QDir::setCurrent(old_dir);
+    }
+
+    print_cmds& p() { return *m->group<print_cmds>(); }
+    void vel(const QString& range) {
+        d.expect_input(QStringLiteral("Enter distance in yards."), range, QStringLiteral("Calculate Error"));
+        m->click("mnu_calc_vel");
+    }
+    void wind(const QString& mph) {
+        d.expect_input(QStringLiteral("Enter wind speed in mph."), mph, QStringLiteral("Wind Drift"));
+        m->click("mnu_options_wind");
+    }
+    void clicks(const QString& typed) {
+        m->click("mnu_options_set_moa");
+        m->group<elev_clicks>()->text_moa->setText(typed);
+        m->group<elev_clicks>()->btn_moa_ok->click();
+    }
+    void elevation(const QString& typed) {
+        m->click("mnu_options_elev_set");
+        m->group<elev_clicks>()->text_elevation->setText(typed);
+        m->group<elev_clicks>()->btn_elev_ok->click();
+    }
+    void temperature(const QString& typed) {
+        d.expect_input(QStringLiteral("Enter shooting temperature."), typed,
+                       QStringLiteral("Temperature Compensation"));
+        m->click("mnu_tarnell_temp");
+    }
+    QString caption(const char* name) { return m->findChild<QLabel*>(name)->text(); }
+    QString file(const QString& name) const { return QDir(out).filePath(name); }
+    QString line_a() const {
+        return "For the rifle Tovin's BAR, a 7mm Remington Magnum, sighted in on " +
+               mainform::short_date(QDate(1996, 10, 26)) + " at 100 yards, with";
+    }
+
+    // Opens the sight-in window by its command; `drive` works the window.
+    void sight_in(const std::function<void(sightin&)>& drive) {
+        m->group<sight_in_cmd>()->run_window = [&](sightin& w) {
+            d.expect_input(QStringLiteral("Enter range in yards for these shots"), QStringLiteral("100"),
+                           QStringLiteral("Sight In"));
+            w.show();
+            pump();
+            drive(w);
+            w.reject();
+        };
+        m->click("mnu_calc_target");
+    }
+    static void pump() {
+        for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
+    }
+    // Three shots 44 pixels (660 twips) right of the aim point, then Done.
+    // The shots go to the window's mouse handler itself: the window opened by
+    // the command sits in front of the disabled main window.
+    static void group_right(sightin& w) {
+        for (double dy : {-90.0, 0.0, 90.0}) w.mouse_down(Qt::LeftButton, 2655 + 660, 3315 + dy);
+        w.action("tgt_done")->trigger();
+    }
+
+    QTemporaryDir dir;
+    QString old_dir, out;
+    temp_db db;
+    session s;
+    scripted_dialogs d;
+    memory_settings_store settings;
+    std::unique_ptr<mainform> m;
+    pdf_chooser* chooser = nullptr;
+};
+
+}  // namespace
+
+// ---- main window -------------------------------------------------------------
+
+TEST_F(printing, ResultsPageReadsTheWindowAfterVelAndError) {
+    vel("300");
+    recording_printer_device rec;
+    p().use_device(&rec);
+    ASSERT_TRUE(m->action("mnu_print_results")->isEnabled());
+    m->click("mnu_print_results");
+    EXPECT_EQ(rec.jobs_started(), 1);
+    EXPECT_EQ(rec.jobs_ended(), 1);
+    EXPECT_EQ(rec.jobs_aborted(), 0);
+    EXPECT_FALSE(pointer::is_busy());
+    EXPECT_FALSE(m->run_active());
+
+    // Nothing switched on but the moving target (the lead is on at start).
+    EXPECT_EQ(rec.ops_named("text").at(1).text, "Shooting Results");
+    EXPECT_EQ(sentences(rec),
+              QStringList({line_a(),
+                           "T= 59" + deg + "F, B.P. = 29.53\"Hg., firing 150 grain Winchester Super-X Power-Point  "
+                                           "bullets with a",
+                           "muzzle velocity of 3110 f/s and a .343 Ballistic Coefficient.", "",
+                           "Shooting conditions were a Temperature = 59 degrees F, and Barometric Pressure = "
+                           "29.53\"HG.",
+                           "", "Speed of the moving target was 30 mph.", "",
+                           "Scope resolution was 1 Click = 1/4 MOA."}));
+
+    // The chart of the 300-yard result with the scene's own pictures, drawn
+    // for their places at 600 dots per inch.
+    EXPECT_EQ(s.chart.page_width, 11520);
+    EXPECT_DOUBLE_EQ(s.chart.twips_per_foot, 7.632);
+    EXPECT_EQ(s.chart.target_x, 9683);
+    const auto pictures = rec.ops_named("picture");
+    ASSERT_EQ(pictures.size(), 2u);
+    EXPECT_EQ(pictures[0].image.size(), QSize(150, 593));  // target
+    EXPECT_EQ(pictures[1].image.size(), QSize(756, 550));  // shooter
+    // Both are drawn, not blank.
+    for (const auto& pic : pictures) {
+        int inked = 0;
+        for (int y = 0; y < pic.image.height(); ++y)
+            for (int x = 0; x < pic.image.width(); ++x) inked += pic.image.pixel(x, y) != qRgb(255, 255, 255);
+        EXPECT_GT(inked, pic.image.width() * pic.image.height() / 20);
+    }
+    // The table's 8-point headings follow.
+    QStringList small;
+    for (const auto& op : rec.ops_named("text"))
+        if (op.state.font_size == 8) small << op.text;
+    EXPECT_TRUE(small.contains("     Range"));
+    EXPECT_TRUE(small.contains("300"));
+    // The printed flight leaves its values behind for the window.
+    EXPECT_GT(s.calc.apex_height, 0);
+    EXPECT_FALSE(s.calc.bullet_grounded);
+    EXPECT_GE(s.flight.pos_x, 900);
+}
+
+TEST_F(printing, EveryOptionOfTheWindowReachesThePage) {
+    temperature("20");
+    wind("10");
+    clicks("-3");
+    elevation("5");
+    vel("300");
+    recording_printer_device rec;
+    p().use_device(&rec);
+    m->click("mnu_print_results");
+    EXPECT_EQ(rec.jobs_ended(), 1);
+    const QStringList lines = sentences(rec);
+    ASSERT_EQ(lines.size(), 15);
+    EXPECT_EQ(lines.mid(3), QStringList({"",
+                                         "Shooting conditions were a " + caption("lbl_temp") + " and " +
+                                             caption("lbl_pressure") + ".",
+                                         "", "There was a cross wind of  10 mph.", "",
+                                         "Speed of the moving target was 30 mph.", "",
+                                         "The rifle had -3 clicks set in the scope.", "",
+                                         "The rifle was fired at an elevation of  5 degrees.", "",
+                                         "Scope resolution was 1 Click = 1/4 MOA."}));
+    EXPECT_TRUE(lines[4].contains("20"));
+    // The boxes' texts go in as shown: the elevation box writes its number
+    // with a leading blank.
+    EXPECT_EQ(m->group<elev_clicks>()->text_elevation->text(), " 5");
+}
+
+TEST_F(printing, NothingIsPrintedWithoutAResultOnScreen) {
+    recording_printer_device rec;
+    p().use_device(&rec);
+    ASSERT_FALSE(m->action("mnu_print_results")->isEnabled());
+    m->click("mnu_print_results");
+    EXPECT_TRUE(rec.ops().empty());
+}
+
+TEST_F(printing, ASecondPrintOrAnotherCommandWaitsForTheJob) {
+    vel("300");
+    recording_printer_device rec;
+    p().use_device(&rec);
+    int tries = 0;
+    bool busy_seen = false;
+    // While the chart yields, the window is busy: a second print, Setup and
+    // Vel and Error are ignored (no box appears, no second job starts).
+    std::function<void()> poke = [&] {
+        if (!m->run_active()) return;
+        busy_seen = true;
+        ++tries;
+        m->click("mnu_print_results");
+        m->click("mnu_print_setup");
+        m->click("mnu_calc_vel");
+    };
+    QTimer timer;
+    QObject::connect(&timer, &QTimer::timeout, poke);
+    timer.start(0);
+    m->click("mnu_print_results");
+    timer.stop();
+    EXPECT_TRUE(busy_seen);
+    EXPECT_GT(tries, 0);
+    EXPECT_EQ(rec.jobs_started(), 1);
+    EXPECT_EQ(rec.jobs_ended(), 1);
+    EXPECT_EQ(chooser->shown, 0);
+    EXPECT_EQ(rec.ops_named("orientation").size(), 1u);
+    // Afterwards printing works again.
+    m->click("mnu_print_results");
+    EXPECT_EQ(rec.jobs_ended(), 2);
+}
+
+TEST_F(printing, AFailedPrintIsReportedAndTheNextStartsClean) {
+    vel("300");
+    recording_printer_device probe;
+    p().use_device(&probe);
+    m->click("mnu_print_results");
+    int sentence = -1, path_line = -1;
+    for (int i = 0; i < int(probe.ops().size()); ++i) {
+        const auto& op = probe.ops()[i];
+        if (sentence < 0 && op.name == "text" && op.text.startsWith("muzzle velocity")) sentence = i;
+        if (path_line < 0 && op.name == "line" && op.state.fore_color == QColor(128, 0, 0)) path_line = i;
+    }
+    ASSERT_GT(sentence, 0);
+    ASSERT_GT(path_line, sentence);
+
+    for (const auto& [at, message] : {std::pair{sentence, not_responding}, std::pair{path_line + 5, chart_failed}}) {
+        recording_printer_device rec;
+        p().use_device(&rec);
+        rec.fail_at(at + 1);
+        d.expect_msg(message, 16, print_title);
+        m->click("mnu_print_results");
+        EXPECT_TRUE(d.done());
+        EXPECT_EQ(rec.jobs_aborted(), 1) << at;
+        EXPECT_EQ(rec.jobs_ended(), 0) << at;
+        EXPECT_EQ(rec.ops().back().name, "abort") << at;
+        EXPECT_FALSE(pointer::is_busy());
+        EXPECT_FALSE(m->run_active());
+
+        // The next job starts from the printer's defaults and goes out whole.
+        rec.clear();
+        m->click("mnu_print_results");
+        EXPECT_EQ(rec.jobs_ended(), 1) << at;
+        EXPECT_EQ(rec.ops().front().state.font_size, 10) << at;
+        EXPECT_FALSE(rec.ops().front().state.font_bold) << at;
+        EXPECT_EQ(rec.ops().size(), probe.ops().size()) << at;
+    }
+}
+
+TEST_F(printing, AJobLeftOpenOnTheDeviceIsThrownAwayFirst) {
+    vel("300");
+    recording_printer_device rec;
+    p().use_device(&rec);
+    rec.set_font_size(48);  // somebody's half-made page
+    rec.set_font_bold(true);
+    m->click("mnu_print_results");
+    EXPECT_EQ(rec.jobs_aborted(), 1);
+    EXPECT_EQ(rec.jobs_ended(), 1);
+    EXPECT_EQ(rec.jobs_started(), 2);
+    const auto titles = rec.ops_named("text");
+    EXPECT_FALSE(titles.at(1).state.font_bold);
+}
+
+TEST_F(printing, SetupChoosesThePrinterOfTheFollowingJobs) {
+    vel("300");
+    const QString pdf = file("main_results.pdf");
+    QFile::remove(pdf);
+    chooser->file = pdf;
+    m->click("mnu_print_setup");
+    EXPECT_EQ(chooser->shown, 1);
+    EXPECT_EQ(chooser->parent, m.get());
+    EXPECT_TRUE(p().setup().chosen());
+    m->click("mnu_print_results");
+    ASSERT_TRUE(QFile::exists(pdf));
+    EXPECT_EQ(pdf_pages(pdf), 1);
+    const QString text = pdf_text(pdf);
+    for (const char* w : {"Shooting Results", "For the rifle Tovin's BAR", "Speed of the moving target was 30 mph.",
+                          "Scope resolution was 1 Click = 1/4 MOA.", "Yards", "Velocity", "Energy", "Lead"})
+        EXPECT_TRUE(text.contains(w)) << w;
+    EXPECT_TRUE(pdf_to_png(pdf, file("main_results.png")));
+
+    // Cancel keeps the choice.
+    chooser->answer = false;
+    chooser->file = file("never.pdf");
+    m->click("mnu_print_setup");
+    EXPECT_EQ(p().setup().printer().outputFileName(), pdf);
+}
+
+// ---- sight-in window ---------------------------------------------------------
+
+TEST_F(printing, SightInWindowGetsThePrintMenuAndKeepsOtherHooks) {
+    // Someone else's hooks, set on the window before the printing adds its own.
+    int help_calls = 0;
+    auto& cmd = *m->group<sight_in_cmd>();
+    auto printing_prepare = cmd.prepare_window;
+    ASSERT_TRUE(printing_prepare);
+    cmd.prepare_window = [&](sightin& w) {
+        sightin::hooks h;
+        h.help = [&] { ++help_calls; };
+        w.set_hooks(h);
+        printing_prepare(w);
+    };
+
+    recording_printer_device rec;
+    p().use_device(&rec);
+    sight_in([&](sightin& w) {
+        EXPECT_TRUE(w.current_hooks().print_setup);
+        EXPECT_TRUE(w.current_hooks().print_results);
+        EXPECT_TRUE(w.current_hooks().print_blank);
+        w.action("mnu_help")->trigger();
+
+        group_right(w);
+        ASSERT_TRUE(w.action("print_results")->isEnabled());
+        w.action("print_results")->trigger();
+        EXPECT_EQ(rec.jobs_ended(), 1);
+        EXPECT_EQ(sentences(rec),
+                  QStringList({"For the rifle Tovin's BAR, a 7mm Remington Magnum, sighted in today " +
+                                   mainform::short_date(QDate::currentDate()) + " at 100 yards, with",
+                               "T= 59" + deg + "F, B.P. = 29.53\"Hg., firing 150 grain Winchester Super-X "
+                                               "Power-Point  bullets with a",
+                               "muzzle velocity of 3110 f/s and a .343 Ballistic Coefficient.", "",
+                               "Shooting conditions were a Temperature = 59 degrees F, and Barometric Pressure = "
+                               "29.53\"HG.",
+                               "The best sight-in resulted from adjusting the scope 0 clicks down, and 4 clicks "
+                               "left.",
+                               "Scope resolution was 1 Click = 1/4 MOA."}));
+        EXPECT_EQ(rec.ops_named("text").at(1).text, "Results for Sight In");
+
+        // The clean target, centred at its own size, with the fired holes and
+        // the corrected group where the window put them.
+        const auto pics = rec.ops_named("picture");
+        ASSERT_EQ(pics.size(), 1u);
+        const double left = (11520 - 5310) / 2.0, top = pics[0].args[1];
+        EXPECT_EQ(pics[0].args[0], left);
+        EXPECT_EQ(pics[0].args[2], 5310);
+        EXPECT_EQ(pics[0].args[3], 6630);
+        EXPECT_EQ(pics[0].image, w.clean_target());
+        const auto circles = rec.ops_named("circle");
+        ASSERT_EQ(circles.size(), 6u);
+        const sightin_state& st = w.state();
+        for (int i = 1; i <= 3; ++i) {
+            EXPECT_EQ(circles[i - 1].args, (std::vector<double>{left + st.moved_x[i], top + st.moved_y[i], 75}));
+            EXPECT_EQ(circles[i - 1].state.fill, fill_style::solid);
+            EXPECT_EQ(circles[i + 2].args, (std::vector<double>{left + st.shot_x[i], top + st.shot_y[i], 75}));
+            EXPECT_EQ(circles[i + 2].state.fill, fill_style::transparent);
+        }
+
+        w.action("print_blank")->trigger();
+        EXPECT_EQ(rec.jobs_ended(), 2);
+        EXPECT_EQ(rec.ops_named("rectangle").size(), 2u);  // the frame, then the blank square
+    });
+    EXPECT_EQ(help_calls, 1);
+    EXPECT_FALSE(s.ui.panel_open);
+}
+
+TEST_F(printing, SightInFailuresAreReportedInTheWindow) {
+    recording_printer_device rec;
+    p().use_device(&rec);
+    sight_in([&](sightin& w) {
+        group_right(w);
+        for (const char* item : {"print_results", "print_blank"}) {
+            rec.clear();
+            rec.fail_at(6);
+            d.expect_msg(not_responding, 16, print_title);
+            w.action(item)->trigger();
+            EXPECT_TRUE(d.done()) << item;
+            EXPECT_EQ(rec.ops().back().name, "abort") << item;
+            EXPECT_FALSE(rec.job_open()) << item;
+            EXPECT_FALSE(pointer::is_busy()) << item;
+        }
+        EXPECT_EQ(rec.jobs_ended(), 0);
+        EXPECT_EQ(rec.jobs_aborted(), 2);
+        EXPECT_TRUE(w.isVisible());
+    });
+}
+
+TEST_F(printing, SightInSetupIsSharedWithTheMainWindowAndAllThreePagesPrint) {
+    const QString sight_pdf = file("sightin_results.pdf");
+    const QString blank_pdf = file("blank_target.pdf");
+    const QString main_pdf = file("results_after_sightin.pdf");
+    for (const QString& f : {sight_pdf, blank_pdf, main_pdf}) QFile::remove(f);
+    sight_in([&](sightin& w) {
+        chooser->file = sight_pdf;
+        w.action("print_setup")->trigger();
+        EXPECT_EQ(chooser->parent, &w);
+        group_right(w);
+        w.action("print_results")->trigger();
+        chooser->file = blank_pdf;
+        w.action("print_setup")->trigger();
+        w.action("print_blank")->trigger();
+    });
+    EXPECT_EQ(chooser->shown, 2);
+    ASSERT_TRUE(QFile::exists(sight_pdf));
+    ASSERT_TRUE(QFile::exists(blank_pdf));
+    EXPECT_EQ(pdf_pages(sight_pdf), 1);
+    EXPECT_EQ(pdf_pages(blank_pdf), 1);
+    const QString sight_text = pdf_text(sight_pdf);
+    for (const char* w : {"Results for Sight In", "sighted in today", "at 100 yards, with",
+                          "The best sight-in resulted from adjusting the scope 0 clicks down, and 4 clicks left.",
+                          "Scope resolution was 1 Click = 1/4 MOA."})
+        EXPECT_TRUE(sight_text.contains(w)) << w;
+    const QString blank_text = pdf_text(blank_pdf);
+    EXPECT_TRUE(blank_text.contains("Brevanta Orvane"));
+    EXPECT_TRUE(pdf_to_png(sight_pdf, file("sightin_results.png")));
+    EXPECT_TRUE(pdf_to_png(blank_pdf, file("blank_target.png")));
+
+    // The printer chosen in the sight-in window serves the main window too.
+    vel("300");
+    chooser->file = main_pdf;  // the chosen printer keeps the file it was given
+    m->click("mnu_print_results");
+    EXPECT_FALSE(QFile::exists(main_pdf));
+    EXPECT_EQ(p().setup().printer().outputFileName(), blank_pdf);
+    EXPECT_EQ(pdf_pages(blank_pdf), 1);
+    EXPECT_TRUE(pdf_text(blank_pdf).contains("Shooting Results"));
+}
