@@ -17,8 +17,13 @@ QVector<QRgb> palette16() {
 }
 
 // Grid line positions: every 44 pixels, the last one on the picture's edge.
+// The two spare pixels of each side widen one square by a pixel: the last
+// column (308 to 353) and the ninth row (352 to 397, then 441).
 int grid_x(int i) { return i == 8 ? width_px - 1 : i * inch_px; }
-int grid_y(int i) { return i == 10 ? height_px - 1 : i * inch_px; }
+int grid_y(int i) {
+    if (i == 10) return height_px - 1;
+    return i == 9 ? 9 * inch_px + 1 : i * inch_px;
+}
 
 }  // namespace
 
@@ -34,8 +39,14 @@ QImage draw() {
         QPen dash(QColor(0, 0, 255), 1, Qt::CustomDashLine);
         dash.setDashPattern({3, 3});
         p.setPen(dash);
-        for (int i = 0; i < 8; ++i) p.drawLine(i * inch_px + inch_px / 2, 0, i * inch_px + inch_px / 2, height_px - 1);
-        for (int i = 0; i < 10; ++i) p.drawLine(0, i * inch_px + inch_px / 2, width_px - 1, i * inch_px + inch_px / 2);
+        for (int i = 0; i < 8; ++i) {
+            const int x = (grid_x(i) + grid_x(i + 1)) / 2;
+            p.drawLine(x, 0, x, height_px - 1);
+        }
+        for (int i = 0; i < 10; ++i) {
+            const int y = (grid_y(i) + grid_y(i + 1)) / 2;
+            p.drawLine(0, y, width_px - 1, y);
+        }
 
         // The one-inch grid.
         p.setPen(QPen(Qt::black, 1));
@@ -55,15 +66,15 @@ QImage draw() {
         f.setStyleStrategy(QFont::NoAntialias);
         p.setFont(f);
         p.setPen(Qt::black);
-        const int mid_x = 4 * inch_px, mid_y = 5 * inch_px;
+        const int mid_x = grid_x(4), mid_y = grid_y(5);
         for (int v = -3; v <= 3; ++v) {
             if (v == 0) continue;
-            const int x = (v + 4) * inch_px;
+            const int x = grid_x(v + 4);
             p.drawText(QRect(x + 2, mid_y + 2, 30, 12), Qt::AlignLeft | Qt::AlignTop, QString::number(v));
         }
         for (int v = 4; v >= -4; --v) {
             if (v == 0) continue;
-            const int y = (5 - v) * inch_px;
+            const int y = grid_y(5 - v);
             p.drawText(QRect(mid_x + 2, y + 2, 30, 12), Qt::AlignLeft | Qt::AlignTop, QString::number(v));
         }
     }

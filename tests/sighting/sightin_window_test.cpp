@@ -15,6 +15,7 @@
 #include <QTest>
 #include <QTimer>
 #include <memory>
+#include <vector>
 
 #include "platform/pointer.h"
 #include "platform/scripted_dialogs.h"
@@ -92,6 +93,46 @@ protected:
     QStringList box_lines() const { return win->result_lines(); }
     bool box_shown() const { return child("Picture1")->isVisible(); }
 };
+
+// The grid lines of the target picture, read back along one row and one
+// column: every 44 pixels, with the spare pixel of each side in the last
+// column and the ninth row; the blue half-inch lines midway between them.
+TEST(target_picture, grid_lines_and_bull) {
+    const QImage img = target_picture::draw().convertToFormat(QImage::Format_RGB32);
+    ASSERT_EQ(img.size(), QSize(354, 442));
+    auto lines = [&](bool across, int at, QRgb colour) {
+        std::vector<int> found;
+        const int len = across ? img.width() : img.height();
+        for (int i = 0; i < len; ++i) {
+            // Dashed lines: a dash covers one of four neighbouring pixels.
+            for (int d = 0; d < 4; ++d) {
+                const QRgb p = across ? img.pixel(i, at + d) : img.pixel(at + d, i);
+                if ((p & 0xffffff) == (colour & 0xffffff)) {
+                    found.push_back(i);
+                    break;
+                }
+            }
+        }
+        return found;
+    };
+    const struct {
+        const char* what;
+        bool across;
+        QRgb colour;
+        std::vector<int> expected;
+    } cases[] = {
+        {"black across", true, qRgb(0, 0, 0), {0, 44, 88, 132, 176, 220, 264, 308, 353}},
+        {"black down", false, qRgb(0, 0, 0), {0, 44, 88, 132, 176, 220, 264, 308, 352, 397, 441}},
+        {"blue across", true, qRgb(0, 0, 255), {22, 66, 110, 154, 198, 242, 286, 330}},
+        {"blue down", false, qRgb(0, 0, 255), {22, 66, 110, 154, 198, 242, 286, 330, 374, 419}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(lines(c.across, 10, c.colour), c.expected) << c.what;
+    // The red bull, one inch across, on the centre (177, 221).
+    for (const QPoint p : {QPoint(177, 221), QPoint(177 - 21, 221), QPoint(177 + 21, 221), QPoint(177, 221 - 21),
+                           QPoint(177, 221 + 21)})
+        EXPECT_EQ(img.pixel(p) & 0xffffff, 0xff0000u) << p.x() << "," << p.y();
+    EXPECT_EQ(img.pixel(177 - 25, 221 - 25) & 0xffffff, 0xffffffu);
+}
 
 TEST_F(sightin_window, load_step_sizes_the_window_to_the_target) {
     load();
