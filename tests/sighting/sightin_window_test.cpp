@@ -14,6 +14,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <cmath>
 #include <memory>
 #include <vector>
 
@@ -471,12 +472,29 @@ TEST_F(sightin_window, clear_returns_to_shot_entry_at_the_same_range) {
 }
 
 TEST_F(sightin_window, results_box_goes_to_a_free_corner) {
-    open();
-    shot(-170, 210);  // bottom-left corner area
-    shot(-170, 210);
-    shot(-170, 210);
-    done();
-    EXPECT_EQ(child("Picture1")->pos(), QPoint(2730 / 15, (6630 - 990) / 15));
+    // Shots in the corner areas, in pixels from the aim point.
+    const QPoint bl(-170, 210), br(163, 210), tr(163, -191), mid(0, 0);
+    const struct {
+        const char* name;
+        std::vector<QPoint> shots;
+        QPoint box;  // twips
+    } cases[] = {
+        {"none occupied", {mid, mid, mid}, {20, 6630 - 990}},
+        {"bottom left", {bl, bl, bl}, {2730, 6630 - 990}},
+        {"both bottom", {bl, br, mid}, {2730, 0}},
+        {"both bottom and top right", {bl, br, tr}, {20, 0}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        result = {};
+        open();
+        for (const QPoint& p : c.shots) shot(p.x(), p.y());
+        done();
+        ASSERT_TRUE(box_shown());
+        EXPECT_DOUBLE_EQ(win->state().box_left, c.box.x());
+        EXPECT_DOUBLE_EQ(win->state().box_top, c.box.y());
+        EXPECT_EQ(child("Picture1")->pos(), QPoint(std::lround(c.box.x() / 15.0), c.box.y() / 15));
+    }
 }
 
 TEST_F(sightin_window, unwritable_picture_file_does_not_break_the_target) {
