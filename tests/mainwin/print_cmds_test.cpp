@@ -301,6 +301,26 @@ TEST_F(printing, ASecondPrintOrAnotherCommandWaitsForTheJob) {
     EXPECT_EQ(rec.jobs_ended(), 2);
 }
 
+TEST_F(printing, ClosingTheWindowDuringAPrintThrowsTheJobAway) {
+    vel("300");
+    recording_printer_device rec;
+    p().use_device(&rec);
+    bool closed_while_busy = false;
+    QTimer::singleShot(0, m.get(), [&] {
+        closed_while_busy = m->run_active();
+        m->close();
+    });
+    m->click("mnu_print_results");
+    EXPECT_TRUE(closed_while_busy);
+    EXPECT_EQ(rec.jobs_started(), 1);
+    EXPECT_EQ(rec.jobs_ended(), 0);
+    EXPECT_EQ(rec.jobs_aborted(), 1);
+    EXPECT_EQ(rec.ops().back().name, "abort");
+    pump();
+    EXPECT_FALSE(m->isVisible());  // the close waited for the run, then went ahead
+    EXPECT_FALSE(pointer::is_busy());
+}
+
 TEST_F(printing, AFailedPrintIsReportedAndTheNextStartsClean) {
     vel("300");
     recording_printer_device probe;
