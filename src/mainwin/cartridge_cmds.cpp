@@ -22,6 +22,13 @@ QString q(const std::string& s) { return QString::fromStdString(s); }
 
 const QString delete_title = QStringLiteral("Delete Cartridge");
 
+// The forms' own font; the design sizes of the controls are made for it.
+QFont form_font() {
+    QFont f(QStringLiteral("Arial"));
+    f.setPointSizeF(8.25);
+    return f;
+}
+
 }  // namespace
 
 cartridge_cmds::cartridge_cmds(mainform& mf) : m(mf) {
@@ -29,6 +36,7 @@ cartridge_cmds::cartridge_cmds(mainform& mf) : m(mf) {
     frm_delete_cartridge = new QGroupBox(QStringLiteral("Select Cartridge to Delete"), sf);
     frm_delete_cartridge->setObjectName("frm_delete_cartridge");
     frm_delete_cartridge->setAutoFillBackground(true);
+    frm_delete_cartridge->setFont(form_font());
     help_viewer::set_help_context(frm_delete_cartridge, help_ctx::delete_cartridge);
     sf->place(frm_delete_cartridge, 1935, 2880, 4050, 3150);
 
@@ -36,6 +44,10 @@ cartridge_cmds::cartridge_cmds(mainform& mf) : m(mf) {
         auto* l = new QLabel(caption, frm_delete_cartridge);
         l->setObjectName(name);
         sf->place(l, left, top, width, height);
+        // A caption a little wider than its design width (this font runs a
+        // little wider than the one the sizes were made for) keeps its place
+        // and grows to the right.
+        l->resize(std::max(l->width(), l->sizeHint().width()), l->height());
         return l;
     };
     auto list = [&](const char* name, int left, int top, int width, int height) {

@@ -110,6 +110,11 @@ TEST_F(CartridgeCommands, FrameOpensAtTheChamberStep) {
     EXPECT_FALSE(g->combo_delete_bullet->isEnabled());
     EXPECT_FALSE(g->btn_delete_DELETE->isEnabled());
     EXPECT_EQ(g->lbl_delete_bullet->text(), "Weight, Type & Bullet");
+    // The captions show whole in the frame's font.
+    for (const QLabel* l : {g->lbl_delete_chamber, g->lbl_delete_manu, g->lbl_delete_bullet}) {
+        EXPECT_EQ(l->font().family(), "Arial") << l->objectName().toStdString();
+        EXPECT_GE(l->width(), l->sizeHint().width()) << l->objectName().toStdString();
+    }
 
     // The panel lock keeps Add and a second Delete away; CANCEL lifts it.
     m->click("mnu_edit_delete_cartridge");
