@@ -110,8 +110,11 @@ active_cartridge_group::active_cartridge_group(mainform& mf) : m(mf) {
         QLabel* lab = make_label(QString(), l.name, frm_active_cart);
         lab->setFont(f);
         lab->setAutoFillBackground(true);
+        // Blue while enabled; a disabled line (the coefficient while a
+        // compensation stands in for it) keeps the style's grey text.
         QPalette pal = lab->palette();
-        pal.setColor(QPalette::WindowText, QColor(0, 0, 255));
+        for (QPalette::ColorGroup cg : {QPalette::Active, QPalette::Inactive})
+            pal.setColor(cg, QPalette::WindowText, QColor(0, 0, 255));
         pal.setColor(QPalette::Window, Qt::white);
         lab->setPalette(pal);
         sf->place(lab, 60, l.top, 2250, 195);

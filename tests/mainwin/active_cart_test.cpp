@@ -268,6 +268,10 @@ TEST_F(active_window, CompensationFollowsTheCartridgeInUse) {
     EXPECT_EQ(s.air.base_bc, 0.631);
     EXPECT_EQ(s.air.comp_bc, (29.53 / 25 * ((80 + 459.4) / (59 + 459.4))) * 0.631);
     EXPECT_FALSE(g().lbl_active_bc->isEnabled());
+    // Greyed on screen, not only disabled: the blue is the enabled lines' colour.
+    const QPalette pal = g().lbl_active_bc->palette();
+    EXPECT_EQ(pal.color(QPalette::Active, QPalette::WindowText), QColor(0, 0, 255));
+    EXPECT_NE(pal.color(QPalette::Disabled, QPalette::WindowText), QColor(0, 0, 255));
     m->click("mnu_cartridge_clear");
     EXPECT_EQ(s.air.base_bc, 0.343);
     EXPECT_FALSE(m->summary("summary_bc")->isEnabled());
