@@ -4,6 +4,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenuBar>
 #include <QPushButton>
 
 #include "common/numtext.h"
@@ -57,9 +58,13 @@ void sight_in_cmd::mnu_calc_target() {
         const QRect frame = m.frameGeometry();
         w.move_twips(frame.left() * tpp + m.summary_box()->width() * tpp, frame.top() * tpp);
         m.disable_toolbar();
-        m.setEnabled(false);
+        // Grey the main window's own controls; the sight-in window is its
+        // child and must stay enabled.
+        m.menuBar()->setEnabled(false);
+        m.surface()->setEnabled(false);
         run_window(w);
-        m.setEnabled(true);
+        m.menuBar()->setEnabled(true);
+        m.surface()->setEnabled(true);
         m.activateWindow();
     }
     m.surface()->set_back_color(Qt::white);

@@ -3,6 +3,7 @@
 
 #include <QAction>
 #include <QLabel>
+#include <QMenuBar>
 #include <QToolBar>
 #include <memory>
 
@@ -27,12 +28,12 @@ protected:
         m->load_demo_rifle();
         cmd().run_window = [this](sightin& w) {
             seen_panel_open = s.ui.panel_open;
-            seen_enabled = m->isEnabled();
+            seen_enabled = m->menuBar()->isEnabled() || m->surface()->isEnabled();
+            seen_window_enabled = w.isEnabled();
             seen_toolbar = m->toolbar()->isEnabled();
             seen_back = m->surface()->back_color();
             seen_cloud = m->results()->wind().image_cloud->isVisibleTo(m.get());
             ++opened;
-            (void)w;
             if (complete) s.sightin.sightin_done = true, s.sightin.sightin_yards = 250;
         };
     }
@@ -45,6 +46,7 @@ protected:
     std::unique_ptr<mainform> m;
     bool complete = false;
     int opened = 0;
+    bool seen_window_enabled = false;
     bool seen_panel_open = false, seen_enabled = true, seen_toolbar = true, seen_cloud = true;
     QColor seen_back;
 };
@@ -56,10 +58,12 @@ TEST_F(sight_in_command, MainWindowIsInertWhileTheWindowIsUp) {
     ASSERT_EQ(opened, 1);
     EXPECT_TRUE(seen_panel_open);
     EXPECT_FALSE(seen_enabled);
+    EXPECT_TRUE(seen_window_enabled);
     EXPECT_FALSE(seen_toolbar);
     EXPECT_EQ(seen_back, QColor(128, 128, 128));
     EXPECT_FALSE(s.ui.panel_open);
-    EXPECT_TRUE(m->isEnabled());
+    EXPECT_TRUE(m->menuBar()->isEnabled());
+    EXPECT_TRUE(m->surface()->isEnabled());
     EXPECT_TRUE(m->toolbar()->isEnabled());
     EXPECT_EQ(m->surface()->back_color(), QColor(Qt::white));
 }
