@@ -86,6 +86,11 @@ TEST_F(rifle_window, LoadFillsTheCurrentRifleAndTheSummaryBox) {
     add(rifle("Alpha", 3));
     s.air.pressure_comp = true;
     s.air.air_pressure = 25;
+    // A compensation in force: its frame up, the summary's coefficient greyed.
+    QWidget* comp_frame = m->surface()->findChild<QWidget*>("frm_compensation");
+    ASSERT_NE(comp_frame, nullptr);
+    comp_frame->show();
+    m->summary("summary_bc")->setEnabled(false);
     choose("Alpha");
 
     const rifle_def& r = s.rifle;
@@ -127,6 +132,9 @@ TEST_F(rifle_window, LoadFillsTheCurrentRifleAndTheSummaryBox) {
     EXPECT_FALSE(m->action("mnu_edit_rifle_active")->isEnabled());
     EXPECT_FALSE(s.air.pressure_comp);
     EXPECT_EQ(s.air.air_pressure, 29.53);
+    EXPECT_EQ(s.air.pressure_factor, 1);
+    EXPECT_TRUE(comp_frame->isHidden());
+    EXPECT_TRUE(m->summary("summary_bc")->isEnabled());
 }
 
 TEST_F(rifle_window, MeasuredVelocityOfTheRifleAndItsOwnCartridge) {
