@@ -150,13 +150,20 @@ TEST_F(sightin_window, load_step_sizes_the_window_to_the_target) {
     EXPECT_EQ(target()->cursor().shape(), Qt::CrossCursor);
     EXPECT_TRUE(win->state().input_locked);
     EXPECT_FALSE(result.sightin_done);
-    EXPECT_FALSE(act("tgt_done")->isEnabled());
-    EXPECT_FALSE(act("tgt_clear")->isEnabled());
-    EXPECT_FALSE(act("print_results")->isEnabled());
-    EXPECT_TRUE(act("print_blank")->isEnabled());
-    EXPECT_TRUE(act("print_setup")->isEnabled());
-    EXPECT_TRUE(act("tgt_exit")->isEnabled());
-    EXPECT_TRUE(act("mnu_help")->isEnabled());
+    // The menus with their captions and their state at start.
+    const struct {
+        const char* name;
+        const char* text;
+        bool enabled;
+    } menus[] = {{"tgt_exit", "Exit", true},          {"tgt_print", "Print", true},
+                 {"print_setup", "Setup", true},      {"print_results", "Results", false},
+                 {"print_blank", "Blank Target", true}, {"tgt_done", "Done", false},
+                 {"tgt_clear", "Clear", false},       {"mnu_help", "Help", true}};
+    for (const auto& m : menus) {
+        ASSERT_NE(act(m.name), nullptr) << m.name;
+        EXPECT_EQ(act(m.name)->text(), m.text) << m.name;
+        EXPECT_EQ(act(m.name)->isEnabled(), m.enabled) << m.name;
+    }
     EXPECT_EQ(win->target_image(), clean());
 
     // The clean target is written to the current folder as an 8-bit picture.
@@ -261,6 +268,12 @@ TEST_F(sightin_window, clicks_are_ignored_while_hints_show_before_the_range_and_
     auto* hints = win->findChild<QGroupBox*>("frm_tgt_help");
     ASSERT_TRUE(hints->isVisible());
     EXPECT_EQ(hints->title(), "Sight In Hints");
+    QStringList texts;
+    for (const QLabel* l : hints->findChildren<QLabel*>()) texts << l->text();
+    EXPECT_EQ(texts, QStringList({"* Left mouse button adds shot.", "* Right mouse button eliminates last shot.",
+                                  "* Clear Menu select clears all shots."}));
+    EXPECT_EQ(win->findChild<QCheckBox*>("Check1")->text(), "Show this box at start-up.");
+    EXPECT_EQ(win->findChild<QPushButton*>("Command1")->text(), "OK");
     shot(0, 0);
     EXPECT_EQ(win->state().shot_count, 0);
     EXPECT_FALSE(act("tgt_done")->isEnabled());
@@ -305,6 +318,8 @@ TEST_F(sightin_window, a_far_fourth_shot_is_flagged_red_and_offered_for_eliminat
     EXPECT_EQ(frame->pos(), QPoint(20 / 15, (6630 - 990) / 15));
     EXPECT_EQ(win->findChild<QLabel*>("lbl_eliminate")->text(),
               "The red shot(s) should be removed to improve statistics.");
+    EXPECT_EQ(win->findChild<QLabel*>("lbl_ok")->text(), "OK");
+    EXPECT_EQ(win->findChild<QLabel*>("lbl_no")->text(), "NO");
     EXPECT_FALSE(box_shown());
     EXPECT_FALSE(result.sightin_done);
 
