@@ -34,6 +34,18 @@ QString q(const std::string& s) { return QString::fromStdString(s); }
 QString bare(double v) { return q(bare_double(v)); }
 QString bare(float v) { return q(bare_single(v)); }
 
+// Sets a label's text colour while it is enabled; a disabled label keeps the
+// greyed colour of the style.
+void set_text_colour(QLabel* lab, const QColor& c) {
+    QPalette pal = lab->palette();
+    pal.setColor(QPalette::Active, QPalette::WindowText, c);
+    pal.setColor(QPalette::Inactive, QPalette::WindowText, c);
+    lab->setPalette(pal);
+}
+
+// The sight-in and conditions lines size themselves to their text.
+void fit(QLabel* lab) { lab->resize(std::max(lab->width(), lab->sizeHint().width()), lab->height()); }
+
 QDate to_qdate(const std::chrono::year_month_day& d) {
     return QDate(int(d.year()), unsigned(d.month()), unsigned(d.day()));
 }
@@ -55,11 +67,8 @@ void mainform::build_summary_box() {
         auto* lab = new QLabel(summary_box_);
         lab->setObjectName(l.name);
         lab->setFont(f);
-        const bool blue_line = l.top >= 1000;
-        QPalette pal = lab->palette();
-        pal.setColor(QPalette::WindowText, blue_line ? blue : Qt::black);
-        lab->setPalette(pal);
-        surface_->place(lab, std::string_view(l.name) == "summary_caliber" ? 48 : 60, l.top, 2300, 195);
+        set_text_colour(lab, l.top >= 1000 ? blue : QColor(Qt::black));
+        surface_->place(lab, std::string_view(l.name) == "summary_caliber" ? 48 : 60, l.top, 2360, 195);
     }
     summary_box_->hide();
 }
@@ -106,9 +115,8 @@ void mainform::conditions_line_for_rifle() {
     }
     QLabel* lab = summary("summary_conditions");
     lab->setText(text);
-    QPalette pal = lab->palette();
-    pal.setColor(QPalette::WindowText, standard ? Qt::black : light_red);
-    lab->setPalette(pal);
+    fit(lab);
+    set_text_colour(lab, standard ? QColor(Qt::black) : light_red);
 }
 
 void mainform::new_summary_box() {
@@ -123,6 +131,7 @@ void mainform::new_summary_box() {
     summary("summary_scope")->setText(bare(r.scope_height) + " in. scope height");
     const QDate today = QDate::currentDate();
     summary("summary_yards")->setText(bare(r.zero_range) + " yd. sight in on " + short_date(today));
+    fit(summary("summary_yards"));
     conditions_line_for_rifle();
     r.zero_date = std::chrono::year_month_day{std::chrono::year{today.year()},
                                               std::chrono::month{unsigned(today.month())},
@@ -171,9 +180,9 @@ void mainform::load_demo_rifle() {
     QLabel* cond = summary("summary_conditions");
     cond->setText(s.settings.altitude_entry ? "at T= 59" + degree + "F, Alt. = Sea Level"
                                             : "at T= 59" + degree + "F, B.P. = 29.53\"Hg.");
-    QPalette pal = cond->palette();
-    pal.setColor(QPalette::WindowText, Qt::black);
-    cond->setPalette(pal);
+    fit(cond);
+    fit(summary("summary_yards"));
+    set_text_colour(cond, Qt::black);
     r.zero_temp = " 59";
     r.zero_pressure = " 29.53";
     summary("summary_manu")->setText(q(d.cart_maker_text));
