@@ -294,6 +294,13 @@ void qt_printer_device::finish_job() {
     QPainter painter;
     if (!painter.begin(&p))
         throw printer_error("printer not ready");
+    // The printer's paint engine outlives a job and still holds the last
+    // job's pen and brush, while a new painter passes on only what differs
+    // from its own defaults: change both once so this job's values reach it.
+    painter.setPen(Qt::NoPen);
+    painter.setPen(QPen());
+    painter.setBrush(Qt::SolidPattern);
+    painter.setBrush(Qt::NoBrush);
     painter.setRenderHint(QPainter::Antialiasing, true);
     painter.setRenderHint(QPainter::TextAntialiasing, true);
     painter.setRenderHint(QPainter::SmoothPixmapTransform, true);

@@ -2,7 +2,12 @@
 
 #include "platform/printer_device.h"
 
+#include "pdf_reader.h"
+
 #include <gtest/gtest.h>
+
+#include <QImage>
+#include <array>
 
 #include <QPrinter>
 #include <QTemporaryDir>
@@ -162,6 +167,50 @@ TEST_F(QtPrinterDevice, AnUnwritableFileIsAPrinterFailure) {
     dev.print_line("text");
     EXPECT_THROW(dev.end_document(), printer_error);
     EXPECT_FALSE(dev.job_open());
+}
+
+TEST_F(QtPrinterDevice, ASecondJobOnTheSamePrinterDrawsInItsOwnColours) {
+    // The first job leaves a red pen and a red fill behind; the second draws
+    // black text and an empty frame in the printer's default state.
+    qt_printer_device dev(printer);
+    dev.set_fore_color(QColor(255, 0, 0));
+    dev.set_fill_style(fill_style::solid);
+    dev.set_fill_color(QColor(255, 0, 0));
+    dev.set_font_size(48);
+    dev.print_line("Red");
+    dev.circle(3000, 3000, 720);
+    dev.end_document();
+
+    dev.set_font_size(48);
+    dev.set_line_width(10);
+    dev.print_line("MMMM");
+    dev.rectangle(1440, 2880, 2880, 2880);
+    dev.end_document();
+
+    const QString png = dir.filePath("second.png");
+    ASSERT_TRUE(pdf_to_png(printer.outputFileName(), png, 72));
+    const QImage img(png);
+    ASSERT_FALSE(img.isNull());
+    // Page coordinates in points: twips / 20 from the printable area's corner.
+    const QPointF origin = printer.pageLayout().paintRect(QPageLayout::Point).topLeft();
+    auto colour_counts = [&](QRectF twips) {
+        int red = 0, dark = 0, white = 0;
+        const QRect r = QRectF(origin + twips.topLeft() / 20, twips.size() / 20).toAlignedRect();
+        for (int y = r.top(); y <= r.bottom(); ++y)
+            for (int x = r.left(); x <= r.right(); ++x) {
+                const QColor c = img.pixelColor(x, y);
+                if (c.red() > 200 && c.green() < 100) ++red;
+                else if (c.red() < 100 && c.green() < 100 && c.blue() < 100) ++dark;
+                else if (c.lightness() > 240) ++white;
+            }
+        return std::array<int, 3>{red, dark, white};
+    };
+    const auto text = colour_counts(QRectF(0, 0, 2880, 1100));
+    EXPECT_EQ(text[0], 0);
+    EXPECT_GT(text[1], 20);
+    const auto inside = colour_counts(QRectF(1800, 3240, 2160, 2160));
+    EXPECT_EQ(inside[0], 0);
+    EXPECT_EQ(inside[1], 0);
 }
 
 TEST(QtPrinterDeviceSource, NoPrinterIsAPrinterFailure) {
