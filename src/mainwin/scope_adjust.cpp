@@ -20,9 +20,8 @@ QString q(const std::string& s) { return QString::fromStdString(s); }
 
 const QString too_slow_text = QStringLiteral("Velocity too low for this rifle and function");
 
-// Slowest speed along the line of sight at which a trial flight of For range
-// of... goes on; the flights of For max error of... go on while the bullet
-// still moves forward.
+// Slowest speed (along the path, not along the line of sight) with which the
+// first trial flight of For range of... may reach three times the range.
 constexpr double range_min_speed = 500;
 
 // The clicks angle holds the trial angle while a search runs; whatever way the
@@ -126,18 +125,23 @@ void scope_adjust::mnu_calc_moa_range() {
         area.hide_graphic();
     };
 
-    // A trial flight at the angle in scope_offset to three times the range.
-    // It stops, and false is returned, as soon as the speed along the line of
-    // sight is below the slowest the search accepts.
+    // A trial flight at the angle in scope_offset to three times the range;
+    // false when the bullet is too slow for the search. The first flight
+    // stops as soon as the bullet's speed is below the slowest accepted at
+    // the range: a bullet that slow does not speed up again before the range
+    // (save by falling far below the line), and one that slows toward a stop
+    // would never get there. Any flight stops when the bullet no longer moves
+    // forward along the line of sight, where the step is undefined.
     const double end_x = 3.0 * cr.calc_range;
-    const auto fly = [&]() -> bool {
+    const auto fly = [&](bool first) -> bool {
         ++passes_;
         launch(f, f.run_mv, s.clicks.scope_offset + s.rifle.zero_angle);
-        if (!(f.vel_x >= range_min_speed)) return false;
+        if (first && speed_of(f) < range_min_speed) return false;
         while (f.pos_x < end_x) {
+            if (!(f.vel_x > 0)) return false;
             step(f);
             if (f.pos_y > cr.prev_y) cr.prev_y = f.pos_y;
-            if (!(f.vel_x >= range_min_speed)) return false;
+            if (first && speed_of(f) < range_min_speed) return false;
         }
         return true;
     };
@@ -161,7 +165,8 @@ void scope_adjust::mnu_calc_moa_range() {
             }
         }
         s.clicks.scope_offset = angle;
-        if (!fly()) {
+        if (!fly(ph == phase::estimate)) {
+            f.bullet_speed = speed_of(f);
             too_slow();
             return;
         }

@@ -201,20 +201,35 @@ TEST_F(scope_adjustment, SearchesAreRefusedWhileClicksAreSet) {
     m->click("mnu_options_clear_moa");
 }
 
-TEST_F(scope_adjustment, SlowCartridgeIsRefusedAtAnyRangeAndElevation) {
+TEST_F(scope_adjustment, SpeedAtThreeTimesTheRangeDecidesWhetherTheSearchRuns) {
+    // The first flight must reach the range at 500 ft/s or more along its
+    // path; its speed along the line of sight alone may be lower. The pairs
+    // at 1000 yards end just under and just over 500 ft/s.
     struct row {
         double mv, bc;
         int degrees;
         int yards;
+        bool answered;
     };
-    for (const row& r : {row{1200, 0.2, 45, 1000}, row{900, 0.15, 0, 1000}, row{800, 0.12, -45, 1000},
-                         row{520, 0.15, 45, 50}, row{450, 0.3, 0, 50}, row{1000, 0.1, 30, 600}}) {
+    for (const row& r : {row{1200, 0.2, 45, 1000, false}, row{900, 0.15, 0, 1000, false},
+                         row{800, 0.12, -45, 1000, false}, row{520, 0.15, 45, 50, false},
+                         row{450, 0.3, 0, 50, false}, row{1000, 0.1, 30, 600, false},
+                         row{874, 0.3, 0, 1000, false}, row{875, 0.3, 0, 1000, true},
+                         row{957, 0.3, 30, 1000, false}, row{958, 0.3, 30, 1000, true},
+                         row{786, 0.3, -30, 1000, false}, row{787, 0.3, -30, 1000, true}}) {
         slow_cartridge(r.mv, r.bc);
         elevation(r.degrees);
         d.expect_input(range_prompt, QString::number(r.yards), range_title);
-        d.expect_msg(too_slow, 48, "Calculate MOA for a range of...");
+        if (!r.answered) d.expect_msg(too_slow, 48, "Calculate MOA for a range of...");
         m->click("mnu_calc_moa_range");
-        EXPECT_TRUE(nothing_shown()) << r.mv << " " << r.degrees << " " << r.yards;
+        if (r.answered) {
+            EXPECT_TRUE(area().lbl_MOA->text().startsWith("You must add ")) << r.mv;
+            EXPECT_FALSE(area().shooter->isHidden()) << r.mv;
+            EXPECT_NE(s.calc.adjust_angle, 0) << r.mv;
+        } else {
+            EXPECT_TRUE(nothing_shown()) << r.mv << " " << r.degrees << " " << r.yards;
+            EXPECT_LT(s.flight.bullet_speed, 500) << r.mv;
+        }
         EXPECT_TRUE(area().working2->isHidden());
         EXPECT_EQ(s.clicks.scope_offset, 0);
         EXPECT_TRUE(std::isfinite(s.flight.pos_y));
