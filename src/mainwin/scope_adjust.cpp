@@ -292,10 +292,7 @@ void scope_adjust::mnu_calc_maxerror() {
     if (!cr.peak_found) {
         area.hide_work();
         pointer::set_busy(false);
-        if (s.rifle.zero_angle > 0 && !(f.vel_x > 0))
-            m.dlg.msgbox(too_slow_text, 48, title);   // stopped before the apex
-        else
-            m.dlg.msgbox(QString::fromLatin1(rifle_corrupt_text), 16);
+        m.dlg.msgbox(QString::fromLatin1(rifle_corrupt_text), 16);
         return;
     }
 

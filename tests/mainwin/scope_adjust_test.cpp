@@ -286,13 +286,22 @@ TEST_F(scope_adjustment, MaxErrorOutsideScopeHeightToTenInchesIsAskedAgain) {
 }
 
 TEST_F(scope_adjustment, NoApexPutsThePointerAndProgressBack) {
-    s.rifle.zero_angle = 0;
-    d.expect_input(err_prompt, "2", err_title);
-    d.expect_msg("Your Rifle Definition is corrupt.  Delete the rifle and create again.", 16, QString());
-    m->click("mnu_calc_maxerror");
-    EXPECT_TRUE(area().working2->isHidden());
-    EXPECT_TRUE(area().lbl_working2->isHidden());
-    EXPECT_TRUE(nothing_shown());
+    // A zero angle that is not positive, or a bullet that never gets going.
+    struct row {
+        double zero_angle;
+        double mv;
+    };
+    for (const row& r : {row{0, 3110}, row{-0.0001, 3110}, row{0.00091813745254, 0}}) {
+        s.rifle.zero_angle = r.zero_angle;
+        slow_cartridge(r.mv, 0.343);
+        d.expect_input(err_prompt, "2", err_title);
+        d.expect_msg("Your Rifle Definition is corrupt.  Delete the rifle and create again.", 16, QString());
+        m->click("mnu_calc_maxerror");
+        EXPECT_FALSE(s.calc.peak_found) << r.zero_angle << " " << r.mv;
+        EXPECT_TRUE(area().working2->isHidden());
+        EXPECT_TRUE(area().lbl_working2->isHidden());
+        EXPECT_TRUE(nothing_shown());
+    }
 }
 
 TEST_F(scope_adjustment, FarRangeUnderTwentyFiveYardsDrawsNothing) {
