@@ -408,8 +408,8 @@ void scope_adjust::mnu_calc_maxerror() {
     }
     cr.blank_range = f.pos_x;
     f.bullet_speed = speed_of(f);
-    const double far_yards = CInt(cr.blank_range / 3);
-    if (far_yards < 25) {
+    cr.calc_range = static_cast<int>(CInt(cr.blank_range / 3));
+    if (cr.calc_range < 25) {
         m.dlg.msgbox(QStringLiteral("The minimum range for this error is less than 25 yards."), 48, title);
         area.hide_work();
         pointer::set_busy(false);
@@ -417,7 +417,6 @@ void scope_adjust::mnu_calc_maxerror() {
         cr.blank_range = 0;
         return;
     }
-    cr.calc_range = static_cast<int>(far_yards);
 
     const bool drawn = s.options.graphic_view ? area.graphic().show_graphic() : area.table().show_table();
     pointer::set_busy(false);

@@ -305,12 +305,17 @@ TEST_F(scope_adjustment, NoApexPutsThePointerAndProgressBack) {
 }
 
 TEST_F(scope_adjustment, FarRangeUnderTwentyFiveYardsDrawsNothing) {
+    range("300");
     slow_cartridge(250, 0.3);
     d.expect_input(err_prompt, "1.6", err_title);
     d.expect_msg("The minimum range for this error is less than 25 yards.", 48, err_title);
     m->click("mnu_calc_maxerror");
     EXPECT_TRUE(nothing_shown());
     EXPECT_TRUE(area().working2->isHidden());
+    // The range of the result is the far range found, in whole yards.
+    EXPECT_GE(s.calc.calc_range, 0);
+    EXPECT_LT(s.calc.calc_range, 25);
+    EXPECT_EQ(s.calc.adjust_angle, 0);  // no correction left in force
 }
 
 TEST_F(scope_adjustment, MaxErrorWithACartridgeTooSlowToRiseIsRefused) {
