@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QCoreApplication>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QMouseEvent>
 #include <functional>
@@ -141,12 +142,22 @@ void start_window::Form_Load() {
     lbl_select[3]->setWordWrap(false);
     lbl_select[3]->adjustSize();
     const int label_w = lbl_select[3]->width();
-    for (int i = 0; i < 3; ++i) lbl_select[i]->resize(label_w, lbl_select[i]->heightForWidth(label_w));
+    const double w = tw(Image[3]->width());
+    const double x = (inner_w - tw(label_w) - w - 50) / 2;
+    // A word wider than that (a rifle name without blanks) cannot wrap: its
+    // label grows to the word, as far as the picture's right edge allows.
+    const int room = px(inner_w - 50) - px(x + w + 50);
+    for (int i = 0; i < 3; ++i) {
+        const QFontMetrics fm(lbl_select[i]->font());
+        int longest = 0;
+        for (const QString& word : lbl_select[i]->text().split(QLatin1Char(' ')))
+            longest = std::max(longest, fm.horizontalAdvance(word) + 1);
+        const int width = std::max(label_w, std::min(longest, room));
+        lbl_select[i]->resize(width, lbl_select[i]->heightForWidth(width));
+    }
 
     // Rows: two above the hole, two below it.
-    const double w = tw(Image[3]->width());
     const double h = std::max(tw(lbl_select[0]->height()), tw(lbl_select[1]->height()));
-    const double x = (inner_w - tw(label_w) - w - 50) / 2;
     double row[4];
     row[0] = hole_top - 2 * h - 200;
     row[1] = row[0] + h + 100;

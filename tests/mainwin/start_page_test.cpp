@@ -25,6 +25,7 @@
 #include "platform/scripted_dialogs.h"
 #include "platform/settings_store.h"
 #include "platform/sound_player.h"
+#include "platform/twips.h"
 #include "rifles/store.h"
 #include "rifles/temp_db.h"
 
@@ -135,43 +136,66 @@ TEST_F(first_activation, NoLastRifleOffersAnEmptyNameAndOpensSelectRifle) {
 }
 
 TEST_F(first_activation, PageTextsAndRowsAroundTheHole) {
-    store_setting("last_gun", "Alpha");
-    store_setting("last_gun_ID", " 50");
-    load();
-    activate_with([&](start_window& p) {
-        EXPECT_EQ(p.windowTitle(), QStringLiteral("Brevanta TARNELL Edition"));
-        EXPECT_EQ(p.lbl_select[0]->text(), QStringLiteral("Select the Demonstration Rifle."));
-        EXPECT_EQ(p.lbl_select[2]->text(), QStringLiteral("Select a different rifle."));
-        EXPECT_EQ(p.lbl_select[3]->text(), QStringLiteral("Create a new rifle definition."));
-        EXPECT_EQ(p.Label2->text(), QStringLiteral("Show this screen at start up."));
-        EXPECT_TRUE(p.Check1->isChecked());
-        // The client area is the picture; the hole is in its middle, hidden.
-        EXPECT_EQ(p.size(), QSize(352, 352));
-        EXPECT_TRUE(p.hole->isHidden());
-        const QRect hole = p.hole->geometry();
-        EXPECT_NEAR(hole.center().x(), 176, 1);
-        EXPECT_NEAR(hole.center().y(), 176, 1);
-        // Two rows above the hole, two below it; each label centred on its icon.
-        EXPECT_LT(p.Image[1]->geometry().bottom(), hole.top());
-        EXPECT_GT(p.Image[2]->y(), hole.bottom());
-        for (int i = 0; i < 4; ++i) {
-            EXPECT_EQ(p.Image[i]->x(), p.Image[0]->x());
-            EXPECT_NEAR(p.lbl_select[i]->geometry().center().y(), p.Image[i]->geometry().center().y(), 1) << i;
-            if (i > 0) {
-                EXPECT_GT(p.Image[i]->y(), p.Image[i - 1]->geometry().bottom()) << i;
+    // A short name, a long one that wraps to a third line, and the longest
+    // name without a blank, which cannot wrap.
+    for (const char* name : {"Alpha", "Old Betsy the .30-06 Sprg", "Remington700Sendero300WSM"}) {
+        SCOPED_TRACE(name);
+        m.reset();
+        s = session{};
+        store_setting("last_gun", name);
+        store_setting("last_gun_ID", " 50");
+        load();
+        activate_with([&](start_window& p) {
+            EXPECT_EQ(p.windowTitle(), QStringLiteral("Brevanta TARNELL Edition"));
+            EXPECT_EQ(p.lbl_select[0]->text(), QStringLiteral("Select the Demonstration Rifle."));
+            EXPECT_EQ(p.lbl_select[2]->text(), QStringLiteral("Select a different rifle."));
+            EXPECT_EQ(p.lbl_select[3]->text(), QStringLiteral("Create a new rifle definition."));
+            EXPECT_EQ(p.Label2->text(), QStringLiteral("Show this screen at start up."));
+            EXPECT_TRUE(p.Check1->isChecked());
+            // The client area is the picture; the hole is in its middle, hidden.
+            EXPECT_EQ(p.size(), QSize(352, 352));
+            EXPECT_TRUE(p.hole->isHidden());
+            const QRect hole = p.hole->geometry();
+            EXPECT_NEAR(hole.center().x(), 176, 1);
+            EXPECT_NEAR(hole.center().y(), 176, 1);
+            // The rows in twips: two above the hole, two below it, 100 twips
+            // apart; each label 50 twips right of its icon and centred on it.
+            const double tpp = twips_per_pixel_y();
+            auto tw = [tpp](int pixels) { return pixels * tpp; };
+            const double h = std::max(tw(p.lbl_select[0]->height()), tw(p.lbl_select[1]->height()));
+            const double icon_w = tw(p.Image[3]->width());
+            const double x = (tw(352) - tw(p.lbl_select[3]->width()) - icon_w - 50) / 2;
+            const double row1 = tw(hole.top()) - 2 * h - 200, row3 = tw(hole.top()) + tw(hole.width()) + 100;
+            const double tops[4] = {row1, row1 + h + 100, row3, row3 + h + 100};
+            for (int i = 0; i < 4; ++i) {
+                EXPECT_NEAR(tw(p.Image[i]->x()), x, tpp) << i;
+                EXPECT_NEAR(tw(p.Image[i]->y()), tops[i], tpp) << i;
+                EXPECT_NEAR(tw(p.lbl_select[i]->x()), x + icon_w + 50, tpp) << i;
+                EXPECT_NEAR(p.lbl_select[i]->geometry().center().y(), p.Image[i]->geometry().center().y(), 1) << i;
+                if (i > 0) {
+                    EXPECT_GT(p.Image[i]->y(), p.Image[i - 1]->geometry().bottom()) << i;
+                }
+                // Every word of the label is shown whole, inside the picture.
+                const QFontMetrics fm(p.lbl_select[i]->font());
+                for (const QString& word : p.lbl_select[i]->text().split(' '))
+                    EXPECT_LE(fm.horizontalAdvance(word), p.lbl_select[i]->width()) << i << " " << word.toStdString();
+                EXPECT_LE(p.lbl_select[i]->geometry().right(), 351) << i;
+                EXPECT_GE(p.lbl_select[i]->y(), 0) << i;
             }
-        }
-        EXPECT_GT(p.Check1->y(), p.Image[3]->geometry().bottom());
-        EXPECT_LE(p.Check1->geometry().bottom(), 352);
-        // The picture is black where nothing is drawn.
-        const QImage shot = p.grab().toImage();
-        EXPECT_EQ(shot.pixelColor(1, 1), QColor(Qt::black));
-        if (const QByteArray dir = qgetenv("BREVANTA_SHOTS"); !dir.isEmpty())
-            shot.save(QString::fromLocal8Bit(dir) + "/start_page.png");
-        p.reject();
-    });
-    ASSERT_TRUE(page_seen);
-    EXPECT_EQ(page_text, QStringLiteral("Select the last rifle used, Alpha."));
+            EXPECT_NEAR(tw(p.Check1->y()), tops[3] + h + 100, tpp);
+            EXPECT_NEAR(tw(p.Label2->x()), tw(p.Check1->x()) + tw(p.Check1->width()) + 50, tpp);
+            EXPECT_EQ(p.Label2->y(), p.Check1->y());
+            EXPECT_LE(p.Check1->geometry().bottom(), 351);
+            // The picture is black where nothing is drawn.
+            const QImage shot = p.grab().toImage();
+            EXPECT_EQ(shot.pixelColor(1, 1), QColor(Qt::black));
+            if (const QByteArray dir = qgetenv("BREVANTA_SHOTS"); !dir.isEmpty())
+                shot.save(QString::fromLocal8Bit(dir) + "/start_page_" + QString::fromLatin1(name) + ".png");
+            p.reject();
+        });
+        ASSERT_TRUE(page_seen);
+        EXPECT_EQ(page_text, QStringLiteral("Select the last rifle used, %1.").arg(QLatin1String(name)));
+    }
 }
 
 TEST_F(first_activation, ClearedCheckAndDemonstrationRifle) {
