@@ -13,6 +13,7 @@
 #include <QPrinter>
 #include <QProcess>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <memory>
@@ -70,6 +71,31 @@ int pdf_pages(const QString& pdf) {
     for (const QString& l : QString::fromUtf8(p.readAllStandardOutput()).split('\n'))
         if (l.startsWith("Pages:")) return l.mid(6).trimmed().toInt();
     return -1;
+}
+
+// The words of a PDF's first page with their boxes, in points from the
+// page's top-left corner.
+struct pdf_word {
+    QString text;
+    QRectF box;
+};
+std::vector<pdf_word> pdf_words(const QString& pdf) {
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), QStringLiteral("-l"), QStringLiteral("1"), pdf,
+                                          QStringLiteral("-")});
+    std::vector<pdf_word> out;
+    if (!p.waitForFinished(30000) || p.exitCode() != 0) return out;
+    static const QRegularExpression word_re(QStringLiteral(
+        R"re(<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)</word>)re"));
+    const QString html = QString::fromUtf8(p.readAllStandardOutput());
+    for (auto it = word_re.globalMatch(html); it.hasNext();) {
+        const auto w = it.next();
+        QString text = w.captured(5);
+        text.replace("&quot;", "\"").replace("&apos;", "'").replace("&lt;", "<").replace("&gt;", ">").replace("&amp;", "&");
+        out.push_back({text, QRectF(QPointF(w.captured(1).toDouble(), w.captured(2).toDouble()),
+                                    QPointF(w.captured(3).toDouble(), w.captured(4).toDouble()))});
+    }
+    return out;
 }
 
 bool pdf_to_png(const QString& pdf, const QString& png) {
@@ -523,4 +549,104 @@ TEST_F(printing, SightInSetupIsSharedWithTheMainWindowAndAllThreePagesPrint) {
     EXPECT_EQ(p().setup().printer().outputFileName(), blank_pdf);
     EXPECT_EQ(pdf_pages(blank_pdf), 1);
     EXPECT_TRUE(pdf_text(blank_pdf).contains("Shooting Results"));
+}
+
+TEST_F(printing, ResultsPagesOfTheThreeCommandsKeepTheirPartsApart) {
+    // Wind and lead on; each result is printed to Letter paper with quarter-inch
+    // margins, read back, and its parts checked for place and order.
+    wind("10");
+    struct page_case {
+        const char* name;
+        std::function<void()> run;
+        bool note;  // the scope-adjustment message is printed
+    };
+    const page_case cases[] = {
+        {"vel_300", [&] { vel("300"); }, false},
+        {"range_250",
+         [&] {
+             d.expect_input(QStringLiteral("Enter distance in yards."), QStringLiteral("250"),
+                            QStringLiteral("Calculate Scope Adjustments"));
+             m->click("mnu_calc_moa_range");
+         },
+         true},
+        {"max_error_3",
+         [&] {
+             d.expect_input(QStringLiteral("Enter maximum error, in inches."), QStringLiteral("3"),
+                            QStringLiteral("MOA for maximum error of..."));
+             m->click("mnu_calc_maxerror");
+         },
+         true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.run();
+        ASSERT_TRUE(d.done());
+        const QString pdf = file(QStringLiteral("results_%1.pdf").arg(c.name));
+        QFile::remove(pdf);
+        chooser->file = pdf;
+        m->click("mnu_print_setup");
+        m->click("mnu_print_results");
+        ASSERT_EQ(pdf_pages(pdf), 1);
+        EXPECT_TRUE(pdf_to_png(pdf, file(QStringLiteral("results_%1.png").arg(c.name))));
+        const std::vector<pdf_word> words = pdf_words(pdf);
+        auto first = [&](const QString& text) {
+            for (const auto& w : words)
+                if (w.text == text) return w.box;
+            ADD_FAILURE() << "missing " << text.toStdString();
+            return QRectF();
+        };
+
+        // Top to bottom: title, sentences, message, chart, axis, table.
+        const QRectF title = first("Shooting"), sentence = first("For"), resolution = first("resolution");
+        const QRectF speed_at_target = [&] {
+            QRectF r;
+            for (const auto& w : words)
+                if (w.text.endsWith("f/s") && w.box.right() > r.right()) r = w.box;
+            return r;
+        }();
+        const QRectF yards = first("Yards"), range = first("Range"), drift = first("Drift");
+        EXPECT_NEAR((title.left() + first("Results").right()) / 2, 306, 2);  // centred
+        EXPECT_LT(title.bottom(), sentence.top());
+        EXPECT_LT(resolution.bottom(), speed_at_target.top());
+        EXPECT_LT(speed_at_target.bottom(), yards.top());
+        EXPECT_LT(yards.bottom(), range.top());
+        EXPECT_LT(range.bottom(), drift.top());
+
+        // The message, when shown, is one line of its own under the sentences
+        // and above the chart.
+        const QLabel* note = m->results()->lbl_MOA;
+        ASSERT_NE(note, nullptr);
+        EXPECT_EQ(!note->isHidden(), c.note);
+        if (c.note) {
+            const QStringList expected = note->text().split(' ', Qt::SkipEmptyParts);
+            const QRectF start = first(expected.first());
+            QStringList line;
+            QRectF span;
+            for (const auto& w : words)
+                if (std::abs(w.box.top() - start.top()) < 1) {
+                    line << w.text;
+                    span = span.isNull() ? w.box : span.united(w.box);
+                }
+            EXPECT_EQ(line, expected);
+            // Centred by its regular width, then printed bold: a little
+            // right of the middle.
+            EXPECT_GT(span.center().x(), 306);
+            EXPECT_LT(span.center().x(), 306 + 0.1 * span.width());
+            EXPECT_LT(resolution.bottom(), span.top());
+            EXPECT_LT(span.bottom(), speed_at_target.top());
+        }
+
+        // Every word lies inside the printable area, and no two words cover
+        // each other (the mark labels stand 10.5 points apart, less than their
+        // boxes' 11 points, so a point of touching is allowed).
+        const QRectF printable(18, 18, 612 - 36, 792 - 36);
+        for (size_t i = 0; i < words.size(); ++i) {
+            EXPECT_TRUE(printable.contains(words[i].box)) << words[i].text.toStdString();
+            for (size_t j = i + 1; j < words.size(); ++j) {
+                const QRectF both = words[i].box.intersected(words[j].box);
+                EXPECT_FALSE(both.width() > 1 && both.height() > 1)
+                    << words[i].text.toStdString() << " / " << words[j].text.toStdString();
+            }
+        }
+    }
 }
