@@ -11,6 +11,7 @@
 #include <cmath>
 #include <memory>
 
+#include "ballistic/searches.h"
 #include "ballistic/step.h"
 #include "mainwin/elev_clicks.h"
 #include "mainwin/mainform.h"
@@ -53,6 +54,7 @@ protected:
 
     results_area& area() { return *m->results(); }
     elev_clicks& ec() { return *m->group<elev_clicks>(); }
+    scope_adjust& scope() { return *m->group<scope_adjust>(); }
     void range(const QString& yards) {
         d.expect_input(range_prompt, yards, range_title);
         m->click("mnu_calc_moa_range");
@@ -258,6 +260,32 @@ TEST_F(scope_adjustment, MaxErrorWalksTheClicksAndDrawsToTheFarRange) {
     max_error("6");
     EXPECT_GT(s.calc.adjust_angle / s.clicks.click_angle, clicks);
     EXPECT_GT(s.calc.calc_range, far3);
+}
+
+TEST_F(scope_adjustment, ErrorMetWithoutAClickStepGivesPlusZeroClicks) {
+    // A rifle zeroed far enough out to rise above the smallest allowed error.
+    // An error equal to the rise at the apex of the peak search needs no
+    // lowering pass; one a little above it is met by the first raising pass
+    // (its finer steps come closer to the apex). The walk stays at 0 clicks.
+    s.rifle.zero_angle = 0.0025;
+    flight_state f;
+    scope_clicks c;
+    ASSERT_TRUE(find_peak(f, c, s.rifle, s.active, s.air, 0).peak_found);
+    const double rise = 12 * f.pos_y - s.rifle.scope_height;
+    ASSERT_GT(rise, s.rifle.scope_height);
+    ASSERT_LE(rise, 9);
+    struct row {
+        double error;
+        int passes;
+    };
+    for (const row& r : {row{rise, 0}, row{rise + 0.001, 1}}) {
+        max_error(QString::number(r.error, 'g', 17));
+        EXPECT_EQ(s.calc.adjust_angle, 0) << r.passes;
+        EXPECT_EQ(scope().passes(), r.passes);
+        EXPECT_TRUE(area().lbl_MOA->text().startsWith("+0 clicks will put you "))
+            << area().lbl_MOA->text().toStdString();
+        EXPECT_FALSE(area().shooter->isHidden());
+    }
 }
 
 TEST_F(scope_adjustment, MaxErrorInTheTableView) {
