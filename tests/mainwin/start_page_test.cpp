@@ -292,9 +292,32 @@ TEST_F(first_activation, SmallScreenWarnsAndFramesTakeTheirPlaces) {
     d.expect_msg(small_fonts, 48, "TARNELL Edition");
     m->first_activation();
     EXPECT_TRUE(s.ui.small_screen);
-    EXPECT_EQ(twips_of(control("frm_prefs")), QPoint(510, 405));
-    EXPECT_EQ(twips_of(control("frm_chrono_delete")), QPoint(1620, 2775));
-    EXPECT_EQ(twips_of(m->summary_box()).y(), static_cast<int>(m->surface()->tw(m->toolbar()->height())));
+    // The fixed places (left, top in twips).
+    const struct {
+        const char* name;
+        QPoint place;
+    } places[] = {
+        {"frm_cartridge2", {1875, 1020}},     {"frm_chrono_delete", {1620, 2775}}, {"frm_delete_cartridge", {1875, 1050}},
+        {"frm_edit_scope", {2460, 1713}},     {"frm_elevation", {3708, 525}},      {"frm_moa", {3720, 525}},
+        {"frm_prefs", {510, 405}},            {"frm_range2", {2280, 1725}},        {"frm_select_rifle", {2160, 1725}},
+        {"image_cloud", {5460, 820}},         {"lbl_cloud", {7200, 1205}},
+    };
+    for (const auto& p : places) {
+        QWidget* w = control(p.name);
+        ASSERT_NE(w, nullptr) << p.name;
+        EXPECT_EQ(w->parentWidget(), m->surface()) << p.name;
+        EXPECT_NEAR(m->surface()->tw(w->x()), p.place.x(), tpp) << p.name;
+        EXPECT_NEAR(m->surface()->tw(w->y()), p.place.y(), tpp) << p.name;
+    }
+    // The summary box under the toolbar; the active-cartridge frame beside its
+    // conditions line, overlapping its right edge by 25 twips.
+    QGroupBox* box = m->summary_box();
+    EXPECT_EQ(twips_of(box).y(), static_cast<int>(m->surface()->tw(m->toolbar()->height())));
+    EXPECT_EQ(twips_of(box).x(), 15);
+    QWidget* cart = control("frm_active_cart");
+    ASSERT_NE(cart, nullptr);
+    EXPECT_NEAR(m->surface()->tw(cart->x()), m->surface()->tw(box->x() + box->width()) - 25, tpp);
+    EXPECT_NEAR(m->surface()->tw(cart->y()), m->surface()->tw(box->y() + m->summary("summary_conditions")->y()), tpp);
     // The progress bar 200 twips from the right edge, its caption centred over it.
     results_area& a = *m->results();
     EXPECT_NEAR(a.left_of(a.working2) + a.width_of(a.working2), a.inner_width() - 200, tpp);
@@ -424,4 +447,58 @@ TEST_F(resize_layout, MinimizingAndRestoringWithNoResultOnlyMovesTheLabels) {
     EXPECT_TRUE(a().shooter->isHidden());
     EXPECT_TRUE(a().Grid1->isHidden());
     EXPECT_TRUE(sound->log.empty());
+}
+
+TEST_F(resize_layout, ShrinkingBelowTheResultSizeAsksToResizeTheWindow) {
+    const QString narrow = QStringLiteral("Window is too narrow to display results.  Do you want it resized?");
+    const struct {
+        int answer;
+        bool result_kept;
+    } rows[] = {{btn_no, false}, {btn_yes, true}};
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.answer);
+        vel("300");
+        ASSERT_FALSE(a().shooter->isHidden());
+        d.expect_msg(narrow, 36, "", r.answer);
+        m->set_size_twips(8000, 6430);
+        settle();
+        d.done();
+        EXPECT_EQ(s.ui.resize_refused, !r.result_kept);
+        // No: the results are cleared and the window keeps the size it was given.
+        // Yes: the window takes the smallest size for results and the graphic
+        // is drawn again.
+        EXPECT_EQ(!a().shooter->isHidden(), r.result_kept);
+        EXPECT_TRUE(a().Grid1->isHidden());
+        const double tpp = m->surface()->twips_per_pixel();
+        EXPECT_NEAR(m->width_twips(), r.result_kept ? 9432 : 8000, tpp);
+        m->set_size_twips(9435, 6430);
+        settle();
+    }
+}
+
+TEST_F(resize_layout, TheScopeMessageStaysCentredThroughMaximizeAndRestore) {
+    d.expect_input("Enter distance in yards.", "300", "Calculate Scope Adjustments");
+    m->click("mnu_calc_moa_range");
+    ASSERT_FALSE(a().lbl_MOA->isHidden());
+    const QString message = a().lbl_MOA->text();
+    auto centred = [this] {
+        return std::abs(a().left_of(a().lbl_MOA) - (m->width_twips() - a().width_of(a().lbl_MOA)) / 2) <=
+               m->surface()->twips_per_pixel();
+    };
+    m->showMaximized();
+    settle();
+    ASSERT_TRUE(m->isMaximized());
+    EXPECT_FALSE(a().lbl_MOA->isHidden());
+    EXPECT_EQ(a().lbl_MOA->text(), message);
+    EXPECT_TRUE(centred());
+    m->showNormal();
+    settle();
+    EXPECT_FALSE(a().lbl_MOA->isHidden());
+    EXPECT_EQ(a().lbl_MOA->text(), message);
+    EXPECT_TRUE(centred());
+    // A result without the message keeps it hidden.
+    vel("300");
+    m->showMaximized();
+    settle();
+    EXPECT_TRUE(a().lbl_MOA->isHidden());
 }
