@@ -3,10 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QCheckBox>
 #include <QGroupBox>
 #include <QListWidget>
 #include <QPushButton>
 
+#include "mainwin/prefs.h"
+#include "mainwin/results_area.h"
 #include "mainwin/rifle_manage.h"
 #include "select_rifle_fixture.h"
 
@@ -171,14 +174,35 @@ TEST_F(rifle_manage_window, DeletingStepsTheLastRifleMemoryBack) {
 
 TEST_F(rifle_manage_window, ActiveCartridgeAndClosedLockRefuse) {
     choose("Alpha");
+    m->results()->set_frame_ms(0);
+    auto result_on_screen = [this] {
+        d.expect_input("Enter distance in yards.", "300", "Calculate Error");
+        m->click("mnu_calc_vel");
+        ASSERT_FALSE(m->results()->shooter->isHidden());
+    };
+    result_on_screen();
     s.active.active_on = true;
     d.expect_msg("Can't delete a rifle with an Active Cartridge", 48, "Delete Rifle");
     m->click("mnu_file_delete");
+    EXPECT_TRUE(m->results()->shooter->isHidden());  // the results are cleared all the same
     s.active.active_on = false;
-    s.options.edits_unlocked = false;
+    result_on_screen();
+    // Protection switched on in Preferences, with no password set.
+    m->click("mnu_edit_pref");
+    m->group<prefs_group>()->check_password->setChecked(true);
+    m->group<prefs_group>()->btn_prefs_OK_button->click();
+    ASSERT_FALSE(s.options.edits_unlocked);
+    result_on_screen();
     d.expect_msg("You must Enable Edit Save in the Password\r\nselection of the Options Menu to delete a rifle.", 0,
                  "Delete Rifle");
     m->click("mnu_file_delete");
+    EXPECT_TRUE(m->results()->shooter->isHidden());
     EXPECT_TRUE(rifle_stored(50));
     EXPECT_FALSE(m->summary_box()->isHidden());
+    // Enable Edit Save opens the lock; the delete then goes ahead.
+    d.expect_input("Enter your Password.", "", "Enable Rifle File Changes", true);
+    m->click("mnu_options_password_enable");
+    d.expect_msg(forever_question.arg("Alpha"), 20, "Delete Rifle", btn_yes);
+    m->click("mnu_file_delete");
+    EXPECT_FALSE(rifle_stored(50));
 }
