@@ -129,8 +129,8 @@ void scope_adjust::mnu_calc_moa_range() {
     // false when the bullet is too slow for the search. The first flight
     // stops as soon as the bullet's speed is below the slowest accepted at
     // the range: a bullet that slow does not speed up again before the range
-    // (save by falling far below the line), and one that slows toward a stop
-    // would never get there. Any flight stops when the bullet no longer moves
+    // (save steeply down hill with a high coefficient, or by falling far
+    // below the line), and one that slows toward a stop would never get there. Any flight stops when the bullet no longer moves
     // forward along the line of sight, where the step is undefined.
     const double end_x = 3.0 * cr.calc_range;
     const auto fly = [&](bool first) -> bool {
