@@ -167,9 +167,6 @@ void rifle_manage::mnu_file_delete() {
 }
 
 void rifle_manage::btn_chrono_delete_OK() {
-    for (QWidget* w : std::initializer_list<QWidget*>{lst_chrono_delete, btn_chrono_delete_OK_button,
-                                                      btn_chrono_delete_cancel_button})
-        w->setFont(arial(8.25, false));
     frm_chrono_delete->hide();
     m.s.ui.panel_open = false;
     m.s.ui.chrono_loss_ok = true;
@@ -180,9 +177,6 @@ void rifle_manage::btn_chrono_delete_OK() {
 
 void rifle_manage::btn_chrono_delete_cancel() {
     m.s.ui.chrono_loss_ok = false;
-    for (QWidget* w : std::initializer_list<QWidget*>{lst_chrono_delete, btn_chrono_delete_OK_button,
-                                                      btn_chrono_delete_cancel_button})
-        w->setFont(arial(8.25, false));
     frm_chrono_delete->hide();
     m.s.ui.panel_open = false;
 }
