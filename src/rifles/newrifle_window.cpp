@@ -192,6 +192,7 @@ void frm_newr::build() {
     auto button = [](QWidget* parent, const char* name, const QString& text) {
         auto* b = new QPushButton(text, parent);
         b->setObjectName(QLatin1String(name));
+        b->setFont(form_font());
         b->setAutoDefault(false);
         return b;
     };
@@ -215,9 +216,12 @@ void frm_newr::build() {
         t->setPalette(p);
         return t;
     };
+    // Lists, buttons and the check box get the form's font themselves: the
+    // frames' style sheets keep it from reaching them.
     auto list = [](QWidget* parent, const char* name) {
         auto* c = new QComboBox(parent);
         c->setObjectName(QLatin1String(name));
+        c->setFont(form_font());
         c->setEditable(false);
         return c;
     };
@@ -260,6 +264,7 @@ void frm_newr::build() {
     place(combo_wt, 45, 1110, 3780, 315);
     check_chrono = new QCheckBox(frm_cartridge);
     check_chrono->setObjectName(QStringLiteral("check_chrono"));
+    check_chrono->setFont(form_font());
     place(check_chrono, 675, 1665, 225, 195);
     check_chrono->setEnabled(false);
     lbl_chrono = label(frm_cartridge, "lbl_chrono", QStringLiteral("Have chrono data"));

@@ -10,7 +10,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QtTest/QTest>
+#include <initializer_list>
 #include <memory>
 
 #include "platform/scripted_dialogs.h"
@@ -203,6 +206,21 @@ TEST_F(NewRifleWindow, StepsOpenInTurnAndLockBehind) {
     EXPECT_FALSE(w->txt_range->isEnabled());
     EXPECT_FALSE(w->btn_range_ok->isEnabled());
     EXPECT_EQ(pick.picked_range, 200);
+}
+
+TEST_F(NewRifleWindow, ListsAndButtonsInTheFormsFontShowChamberNamesWhole) {
+    to_chamber();
+    for (QWidget* c : std::initializer_list<QWidget*>{w->combo_chamber, w->combo_manu, w->combo_wt, w->check_chrono,
+                                                      w->btn_scope_OK, w->btn_range_ok, w->btn_ok})
+        EXPECT_EQ(c->font().toString().toStdString(), w->font().toString().toStdString())
+            << c->objectName().toStdString();
+    QStyleOptionComboBox opt;
+    opt.initFrom(w->combo_chamber);
+    const int room = w->combo_chamber->style()
+                         ->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxEditField, w->combo_chamber)
+                         .width();
+    for (const QString& name : items(w->combo_chamber))
+        EXPECT_LE(w->combo_chamber->fontMetrics().horizontalAdvance(name), room) << name.toStdString();
 }
 
 TEST_F(NewRifleWindow, CartridgeLinesLineUpTwoAndThreeDigitWeights) {
