@@ -216,9 +216,22 @@ TEST_F(preferences, StartPageCheckTakesEffectOnOkOnly) {
     load();
     open();
     p().check_prefs_start->setChecked(false);
+    p().check_password->setChecked(true);
     cancel();
     EXPECT_TRUE(p().check_prefs_start->isChecked());
+    EXPECT_FALSE(p().check_password->isChecked());
     EXPECT_TRUE(s.settings.start_page_on);
+    EXPECT_FALSE(s.settings.password_on);
+    // Choosing the menu item again while the frame is up remembers the
+    // checks as they are then: Cancel goes back to those.
+    open();
+    p().check_prefs_start->setChecked(false);
+    open();
+    p().check_prefs_start->setChecked(true);
+    cancel();
+    EXPECT_FALSE(p().check_prefs_start->isChecked());
+    EXPECT_TRUE(s.settings.start_page_on);  // not until OK
+    p().check_prefs_start->setChecked(true);
     open();
     p().check_prefs_start->setChecked(false);
     ok();
