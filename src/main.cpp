@@ -9,6 +9,21 @@
 #include "rifles/store.h"
 
 namespace {
+// The application object. A failure that escapes an event handler (a
+// database error in a command, above all) is reported in a message box and
+// the program goes on, instead of ending there and then.
+class brevanta_app : public QApplication {
+public:
+    using QApplication::QApplication;
+    // The program's message and input boxes; they live as long as the
+    // application object's own events do.
+    qt_dialogs dlg;
+
+    bool notify(QObject* receiver, QEvent* event) override {
+        return mainform::deliver_guarded(dlg, [&] { return QApplication::notify(receiver, event); });
+    }
+};
+
 // Files of the working folder are found without regard to letter case.
 std::string local_file(const char* name) {
     const QStringList hits = QDir::current().entryList({QString::fromLatin1(name)}, QDir::Files);
@@ -17,12 +32,11 @@ std::string local_file(const char* name) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    QApplication app(argc, argv);
+    brevanta_app app(argc, argv);
     QApplication::setApplicationName("Brevanta");
     session s;
-    qt_dialogs dlg;
     qt_settings_store settings;
-    mainform w(s, dlg, settings, [] { return store::open(local_file(store::file_name)); });
+    mainform w(s, app.dlg, settings, [] { return store::open(local_file(store::file_name)); });
     if (!w.Form_Load()) {
         w.unload();
         return 1;

@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QMainWindow>
 #include <QPointer>
+#include <exception>
 #include <functional>
 #include <map>
 #include <memory>
@@ -141,6 +142,26 @@ public:
     // While set, the results area's sounds stay silent: a redraw that must not
     // be heard sets it, and the user's Sound choice is left as it is.
     bool sounds_muted = false;
+
+    // ---- Failures that escape an event handler ----
+    // Delivers one event by calling `deliver`. An exception that escapes it (a
+    // database error in a command, above all) ends only that event: it is
+    // reported in a critical message box and the program goes on. The
+    // program's application object sends every event through here.
+    template <class Deliver>
+    static bool deliver_guarded(dialogs& dlg, Deliver&& deliver) {
+        try {
+            return deliver();
+        } catch (const std::exception& e) {
+            report_escaped_failure(dlg, &e);
+        } catch (...) {
+            report_escaped_failure(dlg, nullptr);
+        }
+        return false;
+    }
+    // The box of such a failure. A failure while that box is up is only
+    // written to the log, so a failing repaint cannot stack boxes.
+    static void report_escaped_failure(dialogs& dlg, const std::exception* e);
 
 protected:
     void closeEvent(QCloseEvent* e) override;

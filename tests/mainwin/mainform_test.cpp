@@ -3,18 +3,25 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QCoreApplication>
+#include <QEvent>
 #include <QDate>
 #include <QGroupBox>
+#include <QIcon>
+#include <QImage>
 #include <QLabel>
 #include <QLocale>
 #include <QMenu>
+#include <QScreen>
 #include <QToolBar>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <sstream>
 
 #include "mainwin/mainform.h"
+#include "platform/canvas.h"
 #include "platform/password.h"
 #include "platform/scripted_dialogs.h"
 #include "platform/settings_store.h"
@@ -409,4 +416,70 @@ TEST_F(main_window, ATriggeredMenuItemLeavesItsCheckMarkToTheCommand) {
     m->on_command("mnu_options_lead", [this] { m->action("mnu_options_lead")->setChecked(false); });
     m->action("mnu_options_lead")->trigger();
     EXPECT_FALSE(m->action("mnu_options_lead")->isChecked());
+}
+
+// ---- failures that escape an event handler ---------------------------------
+
+namespace {
+
+const QString db_failure_text =
+    "The database velko.mdb could not be read or written, so the command was not completed.";
+
+// An object whose handler of a user event fails as it is told.
+class failing_object : public QObject {
+public:
+    std::function<void()> fail;
+    bool event(QEvent* e) override {
+        if (e->type() == QEvent::User && fail) fail();
+        return QObject::event(e);
+    }
+};
+
+bool send_user_event(QObject& o) {
+    QEvent e(QEvent::User);
+    return QCoreApplication::sendEvent(&o, &e);
+}
+
+// Message boxes during which the next event fails again.
+class failing_again_dialogs : public scripted_dialogs {
+public:
+    int msgbox(const QString&, int, const QString&) override {
+        ++boxes;
+        mainform::deliver_guarded(*this, []() -> bool { throw db_error("again"); });
+        return btn_ok;
+    }
+    int boxes = 0;
+};
+
+}  // namespace
+
+TEST_F(main_window, AFailureThatEscapesAnEventIsReportedAndTheProgramGoesOn) {
+    struct row {
+        std::function<void()> fail;
+        QString text;
+    };
+    const row rows[] = {
+        {[] { throw db_error("SELECT * FROM chamber: no such table: chamber"); },
+         db_failure_text + "\rSELECT * FROM chamber: no such table: chamber"},
+        {[] { throw std::runtime_error("bad row"); }, "An unexpected error stopped the command.\rbad row"},
+        {[] { throw 42; }, "An unexpected error stopped the command."},
+    };
+    failing_object o;
+    for (const row& r : rows) {
+        o.fail = r.fail;
+        d.expect_msg(r.text, 16, "");
+        EXPECT_FALSE(mainform::deliver_guarded(d, [&] { return send_user_event(o); }));
+        EXPECT_TRUE(d.done()) << r.text.toStdString();
+    }
+    // The next event goes through as usual.
+    o.fail = nullptr;
+    EXPECT_TRUE(mainform::deliver_guarded(d, [&] { return send_user_event(o); }));
+}
+
+TEST(escaped_failures, AFailureWhileItsBoxIsUpIsOnlyLogged) {
+    failing_again_dialogs dlg;
+    mainform::deliver_guarded(dlg, []() -> bool { throw db_error("first"); });
+    EXPECT_EQ(dlg.boxes, 1);
+    mainform::deliver_guarded(dlg, []() -> bool { throw db_error("later"); });
+    EXPECT_EQ(dlg.boxes, 2);
 }
