@@ -176,10 +176,15 @@ void mainform::build_toolbar() {
 }
 
 void mainform::ButtonClick(const QString& key) {
-    if (key == "new") {
+    if (key == "new" || key == "tgt") {
+        // The toolbar is off while the window runs and on again when the
+        // command returns, whatever it did (a failure included).
         disable_toolbar();
-        click("mnu_newrifle");
-        enable_toolbar();
+        struct enable_again {
+            mainform* m;
+            ~enable_again() { m->enable_toolbar(); }
+        } again{this};
+        click(key == "new" ? "mnu_newrifle" : "mnu_calc_target");
     } else if (key == "rifle") {
         click("mnu_selectrifle");
     } else if (key == "cartridge") {
@@ -190,10 +195,6 @@ void mainform::ButtonClick(const QString& key) {
         click("mnu_calc_moa_range");
     } else if (key == "maxerr") {
         click("mnu_calc_maxerror");
-    } else if (key == "tgt") {
-        disable_toolbar();
-        click("mnu_calc_target");
-        enable_toolbar();
     } else if (key == "wind") {
         click("mnu_options_wind");
     } else if (key == "elev") {

@@ -483,3 +483,24 @@ TEST(escaped_failures, AFailureWhileItsBoxIsUpIsOnlyLogged) {
     mainform::deliver_guarded(dlg, []() -> bool { throw db_error("later"); });
     EXPECT_EQ(dlg.boxes, 2);
 }
+
+TEST_F(main_window, ToolbarComesBackAfterAFailedNewRifleOrSightIn) {
+    start();
+    m->load_demo_rifle();
+    const std::pair<const char*, const char*> keys[] = {{"new", "mnu_newrifle"}, {"tgt", "mnu_calc_target"}};
+    for (const auto& [key, command] : keys) {
+        bool ran = false;
+        m->on_command(command, [&] {
+            ran = true;
+            EXPECT_FALSE(m->toolbar()->isEnabled());
+            throw db_error("database is locked");
+        });
+        d.expect_msg(db_failure_text + "\rdatabase is locked", 16);
+        mainform::deliver_guarded(d, [&, key = key] {
+            m->ButtonClick(key);
+            return true;
+        });
+        EXPECT_TRUE(ran) << key;
+        EXPECT_TRUE(m->toolbar()->isEnabled()) << key;
+    }
+}
