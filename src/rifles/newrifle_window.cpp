@@ -167,7 +167,8 @@ void frm_newr::build() {
 
     client = new QWidget(this);
     client->setObjectName(QStringLiteral("client"));
-    client->setFixedSize(px(6300), px(4155));
+    // The design size is the inside of the window, below the menu bar.
+    client->setFixedSize(px(6390), px(4155));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);

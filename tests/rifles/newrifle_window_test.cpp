@@ -13,10 +13,12 @@
 #include <QStyle>
 #include <QStyleOptionComboBox>
 #include <QtTest/QTest>
+#include <cmath>
 #include <initializer_list>
 #include <memory>
 
 #include "platform/scripted_dialogs.h"
+#include "platform/twips.h"
 #include "rifles/newrifle_window.h"
 #include "rifles/store.h"
 #include "temp_db.h"
@@ -206,6 +208,16 @@ TEST_F(NewRifleWindow, StepsOpenInTurnAndLockBehind) {
     EXPECT_FALSE(w->txt_range->isEnabled());
     EXPECT_FALSE(w->btn_range_ok->isEnabled());
     EXPECT_EQ(pick.picked_range, 200);
+}
+
+TEST_F(NewRifleWindow, InsideIsTheDesignSizeWithRoomRoundTheSteps) {
+    const double tpp = twips_per_pixel_x();
+    EXPECT_EQ(w->client->width(), std::lround(6390 / tpp));
+    EXPECT_EQ(w->client->height(), std::lround(4155 / tpp));
+    const QRect inside = w->client->rect().adjusted(1, 1, -1, -1);
+    for (QWidget* c : std::initializer_list<QWidget*>{w->frm_scope, w->frm_select_chamber, w->frm_cartridge,
+                                                      w->frm_range, w->btn_ok, w->btn_cancel})
+        EXPECT_TRUE(inside.contains(c->geometry())) << c->objectName().toStdString();
 }
 
 TEST_F(NewRifleWindow, ListsAndButtonsInTheFormsFontShowChamberNamesWhole) {
