@@ -178,23 +178,136 @@ TEST_F(main_window, LegacyClearPasswordIsReplacedByItsDigestAtOnce) {
 
 TEST_F(main_window, MenuCaptionsAndToolbarAsDesigned) {
     start();
-    EXPECT_EQ(m->action("hlp_contents")->text(), "Contents               F1");
-    EXPECT_EQ(m->action("hlp_about")->text(), "About BREVANTA...");
-    EXPECT_EQ(m->action("mnu_calc_moa_range")->text(), "For range of...");
+    // Every item: its caption (a "-" separator has none to show) and the help
+    // topic that F1 opens on it (0: none).
+    struct item {
+        const char* name;
+        const char* caption;
+        int topic;
+    };
+    const item items[] = {
+        {"mnuFile", "File", 0},
+        {"mnu_newrifle", "New Rifle", 6},
+        {"mnu_selectrifle", "Select Rifle", 0},
+        {"mnu_file_delete", "Delete Rifle", 15},
+        {"mnu_print", "Print", 0},
+        {"mnu_print_setup", "Setup", 0},
+        {"mnu_print_results", "Results", 16},
+        {"mnu_exit", "Exit", 0},
+        {"mnu_edit", "Edit", 0},
+        {"mnu_edit_rifle", "Rifle", 17},
+        {"mnu_edit_rifle_name", "Name", 18},
+        {"mnu_edit_rifle_sightin", "Sight-in", 19},
+        {"mnu_edit_rifle_scope", "Scope Height", 20},
+        {"mnu_edit_rifle_active", "Apply Active", 21},
+        {"mnu_edit_pre", "", 0},
+        {"mnu_edit_pref", "Preferences", 22},
+        {"mnu_view", "View", 0},
+        {"mnu_viewgraphic", "Graphic", 23},
+        {"mnu_viewtable", "Table", 0},
+        {"mnu_cartridge", "Cartridge", 0},
+        {"mnu_cartridge_select", "Select Active", 24},
+        {"mnu_cartridge_clear", "Clear Active", 25},
+        {"noder", "", 0},
+        {"mnu_edit_add_cartridge", "Add", 7},
+        {"mnu_edit_delete_cartridge", "Delete", 26},
+        {"mnu_calc", "Calculate", 0},
+        {"mnu_calc_vel", "Vel and Error", 27},
+        {"mnu_calc_moa", "Scope Adjustment", 28},
+        {"mnu_calc_moa_range", "For range of...", 0},
+        {"mnu_calc_maxerror", "For max error of...", 0},
+        {"mnu_calc_target", "Sight In", 29},
+        {"mnu_options", "Options", 0},
+        {"mnu_options_elev", "Elevation", 30},
+        {"mnu_options_elev_set", "Set", 30},
+        {"mnu_options_elev_zero", "Zero", 30},
+        {"mnu_options_moa", "Scope Clicks", 1},
+        {"mnu_options_set_moa", "Set number of clicks", 1},
+        {"mnu_options_clear_moa", "Clear", 1},
+        {"mnu_options_wind", "Wind", 0},
+        {"mnu_options_sound", "Sound", 31},
+        {"mnu_options_sound_on", "On", 31},
+        {"mnu_options_sound_off", "Off", 31},
+        {"mnu_options_lead", "Lead", 3},
+        {"mnu_options_password", "Password", 2},
+        {"mnu_options_password_new", "New Password", 2},
+        {"mnu_options_password_enable", "Enable Edit Save", 2},
+        {"mnu_tarnell", "Tarnell", 0},
+        {"mnu_tarnell_resolution", "Scope Resolution", 0},
+        {"mnu_resolution_half", "1/2 MOA", 0},
+        {"mnu_resolution_qtr", "1/4 MOA", 0},
+        {"mnu_resolution_eigth", "1/8 MOA", 0},
+        {"mnu_tarnell_comp", "Compensation", 0},
+        {"mnu_tarnell_temp", "Temperature", 0},
+        {"mnu_tarnell_alt", "Altitude", 0},
+        {"mnu_tarnell_press", "Barometric Pressure", 0},
+        {"mnu_help", "Help", 0},
+        {"hlp_contents", "Contents               F1", 0},
+        {"hlp_search", "Search For Help On...", 0},
+        {"hlp_sep", "", 0},
+        {"hlp_about", "About BREVANTA...", 0},
+    };
+    for (const item& i : items) {
+        QAction* a = m->action(i.name);
+        ASSERT_TRUE(a) << i.name;
+        EXPECT_EQ(a->objectName(), i.name);
+        EXPECT_EQ(a->text(), i.caption) << i.name;
+        EXPECT_EQ(a->isSeparator(), *i.caption == 0) << i.name;
+        EXPECT_EQ(a->property("help_topic").toInt(), i.topic) << i.name;
+    }
     EXPECT_TRUE(m->action("mnu_viewgraphic")->isChecked());
     EXPECT_TRUE(m->action("mnu_resolution_qtr")->isChecked());
+    EXPECT_TRUE(m->action("mnu_options_lead")->isChecked());
+    EXPECT_FALSE(m->action("mnu_viewtable")->isChecked());
     EXPECT_FALSE(m->action("mnu_tarnell_alt")->isVisible());
-    EXPECT_EQ(m->action("mnu_edit_rifle_sightin")->property("help_topic").toInt(), 19);
-    QStringList tips;
-    int separators = 0;
-    for (QAction* a : m->toolbar()->actions()) {
-        if (a->isSeparator()) ++separators;
-        else tips << a->toolTip();
+    EXPECT_TRUE(m->action("mnu_tarnell_press")->isVisible());
+    EXPECT_FALSE(m->action("mnu_print_results")->isEnabled());
+    EXPECT_FALSE(m->action("mnu_cartridge_clear")->isEnabled());
+
+    // The 19 buttons in their order: key, tooltip and picture; separators
+    // have no key.
+    struct button {
+        const char* key;
+        const char* tip;
+        int picture;
+    };
+    const button buttons[] = {
+        {"new", "Create New Rifle", 1},
+        {"rifle", "Select Rifle", 2},
+        {nullptr, nullptr, 0},
+        {"cartridge", "Select/Clear Active Cartridge", 3},
+        {nullptr, nullptr, 0},
+        {"vel", "Calculate Velocity and Error for a range of...", 4},
+        {"range", "Calculate Scope Adjustments for a range of...", 5},
+        {"maxerr", "Calculate Scope Adjustments for maximum error of...", 6},
+        {nullptr, nullptr, 0},
+        {"tgt", "Select Sight In Window", 7},
+        {nullptr, nullptr, 0},
+        {"wind", "Set Wind speed.", 8},
+        {"elev", "Set Elevation for shooting up/down hill.", 9},
+        {"clicks", "Set Scope Clicks.", 10},
+        {nullptr, nullptr, 0},
+        {"temp", "Set temperature", 12},
+        {"press", "Set Barometric pressure/Altitude", 13},
+        {nullptr, nullptr, 0},
+        {"whatsthis", "Whats This Help", 11},
+    };
+    const QList<QAction*> actions = m->toolbar()->actions();
+    ASSERT_EQ(actions.size(), 19);
+    for (int n = 0; n < 19; ++n) {
+        const button& b = buttons[n];
+        QAction* a = actions[n];
+        EXPECT_EQ(a->isSeparator(), b.key == nullptr) << "button " << n + 1;
+        if (!b.key) continue;
+        EXPECT_EQ(a, m->tool(b.key)) << b.key;
+        EXPECT_EQ(a->data().toString(), b.key);
+        EXPECT_EQ(a->toolTip(), b.tip) << b.key;
+        EXPECT_TRUE(a->text().isEmpty()) << b.key;
+        const QImage shown = a->icon().pixmap(20, 20).toImage();
+        const QImage picture = QIcon(QStringLiteral(":/toolbar/%1.svg").arg(b.picture)).pixmap(20, 20).toImage();
+        EXPECT_FALSE(picture.isNull()) << b.picture;
+        EXPECT_EQ(shown, picture) << b.key << " shows picture " << b.picture;
     }
-    EXPECT_EQ(separators, 6);
-    ASSERT_EQ(tips.size(), 13);
-    EXPECT_EQ(tips.first(), "Create New Rifle");
-    EXPECT_EQ(tips.last(), "Whats This Help");
 }
 
 TEST_F(main_window, RifleGroupIsGreyedUntilARifleIsCurrent) {
@@ -416,6 +529,51 @@ TEST_F(main_window, ATriggeredMenuItemLeavesItsCheckMarkToTheCommand) {
     m->on_command("mnu_options_lead", [this] { m->action("mnu_options_lead")->setChecked(false); });
     m->action("mnu_options_lead")->trigger();
     EXPECT_FALSE(m->action("mnu_options_lead")->isChecked());
+}
+
+TEST_F(main_window, WindowStandsCentredAndTwoHundredTwipsHigh) {
+    start();
+    EXPECT_EQ(m->windowTitle(), "Brevanta");
+    EXPECT_EQ(m->surface()->back_color(), QColor(Qt::white));
+    const double tpp = m->surface()->twips_per_pixel();
+    EXPECT_EQ(s.chart.pixel_scale, tpp / 12);
+    EXPECT_NEAR(m->width_twips(), 9435, tpp);
+    EXPECT_NEAR(m->height_twips(), 6430, tpp);
+    const QRect screen = m->screen()->geometry();
+    const QRect frame = m->frameGeometry();
+    EXPECT_NEAR(frame.left() - screen.left(), (screen.width() - 9435 / tpp) / 2, 1.0);
+    EXPECT_NEAR(frame.top() - screen.top(), (screen.height() - 6430 / tpp) / 2 - 200 / tpp, 1.0);
+}
+
+TEST_F(main_window, StoredNumbersAreReadByTheirLeadingNumber) {
+    struct row {
+        const char* key;
+        const char* text;
+        double value;
+    };
+    const row rows[] = {
+        {"last_gun2_ID", "7.5", 8},  // halves to even
+        {"last_gun2_ID", "6.5", 6},
+        {"last_gun2_ID", " 12 rifles", 12},
+        {"last_gun_ID", " 12", 12},
+        {"speed", " 35", 35},
+        {"chrono", "20 feet", 20},
+        {"chrono", "none", 0},
+    };
+    for (const row& r : rows) {
+        session fresh;
+        memory_settings_store st;
+        st.write(app, sec, r.key, r.text);
+        mainform w(fresh, d, st, [this] { return store::open(db.path()); });
+        ASSERT_TRUE(w.Form_Load());
+        const app_settings& a = fresh.settings;
+        const std::string key = r.key;
+        const double got = key == "last_gun2_ID" ? a.prev_rifle_id
+                           : key == "last_gun_ID" ? a.last_rifle_id
+                           : key == "speed"       ? a.target_speed
+                                                  : a.chrono_distance;
+        EXPECT_EQ(got, r.value) << r.key << "=\"" << r.text << "\"";
+    }
 }
 
 // ---- failures that escape an event handler ---------------------------------
