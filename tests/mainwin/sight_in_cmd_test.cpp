@@ -16,6 +16,8 @@
 #include "platform/settings_store.h"
 #include "sighting/sightin.h"
 
+#include "select_rifle_fixture.h"
+
 namespace {
 
 class sight_in_command : public ::testing::Test {
@@ -107,4 +109,38 @@ TEST_F(sight_in_command, AnotherRifleIsOfferedANewZero) {
                  btn_no);
     m->click("mnu_calc_target");
     EXPECT_EQ(s.rifle.zero_range, 100);
+}
+
+namespace {
+
+// A stored rifle is current; the sight-in window ends with a correction
+// completed at 250 yards.
+class sight_in_stored_rifle : public rifle_window {
+protected:
+    void SetUp() override {
+        rifle_window::SetUp();
+        add(rifle("Ridge 7mm", 5));
+        choose("Ridge 7mm");
+        m->group<sight_in_cmd>()->run_window = [this](sightin&) {
+            s.sightin.sightin_done = true;
+            s.sightin.sightin_yards = 250;
+        };
+    }
+};
+
+}  // namespace
+
+TEST_F(sight_in_stored_rifle, YesMakesTheSightInRangeTheNewZero) {
+    d.expect_msg("Do you want to update your Rifle to reflect this Sight In as a new zero?", 36, "Sight In",
+                 btn_yes);
+    m->click("mnu_calc_target");
+    EXPECT_FALSE(s.sightin.sightin_done);
+    EXPECT_FALSE(s.ui.panel_open);
+    EXPECT_EQ(s.rifle.zero_range, 250);
+    EXPECT_TRUE(summary("summary_yards").contains("250 yd. sight in on "));
+    const std::optional<rifle_row> row = s.db->load_rifle(5);
+    ASSERT_TRUE(row);
+    EXPECT_EQ(row->Z_yards, 250);
+    EXPECT_EQ(row->theta, s.rifle.zero_angle);
+    EXPECT_NE(row->theta, 0.0021);
 }
