@@ -155,7 +155,7 @@ void mainform::new_cartridge() {
     summary("summary_mv")->setText(bare(a.trial_mv) + " ft/sec muzzle velocity");
     r.rifle_mv = a.trial_mv;
     if (a.mv_measured)
-        summary("summary_mv")->setText(q(str_double(r.rifle_mv)) + " f/s measured " + short_date(to_qdate(a.measured_date)));
+        summary("summary_mv")->setText(bare(r.rifle_mv) + " f/s measured " + short_date(to_qdate(a.measured_date)));
     summary("summary_bc")->setText(bare(a.trial_bc) + " Ballistic Coefficient");
     r.rifle_bc = a.trial_bc;
     a.mv_measured = false;

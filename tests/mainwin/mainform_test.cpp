@@ -576,6 +576,26 @@ TEST_F(main_window, StoredNumbersAreReadByTheirLeadingNumber) {
     }
 }
 
+TEST_F(main_window, MeasuredVelocityShowsAsMeasuredOnce) {
+    start();
+    s.active.active_maker = "Winchester";
+    s.active.active_type = "Super-X";
+    s.active.active_weight = 150;
+    s.active.active_bullet = "Power-Point";
+    s.active.trial_mv = 3028;
+    s.active.trial_bc = 0.343;
+    s.active.mv_measured = true;
+    s.active.measured_date = std::chrono::year_month_day{std::chrono::year{2025}, std::chrono::March,
+                                                         std::chrono::day{9}};
+    m->new_cartridge();
+    EXPECT_EQ(m->summary("summary_mv")->text(), "3028 f/s measured " + mainform::short_date(QDate(2025, 3, 9)));
+    EXPECT_EQ(s.rifle.rifle_mv, 3028);
+    EXPECT_EQ(s.rifle.rifle_bc, 0.343);
+    EXPECT_FALSE(s.active.mv_measured);
+    m->new_cartridge();
+    EXPECT_EQ(m->summary("summary_mv")->text(), "3028 ft/sec muzzle velocity");
+}
+
 // ---- failures that escape an event handler ---------------------------------
 
 namespace {
