@@ -110,6 +110,8 @@ rifle_edits::rifle_edits(mainform& mf) : m(mf) {
     auto button = [&](QWidget* parent, const char* name, const char* text, int left, int top, int width, int height) {
         auto* b = new QPushButton(QString::fromLatin1(text), parent);
         b->setObjectName(QLatin1String(name));
+        // The frame's style sheet keeps its font from reaching the buttons.
+        b->setFont(arial(8.25, false));
         b->setAutoDefault(false);
         sf->place(b, left, top, width, height);
         return b;

@@ -5,6 +5,7 @@
 #include <QPushButton>
 #include <QTimer>
 #include <QtTest/QTest>
+#include <initializer_list>
 
 #include "ballistic/compensation.h"
 #include "ballistic/searches.h"
@@ -109,6 +110,15 @@ TEST_F(edits_window, ScopeFrameOpensWithTheRiflesHeight) {
     EXPECT_EQ(g().text_edit_scope->text(), "1.5");
     g().scroll_scope2->triggerAction(QAbstractSlider::SliderSingleStepSub);  // top arrow
     EXPECT_EQ(g().text_edit_scope->text(), "1.6");
+}
+
+TEST_F(edits_window, FramesInArial825) {
+    for (QWidget* c : std::initializer_list<QWidget*>{g().Label4, g().btn_edit_scope_height_ok,
+                                                      g().btn_edit_scope_height_cancel, g().Label1, g().btn_range2_OK,
+                                                      g().btn_range2_cancel}) {
+        EXPECT_EQ(c->font().family().toStdString(), "Arial") << c->objectName().toStdString();
+        EXPECT_EQ(c->font().pointSizeF(), 8.25) << c->objectName().toStdString();
+    }
 }
 
 TEST_F(edits_window, ScopeHeightChecks) {
