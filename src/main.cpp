@@ -6,6 +6,7 @@
 #include "mainwin/mainform.h"
 #include "platform/dialogs.h"
 #include "platform/settings_store.h"
+#include "platform/sound_player.h"  // find_file_nocase
 #include "rifles/store.h"
 
 namespace {
@@ -24,10 +25,11 @@ public:
     }
 };
 
-// Files of the working folder are found without regard to letter case.
+// Files of the working folder are found without regard to letter case; an
+// exact match wins.
 std::string local_file(const char* name) {
-    const QStringList hits = QDir::current().entryList({QString::fromLatin1(name)}, QDir::Files);
-    return (hits.isEmpty() ? QString::fromLatin1(name) : hits.first()).toStdString();
+    const QString found = find_file_nocase(QDir::currentPath(), QString::fromLatin1(name));
+    return (found.isEmpty() ? QString::fromLatin1(name) : found).toStdString();
 }
 }  // namespace
 
