@@ -242,4 +242,19 @@ void comp_cmds::show_altitude() {
     lbl_pressure->setText("Altitude = " + q(r.zero_altitude));
 }
 
+void comp_cmds::clear_comp() {
+    session& s = m.s;
+    const comp_labels labels = ::clear_comp(s.air, s.settings.altitude_entry);
+    auto black_text = [](QLabel* l, const std::string& text) {
+        l->setText(QString::fromStdString(text));
+        QPalette pal = l->palette();
+        pal.setColor(QPalette::WindowText, Qt::black);
+        l->setPalette(pal);
+    };
+    black_text(lbl_temp, labels.lbl_temp);
+    black_text(lbl_pressure, labels.lbl_pressure);
+    m.summary("summary_bc")->setEnabled(true);
+    frm_compensation->hide();
+}
+
 REGISTER_COMMAND_GROUP(comp_cmds, 60);

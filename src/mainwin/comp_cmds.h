@@ -28,6 +28,10 @@ public:
     void show_pressure();
     // Altitude way: Altitude in the menu, the zero's altitude in the texts.
     void show_altitude();
+    // Resets the shooting conditions to standard, as a rifle is selected or
+    // made: black standard labels, the summary's coefficient line enabled
+    // again, the frame hidden.
+    void clear_comp();
 
     QGroupBox* frm_compensation = nullptr;
     QLabel* lbl_temp = nullptr;

@@ -1,4 +1,5 @@
 #include "mainwin/select_rifle.h"
+#include "mainwin/comp_cmds.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -224,22 +225,6 @@ bool select_rifle_group::load_rifle(std::int32_t gun_ID) {
     return true;
 }
 
-void select_rifle_group::clear_comp() {
-    session& s = m.s;
-    const comp_labels labels = ::clear_comp(s.air, s.settings.altitude_entry);
-    canvas* sf = m.surface();
-    auto black_text = [sf](const char* name, const std::string& text) {
-        if (auto* l = sf->findChild<QLabel*>(QLatin1String(name))) {
-            l->setText(QString::fromStdString(text));
-            QPalette pal = l->palette();
-            pal.setColor(QPalette::WindowText, Qt::black);
-            l->setPalette(pal);
-        }
-    };
-    black_text("lbl_temp", labels.lbl_temp);
-    black_text("lbl_pressure", labels.lbl_pressure);
-    m.summary("summary_bc")->setEnabled(true);
-    if (auto* f = sf->findChild<QWidget*>(QStringLiteral("frm_compensation"))) f->hide();
-}
+void select_rifle_group::clear_comp() { m.group<comp_cmds>()->clear_comp(); }
 
 REGISTER_COMMAND_GROUP(select_rifle_group, 70);
