@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <algorithm>
 #include <exception>
 #include <functional>
 
@@ -338,8 +339,10 @@ void rifle_edits::btn_range2_OK_click() {
 
     const QDate date = QDate::currentDate();
     r.zero_date = today();
-    m.summary("summary_yards")->setText(txt_range2->text() + QStringLiteral(" yd. sight in on ") +
-                                        mainform::short_date(date));
+    QLabel* yards = m.summary("summary_yards");
+    yards->setText(txt_range2->text() + QStringLiteral(" yd. sight in on ") + mainform::short_date(date));
+    // The line is never narrower than its text (a leading blank makes it longer).
+    yards->resize(std::max(yards->width(), yards->sizeHint().width()), yards->height());
     close_range2();
 
     // The conditions line, from the conditions the zero was just solved in.

@@ -252,6 +252,7 @@ TEST_F(edits_window, RangeBarWritesTheLeadingBlankIntoTheSummary) {
     EXPECT_EQ(g().txt_range2->text(), " 125");
     g().btn_range2_OK->click();
     EXPECT_EQ(summary("summary_yards"), " 125 yd. sight in on " + mainform::short_date(QDate::currentDate()));
+    EXPECT_GE(m->summary("summary_yards")->width(), m->summary("summary_yards")->sizeHint().width());
     EXPECT_EQ(stored().Z_yards, 125);
     EXPECT_EQ(s.rifle.zero_date, today());
 }
