@@ -349,14 +349,17 @@ void rifle_edits::btn_range2_OK_click() {
     const bool standard = r.zero_temp.substr(std::min<size_t>(1, r.zero_temp.size())) == "59" &&
                           r.zero_pressure.substr(std::min<size_t>(1, r.zero_pressure.size())) == "29.53";
     QLabel* cond = m.summary("summary_conditions");
-    QPalette pal = cond->palette();
+    QColor colour = Qt::black;
     if (!standard) {
-        pal.setColor(QPalette::WindowText, QColor(255, 0, 0));
+        colour = QColor(255, 0, 0);
         r.zero_altitude = str_int(s.air.air_altitude) + "'";
     } else {
-        pal.setColor(QPalette::WindowText, Qt::black);
         if (s.settings.altitude_entry) r.zero_altitude = "Sea Level";
     }
+    // The colour of the enabled line; greyed, it greys like the other lines.
+    QPalette pal = cond->palette();
+    pal.setColor(QPalette::Active, QPalette::WindowText, colour);
+    pal.setColor(QPalette::Inactive, QPalette::WindowText, colour);
     cond->setPalette(pal);
     const QString degree = QString(QChar(0x00B0));
     if (s.settings.altitude_entry)

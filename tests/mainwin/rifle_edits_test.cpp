@@ -270,6 +270,9 @@ TEST_F(edits_window, NewZeroRecordsTheCurrentConditions) {
     EXPECT_EQ(stored().theta, want);
     EXPECT_EQ(summary("summary_conditions"), "at T=  80" + deg + "F, B.P. =  29.53\"Hg.");
     EXPECT_EQ(m->summary("summary_conditions")->palette().color(QPalette::WindowText), QColor(255, 0, 0));
+    // Greyed with the main window, it greys like the other lines.
+    EXPECT_EQ(m->summary("summary_conditions")->palette().color(QPalette::Disabled, QPalette::WindowText),
+              m->summary("summary_scope")->palette().color(QPalette::Disabled, QPalette::WindowText));
 
     s.settings.altitude_entry = true;
     s.air.air_altitude = 5000;
