@@ -186,7 +186,8 @@ TEST_F(new_rifle_window, ChronographReadingBecomesTheMeasuredVelocity) {
     d.done();
     // 3000 ft/s read 30 feet out with a coefficient of .343.
     EXPECT_EQ(s.rifle.rifle_mv, 3028);
-    EXPECT_EQ(summary("summary_mv"), " 3028 f/s measured " + mainform::short_date(QDate::currentDate()));
+    // The line of a new cartridge shows the velocity without its leading blank.
+    EXPECT_EQ(summary("summary_mv"), "3028 f/s measured " + mainform::short_date(QDate::currentDate()));
     EXPECT_FALSE(s.active.mv_measured);
     const std::int32_t id = s.rifle.rifle_id;
     ASSERT_TRUE(s.db->load_rifle(id));
