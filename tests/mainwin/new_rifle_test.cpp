@@ -6,10 +6,12 @@
 #include <QPushButton>
 #include <QToolBar>
 #include <QtTest/QTest>
+#include <cmath>
 #include <optional>
 
 #include "ballistic/searches.h"
 #include "common/numtext.h"
+#include "mainwin/elev_clicks.h"
 #include "mainwin/new_rifle.h"
 #include "rifles/newrifle_window.h"
 #include "select_rifle_fixture.h"
@@ -58,6 +60,7 @@ protected:
     }
     void drive(frm_newr& w) {
         window_title = w.windowTitle();
+        window_at = w.pos();
         type(w.txt_scope, want.scope);
         w.btn_scope_OK->click();
         pick(w.combo_chamber, want.chamber);
@@ -101,8 +104,22 @@ protected:
         return r.zero_angle;
     }
 
+    // A place relative to the main window's top-left corner, in twips.
+    QPoint from_main(int right, int down) {
+        const double tpp = m->surface()->twips_per_pixel();
+        const QPoint c = m->frameGeometry().topLeft();
+        return QPoint(int(std::lround(c.x() * tpp)) + right, int(std::lround(c.y() * tpp)) + down);
+    }
+    // The same in pixels.
+    QPoint from_main_px(int right, int down) {
+        const double tpp = m->surface()->twips_per_pixel();
+        const QPoint t = from_main(right, down);
+        return QPoint(int(std::lround(t.x() / tpp)), int(std::lround(t.y() / tpp)));
+    }
+
     choice want;
     QString window_title;
+    QPoint window_at;
 };
 
 }  // namespace
@@ -111,9 +128,15 @@ TEST_F(new_rifle_window, StoredRifleRowAndSummary) {
     add(rifle("Alpha", 3));
     choose("Alpha");
     s.settings.prev_rifle = "";
+    m->move(40, 30);
     new_rifle("My Seven");
     d.done();
     EXPECT_EQ(window_title, "My Seven");
+    // The name box (no default text) and the window sit where they belong.
+    ASSERT_FALSE(d.shown().empty());
+    EXPECT_EQ(d.shown()[0].def, "");
+    EXPECT_EQ(d.shown()[0].pos_twips, from_main(200, 1000));
+    EXPECT_EQ(window_at, from_main_px(1200, 250));
     const std::optional<rifle_row> row = s.db->load_rifle(4);
     ASSERT_TRUE(row);
     EXPECT_EQ(row->Name, "My Seven");
@@ -281,10 +304,23 @@ TEST_F(new_rifle_window, ConditionsLineIsStandardAfterARifleZeroedWarm) {
 TEST_F(new_rifle_window, CancelInTheWindowKeepsTheRifleShown) {
     add(rifle("Alpha", 3));
     choose("Alpha");
+    // Clicks and an elevation set, which the command resets before the window.
+    auto& ec = *m->group<elev_clicks>();
+    m->click("mnu_options_set_moa");
+    ec.text_moa->setText("4");
+    ec.btn_moa_ok->click();
+    m->click("mnu_options_elev_set");
+    ec.text_elevation->setText("10");
+    ec.btn_elev_ok->click();
+    ASSERT_NE(s.clicks.scope_offset, 0);
+    ASSERT_NE(s.calc.elev_degrees, 0);
     want.ok = false;
     d.expect_input(name_prompt, "Dropped", "Rifle Name");
     m->click("mnu_newrifle");
     d.done();
+    EXPECT_EQ(s.clicks.scope_offset, 0);
+    EXPECT_EQ(s.calc.elev_degrees, 0);
+    EXPECT_EQ(s.calc.elev_angle, 0);
     EXPECT_EQ(window_title, "Dropped");
     EXPECT_EQ(m->summary_box()->title(), "Alpha");
     EXPECT_EQ(s.rifle.rifle_id, 3);
