@@ -341,8 +341,17 @@ TEST_F(NewRifleWindow, ChronographReadingAskedUntilValidOrNo) {
     d.expect_msg(chrono_bad, 48, "Chrono Data");
     d.expect_msg(chrono_q, 36, "Chrono Data", btn_yes);
     d.expect_input(chrono_in, "4200", "Chrono Data");
+    w->move(30, 20);
     w->check_chrono->click();
     d.done();
+    // Each input box 100 twips right of the window's left edge and 500 below its top.
+    const double tpp = twips_per_pixel_x();
+    const QPoint at(int(std::lround(w->frameGeometry().left() * tpp)) + 100,
+                    int(std::lround(w->frameGeometry().top() * tpp)) + 500);
+    for (const shown_box& b : d.shown())
+        if (b.kind == shown_box::input) {
+            EXPECT_EQ(b.pos_twips, at);
+        }
     EXPECT_TRUE(w->check_chrono->isChecked());
     EXPECT_EQ(active.chrono_reading, 4200);
     EXPECT_FALSE(w->check_chrono->isEnabled());
@@ -394,18 +403,19 @@ TEST_F(NewRifleWindow, OkHandsBackTheRifleAndCartridge) {
     EXPECT_FALSE(w->state().pick_rs_open);
 }
 
-TEST_F(NewRifleWindow, CancelOrExitAtAnyStepHandsNothingBack) {
+TEST_F(NewRifleWindow, CancelExitOrCloseAtAnyStepHandsNothingBack) {
     const rifle_def before = demo_rifle();
     for (int stop = 0; stop < 4; ++stop) {
-        for (bool exit_menu : {false, true}) {
+        for (int way = 0; way < 3; ++way) {  // CANCEL, Exit, the title bar's close button
             w = std::make_unique<frm_newr>(frm_newr::links{*db, d, pick, active, rifle, {}});
+            w->show();
             if (stop == 1) to_chamber();
             if (stop == 2) to_range();
             if (stop == 3) to_ready();
-            if (exit_menu)
-                w->mnu_exit->trigger();
-            else
-                w->btn_cancel->click();
+            if (way == 0) w->btn_cancel->click();
+            if (way == 1) w->mnu_exit->trigger();
+            if (way == 2) w->close();
+            EXPECT_FALSE(w->isVisible()) << stop << way;
             EXPECT_FALSE(pick.newrifle_ok) << stop;
             EXPECT_EQ(w->result(), QDialog::Rejected);
             EXPECT_EQ(rifle.scope_height, before.scope_height) << stop;
