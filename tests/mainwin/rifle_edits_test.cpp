@@ -432,6 +432,22 @@ TEST_F(edits_window, ApplyWritesTheNewCartridgeAndZero) {
     EXPECT_EQ(s.rifle.zero_angle, want);
 }
 
+TEST_F(edits_window, ApplyOfAMeasuredCartridgeShowsAndUsesItsVelocity) {
+    s.db->insert_chrono(chrono_row{3, 67, 2900, ymd(2025, 3, 1)});
+    make_active("Hornady", " 162gr. Precision Hunter ELD-X");
+    d.expect_msg(apply_question, 49, "Apply Active Cartridge", btn_ok);
+    m->click("mnu_edit_rifle_active");
+    d.done();
+    const double want = solved(1.5f, 300, 2900, widen_single(0.631f));
+    type(g().txt_range2, "300");
+    g().btn_range2_OK->click();
+    EXPECT_EQ(summary("summary_mv"), "2900 f/s measured " + mainform::short_date(QDate(2025, 3, 1)));
+    EXPECT_EQ(s.rifle.rifle_mv, 2900);
+    EXPECT_FALSE(s.active.mv_measured);
+    EXPECT_EQ(stored().theta, want);
+    EXPECT_EQ(stored().cart_ID, 67);
+}
+
 TEST_F(edits_window, ApplyThatCannotBeSolvedIsAbandoned) {
     // A .45-70 whose own cartridge is the 325-grain at 2050 ft/s, trying the
     // 405-grain at 1330 ft/s.
