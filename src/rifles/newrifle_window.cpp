@@ -211,8 +211,11 @@ void frm_newr::build() {
         auto* t = new QLineEdit(text, parent);
         t->setObjectName(QLatin1String(name));
         t->setFont(box_font());
+        // Black on white; a box that no longer takes input greys its text.
         QPalette p = t->palette();
-        p.setColor(QPalette::Text, Qt::black);
+        p.setColor(QPalette::Active, QPalette::Text, Qt::black);
+        p.setColor(QPalette::Inactive, QPalette::Text, Qt::black);
+        p.setColor(QPalette::Disabled, QPalette::Text, QColor(128, 128, 128));
         p.setColor(QPalette::Base, Qt::white);
         t->setPalette(p);
         return t;

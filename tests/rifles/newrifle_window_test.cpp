@@ -157,10 +157,12 @@ TEST_F(NewRifleWindow, StepsOpenInTurnAndLockBehind) {
     EXPECT_FALSE(w->btn_ok->isEnabled());
     EXPECT_TRUE(w->btn_cancel->isEnabled());
 
+    EXPECT_EQ(w->txt_scope->palette().color(QPalette::Text), QColor(Qt::black));
     to_chamber();
     EXPECT_EQ(w->step(), newr_step::chamber);
     EXPECT_FALSE(w->frm_scope->isEnabled());
     EXPECT_FALSE(w->txt_scope->isEnabled());
+    EXPECT_EQ(w->txt_scope->palette().color(QPalette::Text), QColor(128, 128, 128));  // greyed
     EXPECT_TRUE(w->state().chamber_rs_open);
     EXPECT_EQ(w->combo_chamber->count(), 29);
     EXPECT_EQ(w->combo_chamber->itemText(0), ".22 Hornet");
