@@ -3,15 +3,14 @@
 #include <QAction>
 #include <QDate>
 #include <QGroupBox>
-#include <QLabel>
 #include <cmath>
 #include <exception>
 #include <optional>
 
-#include "ballistic/compensation.h"
 #include "ballistic/searches.h"
 #include "common/numtext.h"
 #include "mainwin/active_cart.h"
+#include "mainwin/comp_cmds.h"
 #include "mainwin/help_sound.h"
 #include "platform/canvas.h"
 #include "platform/dialogs.h"
@@ -89,8 +88,8 @@ void new_rifle_group::mnu_newrifle() {
     }
     if (!s.pick.newrifle_ok) return;
 
-    // The new rifle replaces the one shown.
-    clear_comp();
+    // The new rifle replaces the one shown, in standard conditions.
+    if (auto* comp = m.group<comp_cmds>()) comp->clear_comp();
     rifle_def& r = s.rifle;
     active_cart& a = s.active;
     r.rifle_id = static_cast<std::int32_t>(s.ui.top_rifle_id + 1);
@@ -199,24 +198,6 @@ bool new_rifle_group::save_rifle() {
         return false;
     }
     return true;
-}
-
-void new_rifle_group::clear_comp() {
-    session& s = m.s;
-    const comp_labels labels = ::clear_comp(s.air, s.settings.altitude_entry);
-    canvas* sf = m.surface();
-    auto black_text = [sf](const char* name, const std::string& text) {
-        if (auto* l = sf->findChild<QLabel*>(QLatin1String(name))) {
-            l->setText(QString::fromStdString(text));
-            QPalette pal = l->palette();
-            pal.setColor(QPalette::WindowText, Qt::black);
-            l->setPalette(pal);
-        }
-    };
-    black_text("lbl_temp", labels.lbl_temp);
-    black_text("lbl_pressure", labels.lbl_pressure);
-    m.summary("summary_bc")->setEnabled(true);
-    if (auto* f = sf->findChild<QWidget*>(QStringLiteral("frm_compensation"))) f->hide();
 }
 
 REGISTER_COMMAND_GROUP(new_rifle_group, 75);

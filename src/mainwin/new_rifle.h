@@ -35,8 +35,5 @@ public:
     std::function<void(frm_newr&)> run_window;
 
 private:
-    // Standard shooting conditions, compensation off, its frame hidden.
-    void clear_comp();
-
     mainform& m;
 };

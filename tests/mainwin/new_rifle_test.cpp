@@ -11,6 +11,7 @@
 
 #include "ballistic/searches.h"
 #include "common/numtext.h"
+#include "mainwin/comp_cmds.h"
 #include "mainwin/elev_clicks.h"
 #include "mainwin/new_rifle.h"
 #include "rifles/newrifle_window.h"
@@ -288,11 +289,18 @@ TEST_F(new_rifle_window, ConditionsLineIsStandardAfterARifleZeroedWarm) {
     warm.temp = 80;
     add(warm);
     choose("Warm");
-    s.air.temp_comp = true;
-    s.air.air_temp = 80;
+    d.expect_input("Enter shooting temperature.", "80", "Temperature Compensation");
+    m->click("mnu_tarnell_temp");
+    auto& comp = *m->group<comp_cmds>();
+    ASSERT_TRUE(s.air.temp_comp);
+    ASSERT_FALSE(comp.frm_compensation->isHidden());
     new_rifle("Standard");
     d.done();
     const QString deg = QString(QChar(0x00B0));
+    EXPECT_TRUE(comp.frm_compensation->isHidden());
+    EXPECT_EQ(comp.lbl_temp->text(), "Temperature = 59" + deg + "F.");
+    EXPECT_EQ(comp.lbl_temp->palette().color(QPalette::WindowText), QColor(Qt::black));
+    EXPECT_TRUE(m->summary("summary_bc")->isEnabled());
     EXPECT_EQ(summary("summary_conditions"), "at T=  59" + deg + "F, B.P. =  29.53\"Hg.");
     EXPECT_EQ(m->summary("summary_conditions")->palette().color(QPalette::WindowText), QColor(Qt::black));
     EXPECT_FALSE(s.air.temp_comp);
