@@ -8,15 +8,9 @@
 #include <QShowEvent>
 
 #include "platform/twips.h"
+#include "platform/text_util.h"
 
 namespace {
-
-QFont arial(double points, bool bold) {
-    QFont f("Arial");
-    f.setPointSizeF(points);
-    f.setBold(bold);
-    return f;
-}
 
 QLabel* make_label(QWidget* parent, const char* name, const QString& text, const QFont& font) {
     auto* l = new QLabel(text, parent);

@@ -17,10 +17,10 @@
 #include "mainwin/results_area.h"
 #include "platform/canvas.h"
 #include "rifles/store.h"
+#include "platform/text_util.h"
 
 namespace {
 
-QString q(const std::string& s) { return QString::fromStdString(s); }
 
 QDate to_qdate(const std::chrono::year_month_day& d) {
     return QDate(int(d.year()), unsigned(d.month()), unsigned(d.day()));

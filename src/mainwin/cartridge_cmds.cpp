@@ -15,10 +15,10 @@
 #include "platform/dialogs.h"
 #include "platform/help_viewer.h"
 #include "rifles/store.h"
+#include "platform/text_util.h"
 
 namespace {
 
-QString q(const std::string& s) { return QString::fromStdString(s); }
 
 const QString delete_title = QStringLiteral("Delete Cartridge");
 

@@ -9,6 +9,7 @@
 #include "mainwin/results_area.h"
 #include "platform/canvas.h"
 #include "platform/dialogs.h"
+#include "platform/text_util.h"
 
 namespace {
 
@@ -17,7 +18,6 @@ const QColor light_red(255, 0, 0);
 const QColor light_blue(0, 0, 255);
 const QString degree = QString(QChar(0x00B0));
 
-QString q(const std::string& s) { return QString::fromStdString(s); }
 
 void set_text(QLabel* l, const QString& text, const QColor& colour) {
     l->setText(text);

@@ -14,17 +14,11 @@
 #include "mainwin/results_area.h"
 #include "platform/canvas.h"
 #include "platform/dialogs.h"
+#include "platform/text_util.h"
 
 namespace {
 
-QString q(const std::string& s) { return QString::fromStdString(s); }
 
-QFont arial(double points, bool bold) {
-    QFont f(QStringLiteral("Arial"));
-    f.setPointSizeF(points);
-    f.setBold(bold);
-    return f;
-}
 
 double value_of(const QLineEdit* e) { return Val(e->text().toStdString()); }
 

@@ -14,10 +14,10 @@
 #include "platform/run_guard.h"
 #include "reports/blank_target.h"
 #include "sighting/sightin.h"
+#include "platform/text_util.h"
 
 namespace {
 
-QString q(const std::string& s) { return QString::fromStdString(s); }
 
 QDate to_date(const std::chrono::year_month_day& d) {
     return QDate(int(d.year()), int(unsigned(d.month())), int(unsigned(d.day())));

@@ -21,6 +21,7 @@
 #include "platform/canvas.h"
 #include "platform/dialogs.h"
 #include "platform/pointer.h"
+#include "platform/text_util.h"
 
 // The pictures are compiled into this library; a static library needs its
 // resources pulled in by name.
@@ -72,12 +73,6 @@ void line_control::paintEvent(QPaintEvent*) {
 
 namespace {
 
-QFont arial(double points, bool bold) {
-    QFont f(QStringLiteral("Arial"));
-    f.setPointSizeF(points);
-    f.setBold(bold);
-    return f;
-}
 
 void set_text_colour(QLabel* l, const QColor& fg) {
     QPalette pal = l->palette();

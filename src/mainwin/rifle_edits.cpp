@@ -24,21 +24,15 @@
 #include "platform/run_guard.h"
 #include "rifles/newrifle_window.h"
 #include "rifles/store.h"
+#include "platform/text_util.h"
 
 namespace {
 
 constexpr double scope_low = 0.5, scope_high = 6;
 constexpr int range_low = 50;
 
-QString q(const std::string& s) { return QString::fromStdString(s); }
 double value_of(const QLineEdit* e) { return Val(e->text().toStdString()); }
 
-QFont arial(double points, bool bold) {
-    QFont f(QStringLiteral("Arial"));
-    f.setPointSizeF(points);
-    f.setBold(bold);
-    return f;
-}
 
 std::chrono::year_month_day today() {
     const QDate d = QDate::currentDate();

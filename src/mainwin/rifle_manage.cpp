@@ -12,17 +12,11 @@
 #include "platform/canvas.h"
 #include "platform/dialogs.h"
 #include "rifles/store.h"
+#include "platform/text_util.h"
 
 namespace {
 
-QString q(const std::string& s) { return QString::fromStdString(s); }
 
-QFont arial(double points, bool bold) {
-    QFont f(QStringLiteral("Arial"));
-    f.setPointSizeF(points);
-    f.setBold(bold);
-    return f;
-}
 
 constexpr int max_name_length = 25;
 

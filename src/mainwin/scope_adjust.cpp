@@ -13,10 +13,10 @@
 #include "platform/dialogs.h"
 #include "platform/pointer.h"
 #include "platform/run_guard.h"
+#include "platform/text_util.h"
 
 namespace {
 
-QString q(const std::string& s) { return QString::fromStdString(s); }
 
 const QString too_slow_text = QStringLiteral("Velocity too low for this rifle and function");
 

@@ -16,6 +16,7 @@
 #include "platform/canvas.h"
 #include "platform/sound_player.h"
 #include "platform/twips.h"
+#include "platform/text_util.h"
 
 // The start page's pictures are compiled into this library.
 static void init_start_images() { Q_INIT_RESOURCE(start_images); }
@@ -39,12 +40,6 @@ private:
 
 namespace {
 
-QFont arial(double points, bool bold) {
-    QFont f(QStringLiteral("Arial"));
-    f.setPointSizeF(points);
-    f.setBold(bold);
-    return f;
-}
 
 // Twips <-> pixels of the screen.
 int px(double twips) { return static_cast<int>(std::lround(twips / twips_per_pixel_y())); }

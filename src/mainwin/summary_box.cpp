@@ -10,6 +10,7 @@
 #include "mainwin/mainform.h"
 #include "mainwin/results_area.h"
 #include "platform/canvas.h"
+#include "platform/text_util.h"
 
 namespace {
 
@@ -29,7 +30,6 @@ const line_def lines[] = {
     {"summary_bc", 2000, true},
 };
 
-QString q(const std::string& s) { return QString::fromStdString(s); }
 // Number text without its leading blank (1.5 -> "1.5", 0.343 -> ".343").
 QString bare(double v) { return q(bare_double(v)); }
 QString bare(float v) { return q(bare_single(v)); }

@@ -13,6 +13,7 @@
 #include "mainwin/traj_table.h"
 #include "platform/canvas.h"
 #include "platform/pointer.h"
+#include "platform/text_util.h"
 
 namespace {
 
@@ -24,7 +25,6 @@ QColor palette_colour(int i) {
     return table[(i % 16 + 16) % 16];
 }
 
-QString q(const std::string& s) { return QString::fromStdString(s); }
 
 void set_bold(canvas& c, bool on) {
     QFont f = c.draw_font();

@@ -17,9 +17,9 @@
 #include "platform/canvas.h"
 #include "platform/pointer.h"
 #include "platform/twips.h"
+#include "platform/text_util.h"
 
 namespace {
-QString q(const std::string& s) { return QString::fromStdString(s); }
 
 // Bullet weight of the run's cartridge, grains.
 double bullet_weight(const session& s) {

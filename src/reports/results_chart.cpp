@@ -8,12 +8,12 @@
 
 #include <cmath>
 #include <exception>
+#include "platform/text_util.h"
 
 namespace reports {
 
 namespace {
 
-QString q(const std::string& s) { return QString::fromStdString(s); }
 
 QColor palette_colour(int i) {
     switch (i) {

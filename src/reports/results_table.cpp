@@ -5,12 +5,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include "platform/text_util.h"
 
 namespace reports {
 
 namespace {
 
-QString q(const std::string& s) { return QString::fromStdString(s); }
 
 double speed_of(const flight_state& f) { return Int(std::sqrt(f.vel_x * f.vel_x + f.vel_y * f.vel_y)); }
 

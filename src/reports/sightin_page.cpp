@@ -4,6 +4,7 @@
 #include "reports/print_job.h"
 
 #include <cstdlib>
+#include "platform/text_util.h"
 
 namespace reports {
 
@@ -12,7 +13,6 @@ namespace {
 constexpr double text_left = 1200;
 constexpr double hole_radius = 75;  // twips
 
-QString q(const std::string& s) { return QString::fromStdString(s); }
 
 // Line A names the rifle and today's sight-in.
 QString rifle_line(const sightin_page_input& in) {

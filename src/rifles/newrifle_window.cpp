@@ -21,6 +21,7 @@
 #include "common/numtext.h"
 #include "platform/dialogs.h"
 #include "platform/twips.h"
+#include "platform/text_util.h"
 
 // ---- scroll bar by its end values ---------------------------------------------
 
@@ -66,7 +67,6 @@ const QString window_title = QStringLiteral("New Rifle");
 constexpr double scope_low = 0.5, scope_high = 6;
 constexpr int range_low = 50;
 
-QString q(const std::string& s) { return QString::fromStdString(s); }
 std::string u(const QString& s) { return s.toStdString(); }
 
 QFont form_font() {

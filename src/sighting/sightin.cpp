@@ -23,6 +23,7 @@
 #include "platform/dialogs.h"
 #include "platform/pointer.h"
 #include "sighting/target_picture.h"
+#include "platform/text_util.h"
 
 namespace {
 
@@ -33,13 +34,6 @@ const QString title = QStringLiteral("Sight In");
 int px(double twips) { return static_cast<int>(std::lround(twips / tpp)); }
 
 QString qs(const std::string& s) { return QString::fromStdString(s); }
-
-QFont arial(double points, bool bold) {
-    QFont f("Arial");
-    f.setPointSizeF(points);
-    f.setBold(bold);
-    return f;
-}
 
 // The window's own font: Arial 9.75 bold.
 QFont form_font() { return arial(9.75, true); }
