@@ -2,7 +2,7 @@
 
 // What a long computation needs from its surroundings while it runs: a point at
 // which to let the event loop turn, a way to learn that the run must end (its
-// window is closing), and the busy pointer. The engine knows only this
+// window is closing), the busy pointer and a progress bar. The engine knows only this
 // interface; the windows hand in the Qt implementation, tests a quiet one.
 struct run_hooks {
     virtual ~run_hooks() = default;
@@ -12,6 +12,10 @@ struct run_hooks {
     virtual bool stopping() const { return false; }
     // Hourglass pointer on or off (one switch, not a stack).
     virtual void busy(bool /*on*/) {}
+    // Moves a progress bar on by `amount`. The bar may change the amount for
+    // the caller's next call (a finer scope resolution moves it in ever
+    // smaller steps), so the caller keeps the amount between its calls.
+    virtual void advance(double& /*amount*/) {}
 };
 
 // A do-nothing instance for callers that have no event loop (tests, benches).

@@ -3,8 +3,8 @@
 #include <QLabel>
 #include <cmath>
 
+#include "ballistic/adjust_search.h"
 #include "ballistic/searches.h"
-#include "ballistic/step.h"
 #include "common/numtext.h"
 #include "mainwin/results_area.h"
 #include "mainwin/traj_graphic.h"
@@ -17,12 +17,7 @@
 
 namespace {
 
-
 const QString too_slow_text = QStringLiteral("Velocity too low for this rifle and function");
-
-// Slowest speed (along the path, not along the line of sight) with which the
-// first trial flight of For range of... may reach three times the range.
-constexpr double range_min_speed = 500;
 
 // The clicks angle holds the trial angle while a search runs; whatever way the
 // command ends, the scope is left without clicks.
@@ -43,15 +38,22 @@ QPoint box_place(const mainform& m) {
                   static_cast<int>(std::lround(m.frameGeometry().top() * tpp)) + 1000);
 }
 
-// One step of the integration loop with the run's coefficient.
-inline void step(flight_state& f) {
-    basecalc(f);
-    f.pos_y = f.pos_y + f.time_step * f.vel_y;
-    f.pos_x = f.pos_x + f.time_step * f.vel_x;
-    f.flight_time = f.flight_time + f.time_step;
+// The search is over: the progress bar goes and the pointer is the default.
+void end_work(results_area& area) {
+    area.hide_work();
+    pointer::set_busy(false);
 }
 
-double speed_of(const flight_state& f) { return std::sqrt(f.vel_x * f.vel_x + f.vel_y * f.vel_y); }
+// The run's hooks, with the search's progress on the window's bar.
+struct bar_hooks : run_hooks {
+    run_hooks& run;
+    results_area& area;
+    bar_hooks(run_hooks& r, results_area& a) : run(r), area(a) {}
+    void yield_once() override { run.yield_once(); }
+    bool stopping() const override { return run.stopping(); }
+    void busy(bool on) override { run.busy(on); }
+    void advance(double& amount) override { area.do_work(amount); }
+};
 
 }  // namespace
 
@@ -108,124 +110,27 @@ void scope_adjust::mnu_calc_moa_range() {
 
     run_guard run(m.runs());
     offset_reset reset{s, false};
-    passes_ = 0;
-    choose_run_values(f, s.rifle, s.active, s.air);
-    f.time_step = cr.calc_range < 501 ? 0.001 : 0.01;
-    int direction = 0;
-    set_gravity(f, cr.elev_angle);
     pointer::set_busy(true);
     area.show_work();
-    double pass_increment = 5;
-
-    const auto too_slow = [&] {
-        area.hide_work();
-        pointer::set_busy(false);
+    bar_hooks hooks{run.hooks(), area};
+    const range_adjust r =
+        solve_range_adjust(f, s.clicks, s.rifle, s.active, s.air, cr.elev_angle, cr.calc_range, hooks);
+    passes_ = r.passes;
+    cr.prev_y = r.prev_y;
+    switch (r.end) {
+    case range_end::done:
+        break;
+    case range_end::too_slow:
+        end_work(area);
         m.dlg.msgbox(too_slow_text, 48, QStringLiteral("Calculate MOA for a range of..."));
-        s.clicks.scope_offset = 0;
         area.hide_graphic();
-    };
-
-    // A trial flight at the angle in scope_offset to three times the range;
-    // false when the bullet is too slow for the search. The first flight
-    // stops as soon as the bullet's speed is below the slowest accepted at
-    // the range: a bullet that slow does not speed up again before the range
-    // (save steeply down hill with a high coefficient, or by falling far
-    // below the line), and one that slows toward a stop would never get there. Any flight stops when the bullet no longer moves
-    // forward along the line of sight, where the step is undefined.
-    const double end_x = 3.0 * cr.calc_range;
-    const auto fly = [&](bool first) -> bool {
-        ++passes_;
-        launch(f, f.run_mv, s.clicks.scope_offset + s.rifle.zero_angle);
-        if (first && speed_of(f) < range_min_speed) return false;
-        while (f.pos_x < end_x) {
-            if (!(f.vel_x > 0)) return false;
-            step(f);
-            if (f.pos_y > cr.prev_y) cr.prev_y = f.pos_y;
-            if (first && speed_of(f) < range_min_speed) return false;
-        }
-        return true;
-    };
-
-    enum class phase { estimate, climb, coarse, fine } ph = phase::estimate;
-    double angle = 0;
-    double step_angle = click_qtr_moa;
-    bool has_prev = false;
-    double prev_error = 0, prev_angle = 0;
-    double error = 0;
-    const double scope = s.rifle.scope_height;
-
-    for (;;) {
-        if (ph == phase::coarse || ph == phase::fine) {
-            area.do_work(pass_increment);
-            run.hooks().yield_once();
-            if (run.stopping()) {
-                area.hide_work();
-                pointer::set_busy(false);
-                return;
-            }
-        }
-        s.clicks.scope_offset = angle;
-        if (!fly(ph == phase::estimate)) {
-            f.bullet_speed = speed_of(f);
-            too_slow();
-            return;
-        }
-        error = 12 * f.pos_y - scope;
-
-        if (ph == phase::estimate) {
-            f.bullet_speed = speed_of(f);
-            if (f.bullet_speed < range_min_speed) {
-                too_slow();
-                return;
-            }
-            const double estimate = (scope / 12.0 - f.pos_y) / (f.run_mv * f.flight_time);
-            angle = click_qtr_moa * Int(estimate / click_qtr_moa);
-            f.time_step = 0.005;
-            step_angle = click_qtr_moa;
-            ph = phase::climb;
-            continue;
-        }
-        if (ph == phase::climb) {
-            // Under the line of sight: up a whole MOA at a time; then the same
-            // angle is flown again as the first pass of the coarse search.
-            if (error < 0)
-                angle = angle + moa_rad;
-            else
-                ph = phase::coarse;
-            continue;
-        }
-        if (error < -0.1 && direction != -1) {
-            direction = 1;
-            has_prev = true;
-            prev_error = error;
-            prev_angle = angle;
-            cr.prev_y = 0.1;
-            angle = angle + step_angle;
-        } else if (error > 0.1 && direction != 1) {
-            direction = -1;
-            has_prev = true;
-            prev_error = error;
-            prev_angle = angle;
-            cr.prev_y = 0.1;
-            angle = angle - step_angle;
-        } else if (ph == phase::fine) {
-            break;
-        } else {
-            // Whole clicks from here: down to a click, then one click more.
-            const double click = s.clicks.click_angle;
-            step_angle = click;
-            angle = click * Int(angle / click) + click;
-            direction = -1;
-            f.time_step = 0.0001;
-            cr.prev_y = 0.1;
-            ph = phase::fine;
-        }
+        return;
+    case range_end::stopped:
+        end_work(area);
+        return;
     }
-
-    if (has_prev && std::fabs(prev_error) < std::fabs(error)) angle = prev_angle;
-    f.bullet_speed = speed_of(f);
-    cr.apex_height = cr.prev_y;
-
+    const double angle = r.angle;
+    cr.apex_height = r.prev_y;
     s.clicks.scope_offset = angle;
     cr.adjust_angle = 0;
     const bool drawn = s.options.graphic_view ? area.graphic().show_graphic() : area.table().show_table();
@@ -281,148 +186,44 @@ void scope_adjust::mnu_calc_maxerror() {
 
     run_guard run(m.runs());
     offset_reset reset{s, true};
-    passes_ = 0;
-
-    // The peak of the zero trajectory.
     pointer::set_busy(true);
     area.show_work();
-    const peak_result peak = find_peak(f, s.clicks, s.rifle, s.active, s.air, cr.elev_angle);
-    cr.peak_found = peak.peak_found;
-    cr.prev_y = peak.prev_y;
-    if (!cr.peak_found) {
-        area.hide_work();
-        pointer::set_busy(false);
+    bar_hooks hooks{run.hooks(), area};
+    const max_error_adjust r =
+        solve_max_error_adjust(f, s.clicks, s.rifle, s.active, s.air, cr.elev_angle, max_error, hooks);
+    passes_ = r.passes;
+    cr.peak_found = r.peak_found;
+    cr.prev_y = r.prev_y;
+    cr.apex_height = r.apex_height;
+    switch (r.end) {
+    case max_error_end::done:
+        break;
+    case max_error_end::no_apex:
+        end_work(area);
         m.dlg.msgbox(QString::fromLatin1(rifle_corrupt_text), 16);
         return;
-    }
-
-    const auto too_slow = [&] {
-        area.hide_work();
-        pointer::set_busy(false);
+    case max_error_end::too_slow:
+        end_work(area);
         m.dlg.msgbox(too_slow_text, 48, title);
-        s.clicks.scope_offset = 0;
-        cr.blank_range = 0;
         area.hide_graphic();
-    };
-
-    // The click walk: the scope angle goes click by click until the rise at
-    // the apex of the path meets the maximum error.
-    double angle = 0;
-    f.time_step = 0.001;
-    set_gravity(f, cr.elev_angle);
-    double rise = 12 * f.pos_y - scope;
-    double apex_x = 0;
-    bool stepped = false;
-    double prev_rise = 0, prev_apex_x = 0;
-    bool slow = false;
-
-    // One pass to the apex of the path at the trial angle (at most 3000 ft).
-    // False when the bullet stopped moving forward (slow) or the window is
-    // closing.
-    const auto pass = [&]() -> bool {
-        ++passes_;
-        s.clicks.scope_offset = angle;
-        launch(f, f.run_mv, s.clicks.scope_offset + s.rifle.zero_angle);
-        cr.prev_y = 0;
-        bool apex = false;
-        while (f.pos_x < 3000) {
-            if (!(f.vel_x > 0)) {
-                slow = true;
-                return false;
-            }
-            step(f);
-            rise = 12 * f.pos_y - scope;
-            if (f.pos_y < cr.prev_y) {
-                apex_x = f.pos_x;
-                cr.apex_height = f.pos_y;
-                apex = true;
-                break;
-            }
-            cr.prev_y = f.pos_y;
-        }
-        if (!apex) apex_x = f.pos_x;
-        double amount = 2;
-        area.do_work(amount);
-        run.hooks().yield_once();
-        return !run.stopping();
-    };
-    const auto walk_failed = [&] {
-        if (slow) {
-            too_slow();
-        } else {
-            area.hide_work();
-            pointer::set_busy(false);
-        }
-    };
-
-    const double click = s.clicks.click_angle;
-    if (rise >= max_error) {
-        // Lowering the path.
-        while (rise > max_error) {
-            if (!pass()) return walk_failed();
-            if (rise > max_error) {
-                if (rise - 1 < max_error) f.time_step = 0.0001;
-                angle = angle - click;
-                prev_rise = rise;
-                prev_apex_x = apex_x;
-                stepped = true;
-            }
-        }
-        if (stepped && std::fabs(prev_rise - max_error) < std::fabs(rise - max_error)) {
-            angle = angle + click;
-            rise = prev_rise;
-            apex_x = prev_apex_x;
-        }
-    } else {
-        // Raising the path.
-        f.pos_y = 0;
-        while (rise < max_error) {
-            if (!pass()) return walk_failed();
-            if (rise < max_error) {
-                if (rise + 1 > max_error) f.time_step = 0.0001;
-                angle = angle + click;
-                prev_rise = rise;
-                prev_apex_x = apex_x;
-                stepped = true;
-            }
-        }
-        if (stepped && std::fabs(prev_rise - max_error) < std::fabs(rise - max_error)) {
-            angle = angle - click;
-            rise = prev_rise;
-            apex_x = prev_apex_x;
-        }
-    }
-
-    // The far range: past the apex, where the bullet has fallen the maximum
-    // error below the line of sight.
-    s.clicks.scope_offset = angle;
-    launch(f, f.run_mv, angle + s.rifle.zero_angle);
-    rise = 12 * f.pos_y - scope;
-    while (rise > -max_error || f.pos_x < apex_x) {
-        if (!(f.vel_x > 0)) {
-            too_slow();
-            return;
-        }
-        step(f);
-        rise = 12 * f.pos_y - scope;
-    }
-    cr.blank_range = f.pos_x;
-    f.bullet_speed = speed_of(f);
-    cr.calc_range = static_cast<int>(CInt(cr.blank_range / 3));
-    if (cr.calc_range < 25) {
+        return;
+    case max_error_end::too_close:
+        cr.calc_range = r.far_range_yd;
         m.dlg.msgbox(QStringLiteral("The minimum range for this error is less than 25 yards."), 48, title);
-        area.hide_work();
-        pointer::set_busy(false);
-        s.clicks.scope_offset = 0;
-        cr.blank_range = 0;
+        end_work(area);
+        return;
+    case max_error_end::stopped:
+        end_work(area);
         return;
     }
-
+    cr.blank_range = r.far_range;
+    cr.calc_range = r.far_range_yd;
+    s.clicks.scope_offset = r.angle;
     const bool drawn = s.options.graphic_view ? area.graphic().show_graphic() : area.table().show_table();
     pointer::set_busy(false);
     cr.blank_range = 0;
     if (!drawn) return;   // the window is closing
-    cr.adjust_angle = angle;
+    cr.adjust_angle = r.angle;
     s.clicks.scope_offset = 0;
 }
 

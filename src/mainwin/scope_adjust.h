@@ -2,8 +2,8 @@
 // Calculate > Scope Adjustment: the clicks that zero the rifle at a chosen
 // range (For range of...) and the clicks that keep the bullet within a chosen
 // maximum error above and below the line of sight (For max error of...). Both
-// search by repeated trial flights, then draw the corrected trajectory and
-// state the answer in lbl_MOA.
+// ask, run the engine's search (ballistic/adjust_search.h) with the progress
+// bar, then draw the corrected trajectory and state the answer in lbl_MOA.
 
 #include <QString>
 

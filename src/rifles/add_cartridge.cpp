@@ -18,7 +18,6 @@
 #include <cfloat>
 #include <cmath>
 
-#include "ballistic/step.h"
 #include "common/numtext.h"
 #include "common/rifle.h"
 #include "platform/dialogs.h"
@@ -49,121 +48,6 @@ std::optional<float> text_to_single(const QString& text) {
     if (!ok || !std::isfinite(v) || std::fabs(v) > FLT_MAX) return std::nullopt;
     return static_cast<float>(v);
 }
-
-// ---------------------------------------------------------------------------
-// The calculator's arithmetic
-
-namespace bc_calc {
-
-double first_estimate(double mv, double v1, double r1) {
-    const double c = 0.003239 * 3;
-    return c * r1 * std::pow((mv + v1) / 2, 0.5773) / (mv - v1);
-}
-
-int flight(flight_state& fs, float B, int mv, int range1) {
-    fs.vel_x = mv;
-    fs.pos_x = 0;
-    fs.time_step = 0.0001;
-    const double b = B;
-    const double end_x = 3.0 * range1;
-    // Level ground: the coefficient is stated for level flight, so no part of
-    // gravity acts along the path whatever the main window's last shot was.
-    while (fs.pos_x < end_x) {
-        const double v = fs.vel_x;
-        // A bullet almost at rest would creep on for ever; its speed is far
-        // below any velocity the calculator accepts.
-        if (!(v >= 1)) return 0;
-        const drag_band d = band_for(v);
-        fs.vel_x = v - fs.time_step * (d.k / b) * std::pow(v, d.n);
-        fs.pos_x = fs.pos_x + fs.time_step * fs.vel_x;
-    }
-    return static_cast<int>(CInt(fs.vel_x));
-}
-
-float mean_bc(const float* matches, int count, double temp_factor, double pressure_factor) {
-    float sum = 0;
-    for (int i = 0; i < count; ++i) sum += matches[i];
-    // 1000 S in single precision, so a mean at a half thousandth stays one
-    // (.343 and .344 give .3435, rounded to the even .344).
-    const float scaled = 1000.0f * sum;
-    const double q = scaled / (temp_factor * pressure_factor) / count;
-    return static_cast<float>(CInt(q) / 1000);
-}
-
-search_result solve_bc(int mv, int vel1, int range1, float start, double temp_factor,
-                       double pressure_factor, flight_state& fs, run_hooks& hooks) {
-    search_result r;
-    std::array<float, 10> slot{};
-    int n = 0;
-    float B = start;
-    hooks.busy(true);
-
-    int w = 0;
-    // One flight with the current B, then one yield. False when the run must end.
-    auto fly = [&] {
-        w = flight(fs, B, mv, range1);
-        hooks.yield_once();
-        if (hooks.stopping()) {
-            r.stopped = true;
-            r.bc = B;
-            return false;
-        }
-        return true;
-    };
-    auto step = [&](double d) { B = static_cast<float>(static_cast<double>(B) + d); };
-    auto at_bound = [&] {
-        r.bc = B;
-        r.at_bound = true;
-        r.matches = n;
-        return r;
-    };
-    auto mean = [&] {
-        r.bc = mean_bc(slot.data(), n, temp_factor, pressure_factor);
-        r.matches = n;
-        return r;
-    };
-
-    // A first flight that meets V1 steps down out of the matching band first,
-    // so that the matches are then collected from one end of it.
-    if (!fly()) return r;
-    while (w == vel1) {
-        step(-0.001);
-        if (B < 0.1f) return at_bound();
-        if (!fly()) return r;
-    }
-
-    if (w < vel1) {
-        // Too slow: B too small.
-        for (;;) {
-            if (B > 0.9f) return at_bound();
-            step(+0.001);
-            if (!fly()) return r;
-            if (w == vel1) {
-                slot[n++] = B;
-                if (n == 10) return mean();
-            } else if (w > vel1) {
-                // Jumped over V1 between two steps: this B alone.
-                if (n == 0) slot[n++] = B;
-                return mean();
-            }
-        }
-    }
-    // Too fast: B too large.
-    for (;;) {
-        step(-0.001);
-        if (B < 0.1f) return at_bound();
-        if (!fly()) return r;
-        if (w == vel1) {
-            slot[n++] = B;
-            if (n == 10) return mean();
-        } else if (w < vel1) {
-            if (n == 0) slot[n++] = B;
-            return mean();
-        }
-    }
-}
-
-}  // namespace bc_calc
 
 // ---------------------------------------------------------------------------
 // The window
@@ -940,22 +824,29 @@ void add_cartridge::calc_ok_click() {
     frm_bc_->show();
     set_enabled(btn_bc_, false);
 
-    st.bc_guess = bc_calc::first_estimate(st.new_mv, st.vel1, st.range1);
-    if (st.bc_guess >= 0.1 && st.bc_guess <= 1.4) {
-        st.new_bc = static_cast<float>(st.bc_guess);
-        solve_bc();
+    const bc_calc::calculation r = solve_bc();
+    st.bc_guess = r.guess;
+    if (r.searched) {
+        st.new_bc = r.bc;
         // The window is closing: it closes once this handler has returned.
-        if (search_stopped_) return;
+        if (r.end == bc_calc::calc_end::stopped) return;
         pointer::set_busy(false);
         btn_bc_->setEnabled(true);
-        st.new_bc = cut_decimal_single(st.new_bc, 3);
-        st.bc_guess = widen_single(st.new_bc);
     }
-    if (st.bc_guess >= 0.1 && 4200 * st.bc_guess <= 3780) {
+    switch (r.end) {
+    case bc_calc::calc_end::done:
         text_[5]->setText(qs(str_single(st.new_bc)));
         btn_save_->setEnabled(true);
         focus(btn_save_);
         return;
+    case bc_calc::calc_end::stopped:
+        return;
+    case bc_calc::calc_end::not_slower:
+        focus(text_[8]);
+        vel1_check();
+        return;
+    case bc_calc::calc_end::out_of_limits:
+        break;
     }
     const QString text = QStringLiteral("The Ballistic Coefficient of") + qs(str_double(cut_decimal(st.bc_guess, 3))) +
                          QStringLiteral(" is out of limit for the muzzle velocity entered.");
@@ -974,11 +865,9 @@ void add_cartridge::calc_ok_click() {
     set_enabled(btn_save_, false);
 }
 
-void add_cartridge::solve_bc() {
-    addcart_state& st = l_.st;
+bc_calc::calculation add_cartridge::solve_bc() {
+    const addcart_state& st = l_.st;
     run_guard run(runs_);
-    const auto r = bc_calc::solve_bc(st.new_mv, st.vel1, st.range1, st.new_bc, l_.air.temp_factor,
-                                     l_.air.pressure_factor, fs_, run.hooks());
-    search_stopped_ = r.stopped;
-    if (!r.stopped) st.new_bc = r.bc;
+    return bc_calc::calculate(st.new_mv, st.vel1, st.range1, l_.air.temp_factor, l_.air.pressure_factor, fs_,
+                              run.hooks());
 }

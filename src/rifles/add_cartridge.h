@@ -20,8 +20,8 @@
 #include <optional>
 #include <string>
 
+#include "ballistic/bc_search.h"
 #include "common/flight.h"
-#include "common/run_hooks.h"
 #include "platform/run_guard.h"
 
 class QComboBox;
@@ -65,38 +65,6 @@ std::optional<std::int16_t> text_to_int16(const QString& text);
 // A typed number as a single-precision value; empty when it is not one.
 std::optional<float> text_to_single(const QString& text);
 
-// The coefficient calculator's arithmetic, apart from the window.
-namespace bc_calc {
-
-// Closed-form first estimate: 0.009717 R1 ((mv + V1) / 2)^0.5773 / (mv - V1).
-// Callers make sure that V1 < mv.
-double first_estimate(double mv, double v1, double r1);
-
-// One simulated flight with coefficient B from the muzzle (mv) to 3 * R1 feet
-// along level ground, 0.0001 s steps, drag only along the path. Returns the
-// speed there rounded to whole ft/s, halves to even. A bullet that comes
-// almost to rest before the distance returns 0.
-int flight(flight_state& fs, float B, int mv, int range1);
-
-// The mean of the matching coefficients converted to standard air and rounded
-// to three decimals, halves to even: CInt(1000 S / (tf pf) / N) / 1000.
-float mean_bc(const float* matches, int count, double temp_factor, double pressure_factor);
-
-struct search_result {
-    float bc = 0;          // the mean, or the coefficient the search stopped at
-    int matches = 0;       // coefficients whose flight met V1 (at most 10)
-    bool at_bound = false; // stopped above 0.9 or below 0.1; bc is not converted
-    bool stopped = false;  // the run was asked to end (window closing)
-};
-
-// Searches the coefficient whose flight over R1 gives V1, starting at `start`
-// and stepping by 0.001. Yields once per flight through `hooks` and ends early
-// when it reports stopping().
-search_result solve_bc(int mv, int vel1, int range1, float start, double temp_factor,
-                       double pressure_factor, flight_state& fs, run_hooks& hooks);
-
-}  // namespace bc_calc
-
 class add_cartridge : public QDialog {
     Q_OBJECT
 public:
@@ -133,7 +101,9 @@ public:
     void vel1_check();
     void calc_ok_click();
     void calc_cancel_click();
-    void solve_bc();
+    // Runs the calculator on the accepted R1, V1 and muzzle velocity as one
+    // run of the window (hourglass and a yield per flight while it searches).
+    bc_calc::calculation solve_bc();
 
     // True while the coefficient search runs.
     bool search_running() const { return runs_.running(); }
@@ -167,7 +137,6 @@ private:
     flight_state fs_;        // the calculator's flights
     int quiet_ = 0;          // focus events are not handled while > 0
     bool bullet_dup_ = false;    // the bullet check found the cartridge in the catalogue
-    bool search_stopped_ = false; // the last search ended because the window closes
 
     QMenuBar* menubar_ = nullptr;
     QAction* mnu_exit_ = nullptr;
