@@ -11,12 +11,15 @@
 #include <cmath>
 #include <memory>
 
+#include "ballistic/adjust_search.h"
 #include "ballistic/searches.h"
 #include "ballistic/step.h"
+#include "common/numtext.h"
 #include "mainwin/elev_clicks.h"
 #include "mainwin/mainform.h"
 #include "mainwin/results_area.h"
 #include "mainwin/scope_adjust.h"
+#include "mainwin/traj_graphic.h"
 #include "platform/pointer.h"
 #include "platform/scripted_dialogs.h"
 #include "platform/settings_store.h"
@@ -119,6 +122,27 @@ TEST(range_adjust_message, WordsAndClicksFollowTheSignOfTheAngle) {
         EXPECT_EQ(range_adjust_message(r.angle, c, r.yards), QString::fromLatin1(r.text)) << r.angle;
 }
 
+// The engine's results of the demonstration rifle, in the windows' texts.
+TEST(scope_adjust_texts, DemonstrationRifleThroughTheEngine) {
+    const rifle_def rifle = demo_rifle();
+    flight_state f;
+    scope_clicks c;
+    const range_adjust r = solve_range_adjust(f, c, rifle, active_cart{}, air_comp{}, 0, 300, quiet_hooks());
+    EXPECT_EQ(range_adjust_message(r.angle, c.click_angle, 300), "You must add 14 clicks to be zeroed at  300 yards.");
+    const max_error_adjust e = solve_max_error_adjust(f, c, rifle, active_cart{}, air_comp{}, 0, 3, quiet_hooks());
+    const QString rise = QString::fromStdString(str_double(CInt(10 * e.rise) / 10));
+    EXPECT_EQ(max_error_caption(e.angle, c.click_angle, rise, e.apex_x, 3, e.far_range),
+              "+10 clicks will put you  2.9 inches high at  144 yds., and 3 inches low at  294 yds.");
+}
+
+TEST_F(scope_adjustment, DemonstrationRifleAnswers) {
+    range("300");
+    EXPECT_EQ(area().lbl_MOA->text(), "You must add 14 clicks to be zeroed at  300 yards.");
+    max_error("3");
+    EXPECT_EQ(area().lbl_MOA->text(),
+              "+10 clicks will put you  2.9 inches high at  144 yds., and 3 inches low at  294 yds.");
+}
+
 TEST_F(scope_adjustment, RangeSearchFindsTheClicksThatZeroAtTheRange) {
     struct row {
         int yards;
@@ -204,21 +228,16 @@ TEST_F(scope_adjustment, SearchesAreRefusedWhileClicksAreSet) {
 }
 
 TEST_F(scope_adjustment, SpeedAtThreeTimesTheRangeDecidesWhetherTheSearchRuns) {
-    // The first flight must reach the range at 500 ft/s or more along its
-    // path; its speed along the line of sight alone may be lower. The pairs
-    // at 1000 yards end just under and just over 500 ft/s.
+    // A refused search shows its message and clears the results area; the
+    // next one, just fast enough, is answered. (The speed limit itself, up
+    // and down hill, is tested on the engine's search.)
     struct row {
         double mv, bc;
         int degrees;
         int yards;
         bool answered;
     };
-    for (const row& r : {row{1200, 0.2, 45, 1000, false}, row{900, 0.15, 0, 1000, false},
-                         row{800, 0.12, -45, 1000, false}, row{520, 0.15, 45, 50, false},
-                         row{450, 0.3, 0, 50, false}, row{1000, 0.1, 30, 600, false},
-                         row{874, 0.3, 0, 1000, false}, row{875, 0.3, 0, 1000, true},
-                         row{957, 0.3, 30, 1000, false}, row{958, 0.3, 30, 1000, true},
-                         row{786, 0.3, -30, 1000, false}, row{787, 0.3, -30, 1000, true}}) {
+    for (const row& r : {row{874, 0.3, 0, 1000, false}, row{875, 0.3, 0, 1000, true}}) {
         slow_cartridge(r.mv, r.bc);
         elevation(r.degrees);
         d.expect_input(range_prompt, QString::number(r.yards), range_title);
