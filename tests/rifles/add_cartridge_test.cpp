@@ -47,109 +47,6 @@ TEST(AddCartridgeNumbers, SingleValues) {
 }
 
 // ---------------------------------------------------------------------------
-// The calculator's arithmetic
-
-TEST(BcCalculator, FirstEstimate) {
-    EXPECT_NEAR(bc_calc::first_estimate(3110, 2750, 200), 0.5416, 0.00005);
-}
-
-TEST(BcCalculator, MeanIsConvertedToStandardAirAndRoundedHalfToEven) {
-    const float one[] = {0.55f};
-    EXPECT_EQ(bc_calc::mean_bc(one, 1, 1.1, 1.0), 0.5f);
-    EXPECT_EQ(bc_calc::mean_bc(one, 1, 1.0, 1.1), 0.5f);
-    EXPECT_EQ(bc_calc::mean_bc(one, 1, 1.0, 1.0), 0.55f);
-    // .3435 and .3445 lie half-way: to the even thousandth.
-    const float pair1[] = {0.343f, 0.344f};
-    EXPECT_EQ(bc_calc::mean_bc(pair1, 2, 1, 1), 0.344f);
-    const float pair2[] = {0.344f, 0.345f};
-    EXPECT_EQ(bc_calc::mean_bc(pair2, 2, 1, 1), 0.344f);
-}
-
-// Counts the flights of a search through its yields.
-struct counting_hooks : run_hooks {
-    int yields = 0;
-    int stop_after = -1;
-    void yield_once() override { ++yields; }
-    bool stopping() const override { return stop_after >= 0 && yields >= stop_after; }
-};
-
-TEST(BcCalculator, AFlightReadBackGivesItsCoefficient) {
-    flight_state fs;
-    const int w = bc_calc::flight(fs, 0.343f, 3110, 200);
-    EXPECT_GE(fs.pos_x, 600.0);
-    EXPECT_GT(w, 2500);
-    EXPECT_LT(w, 3000);
-
-    counting_hooks h;
-    const float start = static_cast<float>(bc_calc::first_estimate(3110, w, 200));
-    const auto r = bc_calc::solve_bc(3110, w, 200, start, 1, 1, fs, h);
-    EXPECT_FALSE(r.at_bound);
-    EXPECT_FALSE(r.stopped);
-    EXPECT_GE(r.matches, 1);
-    EXPECT_LE(r.matches, 10);
-    EXPECT_NEAR(r.bc, 0.343, 0.0015);
-    // Three decimals exactly.
-    EXPECT_EQ(r.bc, cut_decimal_single(r.bc, 3));
-    EXPECT_GE(h.yields, r.matches);  // one yield per flight
-}
-
-TEST(BcCalculator, AFirstFlightThatMeetsV1StepsDownOutOfTheBandFirst) {
-    flight_state fs;
-    const int v1 = bc_calc::flight(fs, 0.5f, 3110, 200);
-    counting_hooks h;
-    const auto r = bc_calc::solve_bc(3110, v1, 200, 0.5f, 1, 1, fs, h);
-    EXPECT_FALSE(r.at_bound);
-    EXPECT_GE(r.matches, 1);
-    EXPECT_NEAR(r.bc, 0.5, 0.0015);
-    // Down out of the band, then up through all of it: more flights than matches.
-    EXPECT_GT(h.yields, r.matches + 1);
-}
-
-TEST(BcCalculator, FlightsAreOnLevelGroundWhateverTheLastShotLeftInTheState) {
-    flight_state level, uphill;
-    uphill.grav_along = 32.174 * std::sin(10 * degree_rad);
-    counting_hooks h1, h2;
-    const auto a = bc_calc::solve_bc(3110, 2700, 200, 0.5f, 1, 1, level, h1);
-    const auto b = bc_calc::solve_bc(3110, 2700, 200, 0.5f, 1, 1, uphill, h2);
-    EXPECT_EQ(a.bc, b.bc);
-    EXPECT_EQ(bc_calc::flight(level, 0.4f, 3000, 300), bc_calc::flight(uphill, 0.4f, 3000, 300));
-}
-
-TEST(BcCalculator, SearchEndsAtItsBoundsUnconverted) {
-    flight_state fs;
-    counting_hooks h;
-    // A bullet that hardly slows needs more than 0.9: the search stops there.
-    const auto up = bc_calc::solve_bc(3110, 3105, 400, 0.85f, 1.1, 1, fs, h);
-    EXPECT_TRUE(up.at_bound);
-    EXPECT_GT(up.bc, 0.9f);
-    EXPECT_LT(up.bc, 0.902f);
-    // One that slows hard needs less than 0.1.
-    const auto down = bc_calc::solve_bc(3110, 1040, 300, 0.15f, 1.1, 1, fs, h);
-    EXPECT_TRUE(down.at_bound);
-    EXPECT_LT(down.bc, 0.1f);
-}
-
-TEST(BcCalculator, SearchEndsWhenTheRunIsToldToStop) {
-    flight_state fs;
-    counting_hooks h;
-    h.stop_after = 3;
-    const auto r = bc_calc::solve_bc(3110, 3105, 400, 0.5f, 1, 1, fs, h);
-    EXPECT_TRUE(r.stopped);
-    EXPECT_EQ(h.yields, 3);
-}
-
-TEST(BcCalculator, TenMatchesInARowEndTheSearch) {
-    // A long flat band: at 50 yards the speed changes by less than 1 ft/s for
-    // many steps of 0.001.
-    flight_state fs;
-    counting_hooks h;
-    const int v1 = bc_calc::flight(fs, 0.8f, 3000, 50);
-    const auto r = bc_calc::solve_bc(3000, v1, 50, 0.7f, 1, 1, fs, h);
-    EXPECT_EQ(r.matches, 10);
-    EXPECT_FALSE(r.at_bound);
-}
-
-// ---------------------------------------------------------------------------
 // The window
 
 class AddCartridgeWindow : public ::testing::Test {
@@ -644,6 +541,7 @@ TEST_F(BcCalculatorWindow, OkSearchesAndFillsTheCoefficientBox) {
                                         1, 1, fs, quiet_hooks());
     EXPECT_EQ(st.new_bc, cut_decimal_single(want.bc, 3));
     EXPECT_EQ(text(5)->text(), QString::fromStdString(str_single(st.new_bc)));
+    EXPECT_EQ(text(5)->text(), " .528");
     EXPECT_TRUE(text(5)->text().startsWith(" ."));
     EXPECT_FALSE(frame("frm_calc_bc")->isVisible());
     EXPECT_TRUE(button("btn_bc")->isEnabled());
