@@ -75,6 +75,54 @@ void peak_search(benchmark::State& state) {
 }
 BENCHMARK(peak_search)->Unit(benchmark::kMicrosecond);
 
+// The scope adjustment for a range, in yards, at 1/8-MOA clicks.
+void range_search(benchmark::State& state) {
+    const rifle_def rifle = demo_rifle();
+    const int yards = static_cast<int>(state.range(0));
+    int passes = 0;
+    for (auto _ : state) {
+        flight_state fs;
+        scope_clicks clicks;
+        clicks.click_angle = click_eighth_moa;
+        const range_adjust a =
+            solve_range_adjust(fs, clicks, rifle, active_cart{}, air_comp{}, 0, yards, quiet_hooks());
+        passes = a.passes;
+        benchmark::DoNotOptimize(a.angle);
+    }
+    state.counters["passes"] = passes;
+}
+BENCHMARK(range_search)->Arg(300)->Arg(1000)->Unit(benchmark::kMillisecond);
+
+// The scope adjustment for a maximum error of 3 inches, at 1/4-MOA clicks.
+void max_error_walk(benchmark::State& state) {
+    const rifle_def rifle = demo_rifle();
+    int passes = 0;
+    for (auto _ : state) {
+        flight_state fs;
+        scope_clicks clicks;
+        const max_error_adjust a =
+            solve_max_error_adjust(fs, clicks, rifle, active_cart{}, air_comp{}, 0, 3, quiet_hooks());
+        passes = a.passes;
+        benchmark::DoNotOptimize(a.far_range);
+    }
+    state.counters["passes"] = passes;
+}
+BENCHMARK(max_error_walk)->Unit(benchmark::kMillisecond);
+
+// The coefficient calculator for 3110 ft/s at the muzzle and 2750 ft/s at
+// 200 yards.
+void coefficient_solve(benchmark::State& state) {
+    int matches = 0;
+    for (auto _ : state) {
+        flight_state fs;
+        const bc_calc::calculation c = bc_calc::calculate(3110, 2750, 200, 1, 1, fs, quiet_hooks());
+        matches = c.search.matches;
+        benchmark::DoNotOptimize(c.bc);
+    }
+    state.counters["matches"] = matches;
+}
+BENCHMARK(coefficient_solve)->Unit(benchmark::kMillisecond);
+
 }  // namespace
 
 BENCHMARK_MAIN();
