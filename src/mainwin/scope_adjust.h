@@ -22,7 +22,7 @@ public:
     // Calculate > Scope Adjustment > For max error of... (toolbar key "maxerr").
     void mnu_calc_maxerror();
 
-    // Trial flights flown by the last search (for tests and benchmarks).
+    // Trial flights flown by the last search (for tests).
     int passes() const { return passes_; }
 
 private:
