@@ -1,8 +1,5 @@
 #include "rifles/store_failure.h"
 
 void report_store_failure(dialogs& dlg, const db_error& e) {
-    failure_box(dlg,
-                QStringLiteral("The database velko.mdb could not be read or written, so the command was not "
-                               "completed."),
-                e.what());
+    failure_box(dlg, QString::fromLatin1(store_failure_text), e.what());
 }

@@ -8,6 +8,10 @@
 #include "platform/dialogs.h"
 #include "rifles/sqlite_db.h"
 
+// The fixed text of that box.
+inline constexpr const char* store_failure_text =
+    "The database velko.mdb could not be read or written, so the command was not completed.";
+
 // The box of a database failure: the fixed text and the failure's detail.
 void report_store_failure(dialogs& dlg, const db_error& e);
 
