@@ -86,6 +86,11 @@ public:
             exec(std::string("CREATE TRIGGER refuse_") + op + "_" + table + " BEFORE " + op + " ON " + table +
                  " BEGIN SELECT RAISE(ABORT, 'write refused for the test'); END");
     }
+    // Undoes fail_writes.
+    void allow_writes(const std::string& table) {
+        for (const char* op : {"INSERT", "UPDATE", "DELETE"})
+            exec(std::string("DROP TRIGGER refuse_") + op + "_" + table);
+    }
 
 private:
     sqlite3* db_ = nullptr;
