@@ -73,9 +73,8 @@ private:
     // Hides the range frame with its box emptied and clears the panel lock.
     void close_range2();
     // After a failed or stopped solve in a forced range frame, or a zero that
-    // could not be stored: the rifle gets
-    // back the height and the cartridge values it had before the change, and
-    // the frame its caption and Cancel.
+    // could not be stored: the rifle gets back the height and the cartridge
+    // values it had before the change, and the frame its caption and Cancel.
     void undo_forced_change();
     // The compensated coefficient again, from the rifle's own coefficient.
     void recompensate();
