@@ -37,7 +37,7 @@ void shown_rifle_guard::restore() {
     for (const line& l : lines_) {
         if (!l.label) continue;
         l.label->setText(l.text);
-        l.label->setPalette(l.palette);
+        if (l.label->palette() != l.palette) l.label->setPalette(l.palette);
         l.label->resize(l.size);
         l.label->setEnabled(l.enabled);
     }
