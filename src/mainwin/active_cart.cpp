@@ -10,13 +10,13 @@
 #include <QSignalBlocker>
 #include <QTableWidget>
 #include <algorithm>
-#include <exception>
 
 #include "ballistic/compensation.h"
 #include "common/numtext.h"
 #include "mainwin/results_area.h"
 #include "platform/canvas.h"
 #include "rifles/store.h"
+#include "rifles/store_failure.h"
 #include "platform/text_util.h"
 
 namespace {
@@ -159,11 +159,12 @@ void active_cartridge_group::mnu_cartridge_select() {
 }
 
 void active_cartridge_group::combo_manu2_init() {
+    const auto chamber = static_cast<std::int32_t>(Val(m.s.rifle.chamber_id));
     std::vector<std::string> makers;
-    try {
-        makers = m.s.db->manufacturers(static_cast<std::int32_t>(Val(m.s.rifle.chamber_id)));
-    } catch (const std::exception&) {
-        makers.clear();
+    if (!store_step(m.dlg, [&] { makers = m.s.db->manufacturers(chamber); })) {
+        // Nothing to choose from: the frame closes.
+        btn_cart_cancel();
+        return;
     }
     const QSignalBlocker quiet_manu(combo_manu2);
     const QSignalBlocker quiet_wt(combo_wt2);
@@ -190,12 +191,9 @@ void active_cartridge_group::combo_wt2_init() {
     lbl_chrono2->setEnabled(false);
     check_chrono2->setEnabled(false);
     lbl_bullet2->setEnabled(true);
+    const auto chamber = static_cast<std::int32_t>(Val(m.s.rifle.chamber_id));
     std::vector<cartridge_row> rows;
-    try {
-        rows = m.s.db->cartridges(static_cast<std::int32_t>(Val(m.s.rifle.chamber_id)));
-    } catch (const std::exception&) {
-        rows.clear();
-    }
+    if (!store_step(m.dlg, [&] { rows = m.s.db->cartridges(chamber); })) rows.clear();
     const std::string maker = combo_manu2->currentText().toStdString();
     std::vector<std::pair<QString, std::int32_t>> items;
     for (const cartridge_row& c : rows)
@@ -246,13 +244,11 @@ void active_cartridge_group::btn_cart_OK() {
 
     std::optional<cartridge_row> cart;
     std::optional<chrono_row> chrono;
-    try {
+    const bool read = store_step(m.dlg, [&] {
         cart = s.db->load_cartridge(a.picked_cart_id);
         if (cart) chrono = s.db->find_chrono(s.rifle.rifle_id, a.picked_cart_id);
-    } catch (const std::exception&) {
-        cart.reset();
-    }
-    if (!cart) return;
+    });
+    if (!read || !cart) return;
 
     a.active_bullet = cart->bullet;
     a.active_type = cart->Type;

@@ -30,8 +30,8 @@ public:
     void new_active();
     // Stores the chronograph velocity of a rifle just added by New Rifle: its
     // muzzle velocity (rifle_mv) for its cartridge (active_cart_id), dated
-    // today. False when the row could not be written.
-    bool update_chrono();
+    // today. False when the row could not be written, after the database box.
+    [[nodiscard]] bool update_chrono();
 
     // Steps of the "Select Cartridge" frame.
     void combo_manu2_init();

@@ -15,6 +15,7 @@
 #include "platform/dialogs.h"
 #include "platform/help_viewer.h"
 #include "rifles/store.h"
+#include "rifles/store_failure.h"
 #include "platform/text_util.h"
 
 namespace {
@@ -127,12 +128,14 @@ void cartridge_cmds::mnu_edit_delete_cartridge() {
         return;
     }
     m.results()->hide_graphic();
+    std::vector<chamber_row> chambers;
+    if (!store_step(m.dlg, [&] { chambers = s.db->chambers(); })) return;
     frm_delete_cartridge->show();
     frm_delete_cartridge->raise();
     s.ui.panel_open = true;
 
     combo_delete_chamber->clear();
-    for (const chamber_row& c : s.db->chambers()) combo_delete_chamber->addItem(q(c.chamber), QVariant(c.chamb_ID));
+    for (const chamber_row& c : chambers) combo_delete_chamber->addItem(q(c.chamber), QVariant(c.chamb_ID));
     combo_delete_chamber->setCurrentIndex(-1);
 
     lbl_delete_manu->setEnabled(false);
@@ -151,7 +154,8 @@ void cartridge_cmds::combo_delete_chamber_click() {
     combo_delete_manu->clear();
     const std::int32_t chamber = combo_delete_chamber->itemData(i).toInt();
     // The makers come sorted, so the list reads the same every time.
-    const std::vector<std::string> makers = m.s.db->added_manufacturers(chamber);
+    std::vector<std::string> makers;
+    if (!store_step(m.dlg, [&] { makers = m.s.db->added_manufacturers(chamber); })) return;
     if (!makers.empty()) {
         lbl_delete_bullet->setEnabled(true);
         combo_delete_manu->setEnabled(true);
@@ -179,7 +183,9 @@ void cartridge_cmds::combo_delete_manu_click() {
     };
     std::vector<line> lines;
     const std::string maker = m.s.ui.delete_maker.toStdString();
-    for (const cartridge_row& c : m.s.db->added_cartridges(chamber)) {
+    std::vector<cartridge_row> added;
+    if (!store_step(m.dlg, [&] { added = m.s.db->added_cartridges(chamber); })) return;
+    for (const cartridge_row& c : added) {
         if (c.manufacturer != maker) continue;
         lines.push_back({q(plain_int(c.Weight)) + QStringLiteral(" gr. ") + q(c.Type) + QStringLiteral(" ") +
                              q(c.bullet),
@@ -216,7 +222,8 @@ void cartridge_cmds::btn_delete_DELETE_click() {
         m.dlg.msgbox(QStringLiteral("You can't delete the cartridge used by the Demo rifle."), 48, delete_title);
         return;
     }
-    const std::vector<std::string> users = s.db->rifles_using_cartridge(k);
+    std::vector<std::string> users;
+    if (!store_step(m.dlg, [&] { users = s.db->rifles_using_cartridge(k); })) return;
     if (!users.empty()) {
         m.dlg.msgbox(QStringLiteral("This cartridge is part of the definition of the Rifle ") + q(users.front()) +
                          QStringLiteral(".  You must DELETE this rifle before you can DELETE this cartridge."),
@@ -224,8 +231,9 @@ void cartridge_cmds::btn_delete_DELETE_click() {
     } else if (m.dlg.msgbox(QStringLiteral("Do you want to FOREVER delete this cartridge?"), 36, delete_title) ==
                btn_yes) {
         // The cartridge's chronograph rows stay; a later cartridge never takes
-        // this key over, so they are never read again.
-        s.db->delete_cartridge(k);
+        // this key over, so they are never read again. A failed delete shows
+        // its box, and the cartridge stays in the lists.
+        if (!store_step(m.dlg, [&] { s.db->delete_cartridge(k); })) return;
     }
     btn_delete_cancel_click();
 }

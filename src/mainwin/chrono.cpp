@@ -4,7 +4,6 @@
 #include <QComboBox>
 #include <QDate>
 #include <QLabel>
-#include <exception>
 
 #include "ballistic/searches.h"
 #include "common/numtext.h"
@@ -12,6 +11,7 @@
 #include "platform/dialogs.h"
 #include "platform/run_guard.h"
 #include "rifles/store.h"
+#include "rifles/store_failure.h"
 
 namespace {
 
@@ -60,7 +60,10 @@ void active_cartridge_group::check_chrono2_click() {
         if (v > 999 && v < 4201) {
             a.chrono_reading = v;
             a.mv_measured = true;
-            try {
+            enum { forgotten, kept } outcome = forgotten;
+            // A failed read or write shows its box and ends like No: nothing
+            // stored, the box unchecked.
+            const bool done = store_step(m.dlg, [&] {
                 const std::optional<chrono_row> stored = s.db->find_chrono(s.rifle.rifle_id, a.picked_cart_id);
                 if (stored) {
                     const QString ask = QStringLiteral("Chrono data exists for this gun and cartridge, from") +
@@ -69,24 +72,25 @@ void active_cartridge_group::check_chrono2_click() {
                     if (m.dlg.msgbox(ask, 20, QStringLiteral("Select Cartridge")) != btn_yes) {
                         // The stored row stays and is the one OK will use.
                         set_lists_enabled(true);
+                        outcome = kept;
                         return;
                     }
                     const std::optional<double> mv = measured_velocity(a.picked_cart_id);
-                    if (!mv) break;
+                    if (!mv) return;
                     s.db->replace_chrono(chrono_row{s.rifle.rifle_id, a.picked_cart_id, *mv, today()});
+                    outcome = kept;
                     return;
                 }
                 a.measured_date = today();
                 a.mv_measured = true;
                 const std::optional<double> mv = measured_velocity(a.picked_cart_id);
-                if (!mv) break;
+                if (!mv) return;
                 s.db->insert_chrono(chrono_row{s.rifle.rifle_id, a.picked_cart_id, *mv, a.measured_date});
                 check_chrono2->setEnabled(false);
-                return;
-            } catch (const std::exception&) {
-                // Nothing was stored: the box goes back to unchecked.
-                break;
-            }
+                outcome = kept;
+            });
+            if (done && outcome == kept) return;
+            break;
         }
         if (v == 0) continue;
         m.dlg.msgbox(QStringLiteral("Value must be") + QString::fromStdString(str_int(1000)) + QStringLiteral(" to") +
@@ -100,10 +104,7 @@ void active_cartridge_group::check_chrono2_click() {
 
 bool active_cartridge_group::update_chrono() {
     session& s = m.s;
-    try {
+    return store_step(m.dlg, [&] {
         s.db->insert_chrono(chrono_row{s.rifle.rifle_id, s.active.active_cart_id, s.rifle.rifle_mv, today()});
-    } catch (const std::exception&) {
-        return false;
-    }
-    return true;
+    });
 }

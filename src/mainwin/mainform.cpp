@@ -23,6 +23,7 @@
 #include "platform/canvas.h"
 #include "platform/dialogs.h"
 #include "rifles/store.h"
+#include "rifles/store_failure.h"
 
 namespace {
 
@@ -215,20 +216,11 @@ void mainform::ButtonClick(const QString& key) {
 // ---- Failures that escape an event handler ----
 
 void mainform::report_escaped_failure(dialogs& dlg, const std::exception* e) {
-    static bool reporting = false;
-    QString text = dynamic_cast<const db_error*>(e)
-                       ? QStringLiteral("The database velko.mdb could not be read or written, so the command was "
-                                        "not completed.")
-                       : QStringLiteral("An unexpected error stopped the command.");
-    if (e && *e->what()) text += QLatin1Char('\r') + QString::fromUtf8(e->what());
-    qWarning("%s", qUtf8Printable(QString(text).replace(QLatin1Char('\r'), QLatin1Char(' '))));
-    if (reporting) return;
-    reporting = true;
-    try {
-        dlg.msgbox(text, 16);
-    } catch (...) {
+    if (const auto* db = dynamic_cast<const db_error*>(e)) {
+        report_store_failure(dlg, *db);
+        return;
     }
-    reporting = false;
+    failure_box(dlg, QStringLiteral("An unexpected error stopped the command."), e ? e->what() : nullptr);
 }
 
 void mainform::enable_toolbar() { toolbar_->setEnabled(true); }

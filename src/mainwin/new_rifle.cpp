@@ -4,7 +4,6 @@
 #include <QDate>
 #include <QGroupBox>
 #include <cmath>
-#include <exception>
 #include <optional>
 
 #include "ballistic/searches.h"
@@ -17,6 +16,7 @@
 #include "platform/run_guard.h"
 #include "rifles/newrifle_window.h"
 #include "rifles/store.h"
+#include "rifles/store_failure.h"
 
 namespace {
 
@@ -50,11 +50,7 @@ void new_rifle_group::mnu_newrifle() {
     }
     s.pick.newrifle_ok = false;
     if (!s.db) return;
-    try {
-        s.ui.top_rifle_id = s.db->highest_rifle_id();
-    } catch (const std::exception&) {
-        return;
-    }
+    if (!store_step(m.dlg, [&] { s.ui.top_rifle_id = s.db->highest_rifle_id(); })) return;
 
     QString name = m.dlg.inputbox(QStringLiteral("Enter name you want to give this rifle"), QStringLiteral("Rifle Name"),
                                   QString(), from_window(m, 200, 1000));
@@ -63,12 +59,10 @@ void new_rifle_group::mnu_newrifle() {
     name = name.left(max_name_length);
     if (name.size() == max_name_length && name.back().isHighSurrogate()) name.chop(1);  // no half character
     s.ui.new_rifle_name = name;
-    try {
-        if (s.db->rifle_name_exists(name.toStdString())) {
-            m.dlg.msgbox(QStringLiteral("This rifle already exists."), 0, QString());
-            return;
-        }
-    } catch (const std::exception&) {
+    bool exists = false;
+    if (!store_step(m.dlg, [&] { exists = s.db->rifle_name_exists(name.toStdString()); })) return;
+    if (exists) {
+        m.dlg.msgbox(QStringLiteral("This rifle already exists."), 0, QString());
         return;
     }
 
@@ -124,9 +118,7 @@ void new_rifle_group::mnu_newrifle() {
         m.dlg.msgbox(QStringLiteral("Do you want to add this rifle to your files?"), 52, QStringLiteral("Add New Rifle"));
     bool stored = false;
     if (s.ui.msg_answer == btn_yes) {
-        stored = add_rifle();
-        if (stored && chrono_due)
-            if (auto* cart = m.group<active_cartridge_group>()) cart->update_chrono();
+        stored = add_rifle(chrono_due);
     } else {
         m.hide_summary();
     }
@@ -136,7 +128,7 @@ void new_rifle_group::mnu_newrifle() {
     }
 }
 
-bool new_rifle_group::add_rifle() {
+bool new_rifle_group::add_rifle(bool with_chrono) {
     session& s = m.s;
     rifle_def& r = s.rifle;
     zero_solve solve;
@@ -171,9 +163,16 @@ bool new_rifle_group::add_rifle() {
     row.gun_ID = static_cast<std::int32_t>(s.ui.top_rifle_id + 1);
     row.num_shots = 0;
     row.sigma = 0;
-    try {
+    // The rifle's row and its chrono row go in together: each step shows its
+    // own box when it fails, and the transaction not committed undoes both.
+    std::optional<store_transaction> tx;
+    auto* cart = m.group<active_cartridge_group>();
+    const bool stored = store_step(m.dlg, [&] {
+        tx.emplace(*s.db);
         s.db->insert_rifle(row);
-    } catch (const std::exception&) {
+    }) && (!with_chrono || !cart || cart->update_chrono()) && store_step(m.dlg, [&] { tx->commit(); });
+    if (!stored) {
+        tx.reset();
         m.hide_summary();
         return false;
     }
@@ -192,12 +191,7 @@ bool new_rifle_group::save_rifle() {
     z.theta = r.zero_angle;
     z.z_date = r.zero_date;
     z.Z_yards = r.zero_range;
-    try {
-        s.db->save_rifle(r.rifle_id, z);
-    } catch (const std::exception&) {
-        return false;
-    }
-    return true;
+    return store_step(m.dlg, [&] { s.db->save_rifle(r.rifle_id, z); });
 }
 
 REGISTER_COMMAND_GROUP(new_rifle_group, 75);

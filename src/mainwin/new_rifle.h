@@ -23,13 +23,16 @@ public:
     // File > New Rifle.
     void mnu_newrifle();
     // Solves the current rifle's zero angle under the current conditions and
-    // adds its row. On failure (too slow at the range, the window closing, or
-    // the row not written) the summary box is hidden and false returned; the
-    // calc_run's zero_failed tells a too-slow bullet.
-    bool add_rifle();
+    // adds its row, and with `with_chrono` its first chrono row (update_chrono)
+    // in the same transaction: both rows or neither. On failure (too slow at
+    // the range, the window closing, or the rows not written: the database
+    // box shown) the summary box is hidden and false returned; the calc_run's
+    // zero_failed tells a too-slow bullet.
+    [[nodiscard]] bool add_rifle(bool with_chrono = false);
     // Rewrites the current rifle's row: Name (the summary box's caption),
-    // scope, temp, bp, theta, z_date and Z_yards. False when it failed.
-    bool save_rifle();
+    // scope, temp, bp, theta, z_date and Z_yards. False when it failed, after
+    // the database box.
+    [[nodiscard]] bool save_rifle();
 
     // Shows the New Rifle window modally; tests drive the window instead.
     std::function<void(frm_newr&)> run_window;

@@ -10,7 +10,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <algorithm>
-#include <exception>
 #include <functional>
 
 #include "ballistic/compensation.h"
@@ -19,11 +18,13 @@
 #include "mainwin/active_cart.h"
 #include "mainwin/new_rifle.h"
 #include "mainwin/results_area.h"
+#include "mainwin/shown_rifle.h"
 #include "platform/canvas.h"
 #include "platform/dialogs.h"
 #include "platform/run_guard.h"
 #include "rifles/newrifle_window.h"
 #include "rifles/store.h"
+#include "rifles/store_failure.h"
 #include "platform/text_util.h"
 
 namespace {
@@ -309,6 +310,7 @@ void rifle_edits::btn_range2_OK_click() {
     }
 
     rifle_def& r = s.rifle;
+    shown_rifle_guard shown(m);
     const double noted_range = r.zero_range;
     r.zero_range = value_of(txt_range2);
     zero_solve solve;
@@ -323,6 +325,7 @@ void rifle_edits::btn_range2_OK_click() {
     if (solve.zero_failed || solve.stopped) {
         // The rifle keeps the range, height, angle and cartridge it had; the
         // row is not written.
+        shown.restore();
         r.zero_range = noted_range;
         if (solve.zero_failed)
             m.dlg.msgbox(QLatin1String(zero_too_slow_text), zero_too_slow_style, QLatin1String(zero_too_slow_title));
@@ -364,13 +367,31 @@ void rifle_edits::btn_range2_OK_click() {
                       q(r.zero_pressure) + QStringLiteral("\"Hg."));
     cond->adjustSize();
 
-    // The zero goes to the row only together with the cartridge it was
-    // solved for.
-    const bool cartridge_stored = s.ui.apply_pending != 1 || apply_second_pass();
-    if (cartridge_stored)
-        if (auto* g = m.group<new_rifle_group>()) g->save_rifle();
+    store_zero(shown);
     btn_range2_cancel->setEnabled(true);
     before_ = {};
+}
+
+bool rifle_edits::store_zero(shown_rifle_guard& shown) {
+    session& s = m.s;
+    // The zero goes to the row only together with the cartridge it was
+    // solved for: one transaction, each step showing its own box when it
+    // fails.
+    const bool applying = s.ui.apply_pending == 1;
+    auto* writer = m.group<new_rifle_group>();
+    std::optional<store_transaction> tx;
+    const bool stored = writer && store_step(m.dlg, [&] { tx.emplace(*s.db); }) &&
+                        (!applying || apply_second_pass()) && writer->save_rifle() &&
+                        store_step(m.dlg, [&] { tx->commit(); });
+    if (stored) {
+        shown.commit();
+        return true;
+    }
+    tx.reset();
+    shown.restore();
+    s.ui.apply_pending = applying ? 1 : 0;
+    undo_forced_change();
+    return false;
 }
 
 void rifle_edits::btn_range2_cancel_click() {
@@ -431,8 +452,9 @@ bool rifle_edits::apply_allowed() {
 void rifle_edits::mnu_edit_rifle_active() {
     session& s = m.s;
     if (s.ui.apply_pending == 1) {
-        if (apply_second_pass())
-            if (auto* g = m.group<new_rifle_group>()) g->save_rifle();
+        if (!apply_allowed()) return;
+        shown_rifle_guard shown(m);
+        store_zero(shown);
         return;
     }
     if (!apply_allowed()) return;
@@ -469,12 +491,7 @@ bool rifle_edits::apply_second_pass() {
     change.temp = Val(r.zero_temp);
     change.bp = Val(r.zero_pressure);
     r.rifle_cart_id = s.active.active_cart_id;
-    bool stored = true;
-    try {
-        s.db->apply_cartridge(r.rifle_id, change);
-    } catch (const std::exception&) {
-        stored = false;
-    }
+    const bool stored = store_step(m.dlg, [&] { s.db->apply_cartridge(r.rifle_id, change); });
     for (const char* name : {"mnu_edit_rifle_scope", "mnu_edit_rifle_sightin", "mnu_edit_rifle_name"})
         m.action(QLatin1String(name))->setEnabled(true);
     return stored;

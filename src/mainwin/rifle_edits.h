@@ -16,6 +16,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class ends_scroll_bar;
+class shown_rifle_guard;
 
 class rifle_edits : public command_group {
 public:
@@ -61,13 +62,19 @@ public:
 
 private:
     // Second pass of Apply Active, run by the range frame's OK; false when
-    // the new cartridge could not be written to the rifle's row.
-    bool apply_second_pass();
+    // refused or when the new cartridge could not be written to the rifle's
+    // row (after the database box).
+    [[nodiscard]] bool apply_second_pass();
+    // Writes the zero just solved (and the applied cartridge, when an apply
+    // is pending) to the rifle's row, all in one transaction. When anything
+    // fails the rifle shown goes back to what is stored: `shown` restores it,
+    // and a forced change waiting for this zero is undone.
+    bool store_zero(shown_rifle_guard& shown);
     // Hides the range frame with its box emptied and clears the panel lock.
     void close_range2();
-    // After a failed or stopped solve in a forced range frame: the rifle gets
-    // back the height and the cartridge values it had before the change, and
-    // the frame its caption and Cancel.
+    // After a failed or stopped solve in a forced range frame, or a zero that
+    // could not be stored: the rifle gets back the height and the cartridge
+    // values it had before the change, and the frame its caption and Cancel.
     void undo_forced_change();
     // The compensated coefficient again, from the rifle's own coefficient.
     void recompensate();
@@ -77,7 +84,7 @@ private:
 
     mainform& m;
     bool solving_ = false;
-    // What a forced range frame must restore when its solve fails.
+    // What a forced range frame must restore when its solve or its write fails.
     struct before_change {
         std::optional<float> scope_height;   // a new height waits for its range
         QString summary_scope;

@@ -4,14 +4,15 @@
 #include <QGroupBox>
 #include <QListWidget>
 #include <QPushButton>
-#include <exception>
 
 #include "common/numtext.h"
 #include "mainwin/new_rifle.h"
 #include "mainwin/results_area.h"
+#include "mainwin/shown_rifle.h"
 #include "platform/canvas.h"
 #include "platform/dialogs.h"
 #include "rifles/store.h"
+#include "rifles/store_failure.h"
 #include "platform/text_util.h"
 
 namespace {
@@ -78,25 +79,20 @@ void rifle_manage::mnu_edit_rifle_name() {
     s.ui.new_rifle_name = s.ui.new_rifle_name.left(max_name_length);
     const std::string name = s.ui.new_rifle_name.toStdString();
 
-    try {
-        if (s.db->rifle_name_exists(name)) {
-            m.dlg.msgbox(QStringLiteral("This name already exists."), 0);
-            return;
-        }
-    } catch (const std::exception&) {
+    bool exists = false;
+    if (!store_step(m.dlg, [&] { exists = s.db->rifle_name_exists(name); })) return;
+    if (exists) {
+        m.dlg.msgbox(QStringLiteral("This name already exists."), 0);
         return;
     }
     // The row takes its name from the summary box; a failed write puts the
-    // old name back.
-    const QString old_caption = m.summary_box()->title();
+    // old name back everywhere.
+    shown_rifle_guard shown(m);
     m.summary_box()->setTitle(s.ui.new_rifle_name);
-    auto* writer = m.group<new_rifle_group>();
-    if (!writer || !writer->save_rifle()) {
-        m.summary_box()->setTitle(old_caption);
-        return;
-    }
     s.rifle.rifle_name = name;
     s.settings.last_rifle = s.ui.new_rifle_name;
+    auto* writer = m.group<new_rifle_group>();
+    if (writer && writer->save_rifle()) shown.commit();
 }
 
 void rifle_manage::mnu_file_delete() {
@@ -122,11 +118,10 @@ void rifle_manage::mnu_file_delete() {
             return;
         }
         QStringList lines;
-        try {
-            for (const chrono_row& row : s.db->chrono_rows(s.rifle.rifle_id)) lines << chrono_line(*s.db, row);
-        } catch (const std::exception&) {
+        if (!store_step(m.dlg, [&] {
+                for (const chrono_row& row : s.db->chrono_rows(s.rifle.rifle_id)) lines << chrono_line(*s.db, row);
+            }))
             return;
-        }
         if (!lines.isEmpty()) {
             // The frame's OK or CANCEL decides.
             lst_chrono_delete->clear();
@@ -142,9 +137,8 @@ void rifle_manage::mnu_file_delete() {
     }
 
     // The rifle's chronograph rows go with it, in one transaction.
-    try {
-        s.db->delete_rifle(s.rifle.rifle_id);
-    } catch (const std::exception&) {
+    if (!store_step(m.dlg, [&] { s.db->delete_rifle(s.rifle.rifle_id); })) {
+        // The rifle and its chrono rows stay, and so does the rifle shown.
         s.ui.chrono_loss_ok = false;
         return;
     }

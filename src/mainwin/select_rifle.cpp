@@ -9,7 +9,6 @@
 #include <QPushButton>
 #include <algorithm>
 #include <cmath>
-#include <exception>
 #include <limits>
 
 #include "ballistic/compensation.h"
@@ -18,6 +17,7 @@
 #include "platform/canvas.h"
 #include "platform/dialogs.h"
 #include "rifles/store.h"
+#include "rifles/store_failure.h"
 #include "platform/text_util.h"
 
 namespace {
@@ -80,11 +80,7 @@ void select_rifle_group::mnu_selectrifle() {
     m.results()->hide_graphic();
 
     std::vector<rifle_entry> rifles;
-    try {
-        rifles = s.db->rifles();
-    } catch (const std::exception&) {
-        rifles.clear();
-    }
+    if (!store_step(m.dlg, [&] { rifles = s.db->rifles(); })) return;
     // The first rows read are offered, sorted by name; each item carries its
     // rifle's key.
     if (rifles.size() > static_cast<size_t>(max_listed)) rifles.resize(max_listed);
@@ -125,35 +121,39 @@ void select_rifle_group::select_last() {
     // The stored key is a number; only a whole number in the key range can name
     // a rifle. It reaches the database as a bound value.
     const double id = s.settings.last_rifle_id;
-    bool loaded = false;
+    load_end end = load_end::missing;
     if (std::isfinite(id) && id == std::floor(id) && id >= std::numeric_limits<std::int32_t>::min() &&
         id <= std::numeric_limits<std::int32_t>::max()) {
         clear_comp();
-        loaded = load_rifle(static_cast<std::int32_t>(id));
+        end = load_rifle(static_cast<std::int32_t>(id));
     }
-    if (loaded) return;
+    if (end == load_end::loaded) return;
     m.hide_summary();
+    // A database that could not be read has said so in its own box.
+    if (end == load_end::failed) return;
     m.dlg.msgbox(QStringLiteral("You can not select the rifle ") + s.settings.last_rifle +
                      QStringLiteral(".  It is not in your database.  Your Registry is corrupt.  Select a rifle to correct."),
                  16, QStringLiteral("Select Last Rifle"));
 }
 
-bool select_rifle_group::load_rifle(std::int32_t gun_ID) {
+select_rifle_group::load_end select_rifle_group::load_rifle(std::int32_t gun_ID) {
     session& s = m.s;
     stored_rifle in;
-    try {
+    bool found = false;
+    const bool read = store_step(m.dlg, [&] {
         auto row = s.db->load_rifle(gun_ID);
-        if (!row) return false;
+        if (!row) return;
         in.rifle = *row;
         auto chamber = s.db->load_chamber(in.rifle.chamb_id);
         auto cart = s.db->load_cartridge(in.rifle.cart_ID);
-        if (!chamber || !cart) return false;
+        if (!chamber || !cart) return;
         in.chamber = *chamber;
         in.cartridge = *cart;
         in.chrono = s.db->find_chrono(in.rifle.gun_ID, in.rifle.cart_ID);
-    } catch (const std::exception&) {
-        return false;
-    }
+        found = true;
+    });
+    if (!read) return load_end::failed;
+    if (!found) return load_end::missing;
 
     rifle_def& r = s.rifle;
     const rifle_row& row = in.rifle;
@@ -222,7 +222,7 @@ bool select_rifle_group::load_rifle(std::int32_t gun_ID) {
         s.settings.last_rifle_id = r.rifle_id;
     }
     m.action(QStringLiteral("mnu_edit_rifle_active"))->setEnabled(false);
-    return true;
+    return load_end::loaded;
 }
 
 void select_rifle_group::clear_comp() { m.group<comp_cmds>()->clear_comp(); }

@@ -29,7 +29,8 @@ public:
     // Loads the last rifle used (by its stored key), as the start page's
     // "last rifle" choice asks. A key that is no stored rifle, or a rifle whose
     // chamber or cartridge is missing, ends in the "Registry is corrupt"
-    // message and leaves no rifle current.
+    // message and leaves no rifle current; so does a database that cannot be
+    // read, after its own box instead of that message.
     void select_last();
 
     QGroupBox* frm_select_rifle = nullptr;
@@ -38,10 +39,12 @@ public:
     QPushButton* btn_sel_rifle_cancel_button = nullptr;
 
 private:
-    // Reads the stored rifle with this key and makes it current. False (and
-    // nothing changed) when the rifle, its chamber or its cartridge is not in
-    // the database.
-    bool load_rifle(std::int32_t gun_ID);
+    // How a load ended: the rifle made current; the rifle, its chamber or its
+    // cartridge not in the database; the database not read (its box shown).
+    // Nothing is changed unless the rifle was loaded.
+    enum class load_end { loaded, missing, failed };
+    // Reads the stored rifle with this key and makes it current.
+    load_end load_rifle(std::int32_t gun_ID);
     // Standard shooting conditions, compensation off, its frame hidden.
     void clear_comp();
 

@@ -160,3 +160,16 @@ QString qt_dialogs::inputbox(const QString& prompt, const QString& title, const 
     answer->clear();
     return result.isNull() ? QString("") : result;
 }
+
+void failure_box(dialogs& dlg, QString text, const char* detail) {
+    static bool reporting = false;
+    if (detail && *detail) text += QLatin1Char('\r') + QString::fromUtf8(detail);
+    qWarning("%s", qUtf8Printable(QString(text).replace(QLatin1Char('\r'), QLatin1Char(' '))));
+    if (reporting) return;
+    reporting = true;
+    try {
+        dlg.msgbox(text, 16);
+    } catch (...) {
+    }
+    reporting = false;
+}

@@ -46,6 +46,11 @@ public:
                              std::optional<QPoint> pos_twips = std::nullopt, bool masked = false) = 0;
 };
 
+// The critical box of a failure that ended a command: `text`, then a carriage
+// return and `detail` when there is one. One at a time: a failure while such a
+// box is up is only written to the log, so a failing repaint cannot stack boxes.
+void failure_box(dialogs& dlg, QString text, const char* detail);
+
 // Modal Qt boxes over `parent` (or over the active window when there is none).
 // Message boxes carry the object name "msgbox", input boxes "inputbox" with the
 // children "prompt" (label), "answer" (text box), "ok" and "cancel" (buttons).

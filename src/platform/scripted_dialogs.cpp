@@ -34,6 +34,14 @@ scripted_dialogs& scripted_dialogs::expect_msg(const QString& text, std::optiona
     return *this;
 }
 
+scripted_dialogs& scripted_dialogs::expect_msg_starting(const QString& text, std::optional<int> style,
+                                                        std::optional<QString> title, int answer,
+                                                        std::source_location where) {
+    expect_msg(text, style, std::move(title), answer, where);
+    script_.back().text_starts = true;
+    return *this;
+}
+
 scripted_dialogs& scripted_dialogs::expect_input(const QString& prompt, const QString& answer,
                                                  std::optional<QString> title, std::optional<bool> masked,
                                                  std::optional<QString> def, std::source_location where) {
@@ -48,7 +56,7 @@ const scripted_dialogs::expected_box* scripted_dialogs::match(shown_box::kind_t 
         return nullptr;
     }
     const expected_box& e = script_.front();
-    if (e.kind != kind || e.text != text) {
+    if (e.kind != kind || (e.text_starts ? !text.startsWith(e.text) : e.text != text)) {
         ADD_FAILURE_AT(e.where.file_name(), static_cast<int>(e.where.line()))
             << "unexpected " << kind_name(kind) << ": " << quoted(text) << "\n  expected " << kind_name(e.kind)
             << ": " << quoted(e.text);

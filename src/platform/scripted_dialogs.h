@@ -42,6 +42,12 @@ public:
                                  std::optional<QString> title = std::nullopt, int answer = btn_ok,
                                  std::source_location where = std::source_location::current());
 
+    // The same for a message box whose text begins with `text` (a fixed
+    // message followed by the detail of a failure).
+    scripted_dialogs& expect_msg_starting(const QString& text, std::optional<int> style = std::nullopt,
+                                          std::optional<QString> title = std::nullopt, int answer = btn_ok,
+                                          std::source_location where = std::source_location::current());
+
     // The next box is an input box with exactly this prompt; it is answered with
     // `answer` ("" stands for Cancel as well). Title, masking and default text
     // are checked when given.
@@ -78,6 +84,7 @@ private:
         int button = btn_ok;
         QString typed;
         std::source_location where;
+        bool text_starts = false;  // the text shown need only begin with `text`
     };
     // The front of the script when it is a box of this kind with this text;
     // otherwise fails the test and returns nothing.

@@ -25,6 +25,7 @@
 #include "platform/pointer.h"
 #include "platform/twips.h"
 #include "rifles/store.h"
+#include "rifles/store_failure.h"
 
 // ---------------------------------------------------------------------------
 // Typed numbers
@@ -244,7 +245,9 @@ add_cartridge::add_cartridge(const links& l, std::function<void()> help, QWidget
     combo2_->setEnabled(false);
     combo1_->clear();
     combo2_->clear();
-    for (const chamber_row& c : l_.db.chambers()) combo1_->addItem(qs(c.chamber), c.chamb_ID);
+    std::vector<chamber_row> chambers;
+    if (!store_step(l_.dlg, [&] { chambers = l_.db.chambers(); })) chambers.clear();
+    for (const chamber_row& c : chambers) combo1_->addItem(qs(c.chamber), c.chamb_ID);
     combo1_->setCurrentIndex(-1);
     combo1_->setFocus();
 }
@@ -423,7 +426,8 @@ void add_cartridge::combo1_click() {
     if (i < 0) return;
     l_.st.new_chamber_id = combo1_->itemData(i).toInt();
     combo2_->clear();
-    const auto makers = l_.db.manufacturers(l_.st.new_chamber_id);
+    std::vector<std::string> makers;
+    if (!store_step(l_.dlg, [&] { makers = l_.db.manufacturers(l_.st.new_chamber_id); })) return;
     if (makers.empty()) combo2_->addItem(none_in_file);
     for (const std::string& m : makers) combo2_->addItem(qs(m));
     combo2_->setCurrentIndex(-1);
@@ -514,9 +518,14 @@ void add_cartridge::type_check() {
         st.type_left = false;
 }
 
-bool add_cartridge::duplicate() const {
+std::optional<bool> add_cartridge::duplicate() const {
     const addcart_state& st = l_.st;
-    return l_.db.cartridge_exists(st.new_chamber_id, st.new_weight, st.new_maker, st.new_type, st.new_bullet);
+    bool exists = false;
+    if (!store_step(l_.dlg, [&] {
+            exists = l_.db.cartridge_exists(st.new_chamber_id, st.new_weight, st.new_maker, st.new_type, st.new_bullet);
+        }))
+        return std::nullopt;
+    return exists;
 }
 
 void add_cartridge::bullet_check() {
@@ -540,7 +549,9 @@ void add_cartridge::bullet_check() {
     st.new_bullet = t.toStdString();
     // The duplicate test comes before the focus moves on, so the velocity box
     // is never entered for a cartridge that exists.
-    if (duplicate()) {
+    const std::optional<bool> dup = duplicate();
+    if (!dup) return;
+    if (*dup) {
         refuse_duplicate();
         return;
     }
@@ -658,7 +669,9 @@ void add_cartridge::save_click() {
     }
     // The checks may have passed before another box changed: the row to be
     // written is tested once more against the catalogue.
-    if (duplicate()) {
+    const std::optional<bool> dup = duplicate();
+    if (!dup) return;
+    if (*dup) {
         set_enabled(btn_save_, false);
         refuse_duplicate();
         return;
@@ -673,7 +686,9 @@ void add_cartridge::save_click() {
     row.bc = st.new_bc;
     row.mv = st.new_mv;
     row.added = true;
-    st.new_cart_id = l_.db.add_cartridge(row);
+    // A row that could not be written leaves the window as it was, SAVE
+    // included, after the database box.
+    if (!store_step(l_.dlg, [&] { st.new_cart_id = l_.db.add_cartridge(row); })) return;
 
     set_enabled(btn_save_, false);
     newinit();

@@ -127,7 +127,9 @@ private:
     void hide_calc_frame();
     void focus(QWidget* w);
     void unload_steps();
-    bool duplicate() const;
+    // Whether the catalogue holds the cartridge typed; nothing when the
+    // database could not be read (its box shown).
+    std::optional<bool> duplicate() const;
     void refuse_duplicate();
     int msg(const QString& text, int style, const QString& title);
 

@@ -16,12 +16,12 @@
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cmath>
-#include <exception>
 
 #include "common/numtext.h"
 #include "platform/dialogs.h"
 #include "platform/twips.h"
 #include "platform/text_util.h"
+#include "rifles/store_failure.h"
 
 // ---- scroll bar by its end values ---------------------------------------------
 
@@ -400,11 +400,7 @@ void frm_newr::hide_scope() {
 void frm_newr::init_chamber() {
     const QSignalBlocker quiet(combo_chamber);
     combo_chamber->clear();
-    try {
-        chamber_rs_ = l_.db.chambers();
-    } catch (const std::exception&) {
-        chamber_rs_.clear();
-    }
+    if (!store_step(l_.dlg, [&] { chamber_rs_ = l_.db.chambers(); })) chamber_rs_.clear();
     for (const chamber_row& c : chamber_rs_) add_sorted(combo_chamber, q(c.chamber), c.chamb_ID);
     combo_chamber->setCurrentIndex(-1);
     st_.chamber_rs_open = true;
@@ -423,13 +419,10 @@ void frm_newr::combo_chamber_click() {
 
 void frm_newr::combo_manu_init() {
     std::vector<std::string> makers;
-    try {
-        makers = l_.db.manufacturers(l_.pick.clicked_chamber_id);
-    } catch (const std::exception&) {
-        makers.clear();
-    }
+    const bool read = store_step(l_.dlg, [&] { makers = l_.db.manufacturers(l_.pick.clicked_chamber_id); });
     const QSignalBlocker quiet(combo_manu);
     combo_manu->clear();
+    if (!read) return;
     if (makers.empty()) {
         l_.dlg.msgbox(QLatin1String(no_cartridges_message), 48, window_title);
         combo_chamber->setFocus();
@@ -461,11 +454,7 @@ void frm_newr::combo_wt_init() {
     lbl_chrono->setEnabled(false);
     check_chrono->setEnabled(false);
     lbl_bullet->setEnabled(true);
-    try {
-        pick_rs_ = l_.db.cartridges(l_.pick.clicked_chamber_id);
-    } catch (const std::exception&) {
-        pick_rs_.clear();
-    }
+    if (!store_step(l_.dlg, [&] { pick_rs_ = l_.db.cartridges(l_.pick.clicked_chamber_id); })) pick_rs_.clear();
     const QSignalBlocker quiet(combo_wt);
     combo_wt->clear();
     const std::string maker = u(combo_manu->currentText());

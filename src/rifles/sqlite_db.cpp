@@ -36,6 +36,9 @@ sqlite_db::sqlite_db(const std::string& path) {
         throw db_error("cannot open " + path + " for writing");
     }
     sqlite3_extended_result_codes(db, 1);
+    // A brief lock by another program (a backup, a second copy of this one)
+    // is waited out; a longer one fails the statement.
+    sqlite3_busy_timeout(db, busy_timeout_ms);
     db_ = db;
 }
 
@@ -184,19 +187,21 @@ std::string sql_statement::get_text(int col) const {
 
 // ---- sql_transaction ------------------------------------------------------
 
-sql_transaction::sql_transaction(sqlite_db& db) : db_(db) {
-    db_.exec("BEGIN IMMEDIATE");
+sql_transaction::sql_transaction(sqlite_db& db)
+    : db_(db), nested_(sqlite3_get_autocommit(db.handle()) == 0) {
+    db_.exec(nested_ ? "SAVEPOINT inner_change" : "BEGIN IMMEDIATE");
 }
 
 sql_transaction::~sql_transaction() {
     if (!done_) {
         // Nothing useful can be done about a failed rollback in a destructor;
         // SQLite ends the transaction when the connection closes in any case.
-        sqlite3_exec(db_.handle(), "ROLLBACK", nullptr, nullptr, nullptr);
+        sqlite3_exec(db_.handle(), nested_ ? "ROLLBACK TO inner_change; RELEASE inner_change" : "ROLLBACK", nullptr,
+                     nullptr, nullptr);
     }
 }
 
 void sql_transaction::commit() {
-    db_.exec("COMMIT");
+    db_.exec(nested_ ? "RELEASE inner_change" : "COMMIT");
     done_ = true;
 }

@@ -22,6 +22,9 @@ public:
 // created: a missing file, or one that cannot be written, fails.
 class sqlite_db {
 public:
+    // How long a statement waits for a lock held by another connection.
+    static constexpr int busy_timeout_ms = 2000;
+
     explicit sqlite_db(const std::string& path);
     ~sqlite_db();
     sqlite_db(const sqlite_db&) = delete;
@@ -92,6 +95,9 @@ private:
 };
 
 // Opens a write transaction; the destructor rolls it back unless commit() ran.
+// Made while another transaction is open, it is a part of that one (a
+// savepoint): its commit keeps its changes for the outer commit, its rollback
+// undoes only them.
 class sql_transaction {
 public:
     explicit sql_transaction(sqlite_db& db);
@@ -102,6 +108,7 @@ public:
 
 private:
     sqlite_db& db_;
+    bool nested_ = false;
     bool done_ = false;
 };
 

@@ -158,7 +158,20 @@ public:
     void delete_chrono_rows(std::int32_t gun_ID);
 
 private:
+    friend class store_transaction;
     sqlite_db db_;
+};
+
+// Changes of the store written together: all of them or none. Made before
+// the first change and committed after the last; the store's operations run
+// meanwhile become part of it. Not committed, it undoes them.
+class store_transaction {
+public:
+    explicit store_transaction(store& s) : tx_(s.db_) {}
+    void commit() { tx_.commit(); }
+
+private:
+    sql_transaction tx_;
 };
 
 // Equality of two UTF-8 texts without regard to letter case (ASCII, Latin-1,

@@ -9,6 +9,7 @@
 #include "common/numtext.h"
 #include "mainwin/active_cart.h"
 #include "mainwin/results_area.h"
+#include "rifles/store_failure.h"
 #include "select_rifle_fixture.h"
 
 namespace {
@@ -433,6 +434,40 @@ TEST_F(active_window, NoToTheQuestionStoresNothing) {
     EXPECT_TRUE(g().lbl_bullet2->isEnabled());
     EXPECT_TRUE(s.db->chrono_rows(3).empty());
     EXPECT_EQ(s.ui.msg_answer, btn_no);
+}
+
+TEST_F(active_window, AReadingThatCannotBeStoredIsForgotten) {
+    // The chrono table cannot be written: a new row and a replaced one each
+    // end in one database box, the box unchecked and the lists free, and OK
+    // then uses what is stored.
+    const QString ask = "Chrono data exists for this gun and cartridge, from\r" +
+                        mainform::short_date(QDate(2025, 2, 1)) + ".  Do you want to replace it?";
+    load_alpha();
+    raw_db(db.path()).fail_writes("chrono");
+    for (const bool replace : {false, true}) {
+        SCOPED_TRACE(replace);
+        if (replace) {
+            raw_db(db.path()).allow_writes("chrono");
+            s.db->insert_chrono(chrono_row{3, 67, 2975, ymd(2025, 2, 1)});
+            raw_db(db.path()).fail_writes("chrono");
+        }
+        select("Hornady", eld_x_162);
+        d.expect_msg(question, 36, chrono_title, btn_yes);
+        d.expect_input(prompt, "3000", chrono_title);
+        if (replace) d.expect_msg(ask, 20, "Select Cartridge", btn_yes);
+        d.expect_msg_starting(store_failure_text, 16, "");
+        g().check_chrono2->click();
+        d.done();
+        EXPECT_FALSE(g().check_chrono2->isChecked());
+        EXPECT_TRUE(g().combo_manu2->isEnabled());
+        EXPECT_TRUE(g().combo_wt2->isEnabled());
+        EXPECT_EQ(s.db->chrono_rows(3).size(), replace ? 1u : 0u);
+
+        ok();
+        EXPECT_EQ(s.active.trial_mv, replace ? 2975 : 2940);
+        EXPECT_EQ(s.active.mv_measured, replace);
+        m->click("mnu_cartridge_clear");
+    }
 }
 
 TEST_F(active_window, UpdateChronoStoresTheNewRiflesVelocity) {

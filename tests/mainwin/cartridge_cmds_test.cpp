@@ -18,6 +18,7 @@
 #include "platform/settings_store.h"
 #include "rifles/add_cartridge.h"
 #include "rifles/store.h"
+#include "rifles/store_failure.h"
 #include "rifles/temp_db.h"
 
 namespace {
@@ -70,6 +71,27 @@ protected:
         QStringList out;
         for (int i = 0; i < c->count(); ++i) out << c->itemText(i);
         return out;
+    }
+    // A new 7mm Remington Magnum cartridge of this maker typed into the Add
+    // Cartridge window, ready to save: 150 gr. Match Hollow Point.
+    static void type_cartridge(add_cartridge& w, const QString& maker) {
+        auto* c1 = w.findChild<QComboBox*>("Combo1");
+        const int i = c1->findData(49);
+        c1->setCurrentIndex(i);
+        emit c1->activated(i);
+        auto* c2 = w.findChild<QComboBox*>("Combo2");
+        c2->setEditText(maker);
+        QTest::keyClick(c2, Qt::Key_Return);
+        auto enter = [&](int n, const QString& t) {
+            auto* b = w.findChild<QLineEdit*>(QStringLiteral("Text%1").arg(n));
+            b->setText(t);
+            QTest::keyClick(b, Qt::Key_Return);
+        };
+        enter(1, "150");
+        enter(2, "Match");
+        enter(3, "Hollow Point");
+        enter(4, "2950");
+        enter(5, ".45");
     }
     // Cartridge > Delete, then chamber, maker and line.
     void pick(const QString& chamber, const QString& maker, const QString& line) {
@@ -262,23 +284,7 @@ TEST_F(CartridgeCommands, AddedCartridgeCanBeDeletedAndTheWindowsValuesLastTheRu
         at = w.pos();
         EXPECT_TRUE(w.isModal());
         EXPECT_EQ(w.windowTitle(), "Add Cartridge");
-        auto* c1 = w.findChild<QComboBox*>("Combo1");
-        const int i = c1->findData(49);
-        c1->setCurrentIndex(i);
-        emit c1->activated(i);
-        auto* c2 = w.findChild<QComboBox*>("Combo2");
-        c2->setEditText("Acme");
-        QTest::keyClick(c2, Qt::Key_Return);
-        auto enter = [&](int n, const QString& t) {
-            auto* b = w.findChild<QLineEdit*>(QStringLiteral("Text%1").arg(n));
-            b->setText(t);
-            QTest::keyClick(b, Qt::Key_Return);
-        };
-        enter(1, "150");
-        enter(2, "Match");
-        enter(3, "Hollow Point");
-        enter(4, "2950");
-        enter(5, ".45");
+        type_cartridge(w, "Acme");
         w.findChild<QPushButton*>("btn_save")->click();
         w.findChild<QPushButton*>("btn_exit")->click();
     };
@@ -296,6 +302,41 @@ TEST_F(CartridgeCommands, AddedCartridgeCanBeDeletedAndTheWindowsValuesLastTheRu
     g->btn_delete_DELETE->click();
     d.done();
     EXPECT_FALSE(s.db->load_cartridge(k));
+}
+
+TEST_F(CartridgeCommands, CartridgeChangesThatCannotBeStoredChangeNothing) {
+    // The cartridge table cannot be written: SAVE in Add Cartridge and DELETE
+    // each end in one database box; no row comes or goes, SAVE is still
+    // offered and the cartridge is still listed.
+    const std::int32_t k = add(49, "Acme", 150, "Match", "Hollow Point");
+    raw_db raw(db.path());
+    const long long rows = raw.number("SELECT COUNT(*) FROM cartridge");
+    raw.fail_writes("cartridge");
+
+    bool save_offered = false;
+    g->on_add_window_shown = [&](add_cartridge& w) {
+        type_cartridge(w, "Zenith");
+        auto* save = w.findChild<QPushButton*>("btn_save");
+        d.expect_msg_starting(store_failure_text, 16, "");
+        save->click();
+        d.done();
+        save_offered = save->isEnabled();
+        w.findChild<QPushButton*>("btn_exit")->click();
+    };
+    m->click("mnu_edit_add_cartridge");
+    EXPECT_TRUE(save_offered);
+    EXPECT_EQ(raw.number("SELECT COUNT(*) FROM cartridge"), rows);
+
+    const QString line = "150 gr. Match Hollow Point";
+    pick("7mm Remington Magnum", "Acme", line);
+    d.expect_msg("Do you want to FOREVER delete this cartridge?", 36, del, btn_yes);
+    d.expect_msg_starting(store_failure_text, 16, "");
+    g->btn_delete_DELETE->click();
+    d.done();
+    EXPECT_TRUE(s.db->load_cartridge(k));
+    EXPECT_FALSE(g->frm_delete_cartridge->isHidden());
+    EXPECT_EQ(g->combo_delete_bullet->currentText(), line);
+    EXPECT_EQ(raw.number("SELECT COUNT(*) FROM cartridge"), rows);
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "mainwin/elev_clicks.h"
 #include "mainwin/new_rifle.h"
 #include "rifles/newrifle_window.h"
+#include "rifles/store_failure.h"
 #include "select_rifle_fixture.h"
 
 namespace {
@@ -251,6 +252,31 @@ TEST_F(new_rifle_window, NoStoresNothingAndKeepsTheLastRifle) {
     EXPECT_FALSE(m->action("mnu_edit_rifle")->isEnabled());
     EXPECT_EQ(s.settings.last_rifle, "Alpha");
     EXPECT_EQ(s.settings.last_rifle_id, 3);
+}
+
+TEST_F(new_rifle_window, ARifleOrItsReadingThatCannotBeStoredLeavesNeitherRow) {
+    // Yes to "add this rifle" with a chronograph reading, while the rifle
+    // table or the chrono table cannot be written: one database box, no row
+    // in either table, and the window as after No.
+    add(rifle("Alpha", 3));
+    want.reading = "3000";
+    for (const char* table : {"rifle", "chrono"}) {
+        SCOPED_TRACE(table);
+        raw_db(db.path()).fail_writes(table);
+        choose("Alpha");
+        d.expect_input(name_prompt, "Chrono Seven", "Rifle Name");
+        expect_reading();
+        d.expect_msg(add_question, 52, "Add New Rifle", btn_yes);
+        d.expect_msg_starting(store_failure_text, 16, "");
+        m->click("mnu_newrifle");
+        d.done();
+        EXPECT_EQ(count("SELECT COUNT(*) FROM rifle"), 2);
+        EXPECT_EQ(count("SELECT COUNT(*) FROM chrono"), 0);
+        EXPECT_FALSE(m->summary_box()->isVisibleTo(m.get()));
+        EXPECT_EQ(s.settings.last_rifle, "Alpha");
+        EXPECT_EQ(s.settings.last_rifle_id, 3);
+        raw_db(db.path()).allow_writes(table);
+    }
 }
 
 TEST_F(new_rifle_window, RangeTooFarForTheCartridgeStoresNothing) {

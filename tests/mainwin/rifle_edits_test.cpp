@@ -13,6 +13,7 @@
 #include "mainwin/active_cart.h"
 #include "mainwin/rifle_edits.h"
 #include "rifles/newrifle_window.h"
+#include "rifles/store_failure.h"
 #include "select_rifle_fixture.h"
 
 namespace {
@@ -482,4 +483,71 @@ TEST_F(edits_window, ApplyThatCannotBeSolvedIsAbandoned) {
     EXPECT_TRUE(g().btn_range2_cancel->isEnabled());
     g().btn_range2_cancel->click();
     EXPECT_FALSE(s.ui.panel_open);
+}
+
+// ---- a zero that cannot be stored ----------------------------------------------------------
+
+TEST_F(edits_window, AZeroThatCannotBeStoredLeavesTheStoredRifleShown) {
+    // The rifle's row cannot be written: a new range, a new height with its
+    // range and an applied cartridge with its range each end in one database
+    // box, and the window shows the rifle as it is stored. The applied
+    // cartridge and the zero go in together: when only the second write
+    // fails, the first is undone.
+    enum class edit { range, height, apply };
+    const char* const every_update = "BEFORE UPDATE ON rifle";
+    const char* const save_only = "BEFORE UPDATE OF Name ON rifle";
+    const std::pair<edit, const char*> rows[] = {
+        {edit::range, every_update}, {edit::height, every_update}, {edit::apply, every_update}, {edit::apply, save_only}};
+    for (const auto& [e, when] : rows) {
+        SCOPED_TRACE(std::to_string(static_cast<int>(e)) + " " + when);
+        raw_db(db.path()).exec(std::string("CREATE TRIGGER refuse ") + when +
+                               " BEGIN SELECT RAISE(ABORT, 'write refused for the test'); END");
+        choose("Alpha");
+        if (e == edit::apply) make_active("Hornady", " 162gr. Precision Hunter ELD-X");
+        const rifle_def before = s.rifle;
+        auto texts = [this] {
+            QStringList t{m->summary_box()->title()};
+            for (const QLabel* l : m->summary_box()->findChildren<QLabel*>()) t << l->text();
+            return t;
+        };
+        const QStringList shown_before = texts();
+        if (e == edit::range) m->click("mnu_edit_rifle_sightin");
+        if (e == edit::height) {
+            m->click("mnu_edit_rifle_scope");
+            type(g().text_edit_scope, "2.35");
+            d.expect_msg(scope_question, 49, "Edit Scope Height", btn_ok);
+            g().btn_edit_scope_height_ok->click();
+        }
+        if (e == edit::apply) {
+            d.expect_msg(apply_question, 49, "Apply Active Cartridge", btn_ok);
+            m->click("mnu_edit_rifle_active");
+        }
+        type(g().txt_range2, "300");
+        d.expect_msg_starting(store_failure_text, 16, "");
+        g().btn_range2_OK->click();
+        d.done();
+
+        const rifle_def& r = s.rifle;
+        EXPECT_EQ(r.scope_height, before.scope_height);
+        EXPECT_EQ(r.zero_range, before.zero_range);
+        EXPECT_EQ(r.zero_angle, before.zero_angle);
+        EXPECT_EQ(r.zero_date, before.zero_date);
+        EXPECT_EQ(r.zero_temp, before.zero_temp);
+        EXPECT_EQ(r.rifle_mv, before.rifle_mv);
+        EXPECT_EQ(r.rifle_bc, before.rifle_bc);
+        EXPECT_EQ(r.rifle_cart_id, before.rifle_cart_id);
+        EXPECT_EQ(texts(), shown_before);
+        EXPECT_EQ(s.ui.apply_pending, 0);
+        EXPECT_EQ(g().frm_range2->title(), "Edit Sight-in Range");
+        EXPECT_TRUE(g().btn_range2_cancel->isEnabled());
+        EXPECT_FALSE(shown(g().frm_range2));
+        EXPECT_FALSE(s.ui.panel_open);
+        const rifle_row row = stored();
+        EXPECT_EQ(row.scope, 1.5f);
+        EXPECT_EQ(row.Z_yards, 200);
+        EXPECT_EQ(row.theta, 0.0021);
+        EXPECT_EQ(row.z_date, ymd(2024, 5, 17));
+        EXPECT_EQ(row.cart_ID, 27);
+        raw_db(db.path()).exec("DROP TRIGGER refuse");
+    }
 }

@@ -11,6 +11,7 @@
 #include "mainwin/prefs.h"
 #include "mainwin/results_area.h"
 #include "mainwin/rifle_manage.h"
+#include "rifles/store_failure.h"
 #include "select_rifle_fixture.h"
 
 namespace {
@@ -205,4 +206,86 @@ TEST_F(rifle_manage_window, ActiveCartridgeAndClosedLockRefuse) {
     d.expect_msg(forever_question.arg("Alpha"), 20, "Delete Rifle", btn_yes);
     m->click("mnu_file_delete");
     EXPECT_FALSE(rifle_stored(50));
+}
+
+// ---- rows that cannot be written or read ---------------------------------------
+
+TEST_F(rifle_manage_window, RenameOrDeleteThatCannotBeStoredKeepsTheStoredRifle) {
+    // One database box each; the rifle, its chrono rows, the summary box and
+    // the last-rifle memory stay as stored.
+    enum class command { rename, delete_asked, delete_with_chrono };
+    struct row {
+        command c;
+        const char* current;  // Alpha (50) has no chrono rows, Bravo (51) one
+        const char* before;
+        std::int32_t id;
+    };
+    add_chrono(51, 27, 3050);
+    raw_db(db.path()).fail_writes("rifle");
+    const row rows[] = {{command::rename, "Bravo", "Alpha", 51},
+                        {command::delete_asked, "Alpha", "Bravo", 50},
+                        {command::delete_with_chrono, "Bravo", "Alpha", 51}};
+    for (const row& r : rows) {
+        SCOPED_TRACE(static_cast<int>(r.c));
+        const QString current = QString::fromLatin1(r.current);
+        choose(r.before);
+        choose(current);
+        if (r.c == command::rename) {
+            d.expect_input("Enter name you want to give this rifle", "Charlie", "Rifle Name");
+            d.expect_msg_starting(store_failure_text, 16, "");
+            m->click("mnu_edit_rifle_name");
+        } else if (r.c == command::delete_asked) {
+            d.expect_msg(forever_question.arg(current), 20, "Delete Rifle", btn_yes);
+            d.expect_msg_starting(store_failure_text, 16, "");
+            m->click("mnu_file_delete");
+        } else {
+            m->click("mnu_file_delete");
+            d.expect_msg_starting(store_failure_text, 16, "");
+            g().btn_chrono_delete_OK_button->click();
+        }
+        d.done();
+        EXPECT_EQ(m->summary_box()->title(), current);
+        EXPECT_FALSE(m->summary_box()->isHidden());
+        EXPECT_EQ(s.rifle.rifle_name, r.current);
+        EXPECT_EQ(s.settings.last_rifle, current);
+        EXPECT_EQ(s.settings.prev_rifle, QString::fromLatin1(r.before));
+        EXPECT_EQ(s.db->load_rifle(r.id)->Name, r.current);
+        EXPECT_EQ(s.db->chrono_rows(51).size(), 1u);
+        EXPECT_FALSE(s.ui.chrono_loss_ok);
+        EXPECT_FALSE(s.ui.panel_open);
+    }
+}
+
+TEST_F(rifle_manage_window, RenameUnderAnotherProgramsLock) {
+    // A lock let go within the busy timeout only delays the rename; one held
+    // past it fails the name look-up (no reading) or the write (no writing).
+    struct row {
+        const char* kind;
+        std::optional<std::chrono::milliseconds> hold;  // none: held past the timeout
+        const char* failing;                              // the statement that fails, or nullptr
+    };
+    const row rows[] = {{"IMMEDIATE", std::chrono::milliseconds(300), nullptr},
+                        {"IMMEDIATE", std::nullopt, "BEGIN IMMEDIATE"},
+                        {"EXCLUSIVE", std::nullopt, "SELECT Name FROM rifle"}};
+    const QString names[] = {"Charlie", "Delta", "Echo"};
+    choose("Bravo");
+    for (std::size_t i = 0; i < std::size(rows); ++i) {
+        const row& r = rows[i];
+        SCOPED_TRACE(i);
+        const std::string before = s.rifle.rifle_name;
+        {
+            held_lock lock(db.path(), r.kind, r.hold);
+            d.expect_input("Enter name you want to give this rifle", names[i], "Rifle Name");
+            if (r.failing) d.expect_msg_starting(store_failure_text, 16, "");
+            m->click("mnu_edit_rifle_name");
+        }
+        d.done();
+        if (r.failing) {
+            EXPECT_TRUE(d.shown().back().text.contains(QLatin1String(r.failing)));
+        }
+        const std::string now = r.failing ? before : names[i].toStdString();
+        EXPECT_EQ(s.rifle.rifle_name, now);
+        EXPECT_EQ(m->summary_box()->title().toStdString(), now);
+        EXPECT_EQ(s.db->load_rifle(51)->Name, now);
+    }
 }

@@ -5,6 +5,7 @@
 #include <QLineEdit>
 
 #include "ballistic/compensation.h"
+#include "rifles/store_failure.h"
 #include "select_rifle_fixture.h"
 
 namespace {
@@ -285,4 +286,53 @@ TEST_F(rifle_window, LoadingARifleResetsElevationAndClicks) {
     EXPECT_EQ(s.calc.elev_degrees, 0);
     EXPECT_EQ(s.clicks.scope_offset, 0);
     EXPECT_TRUE(sentence->isHidden());
+}
+
+TEST_F(rifle_window, LookUpsThatCannotBeReadShowOneBoxAndChangeNothing) {
+    // A table that cannot be read (gone from the file) ends each command that
+    // looks in it in one database box: no frame is left open, and the rifle
+    // shown, its summary and the last-rifle memory stay.
+    add(rifle("Alpha", 3));
+    add(rifle("Bravo", 4));
+    struct row {
+        const char* what;
+        const char* table;
+        std::function<void()> run;
+    };
+    const row rows[] = {
+        {"Select Rifle list", "rifle", [this] { m->click("mnu_selectrifle"); }},
+        {"Select Rifle OK", "cartridge",
+         [this] {
+             list()->setCurrentIndex(list()->findText("Bravo"));
+             sel().sel_rifle_OK_button->click();
+             sel().btn_sel_rifle_cancel_button->click();
+         }},
+        {"New Rifle key", "rifle", [this] { m->click("mnu_newrifle"); }},
+        {"Delete Rifle's chrono rows", "chrono", [this] { m->click("mnu_file_delete"); }},
+        {"Select Cartridge", "cartridge", [this] { m->click("mnu_cartridge_select"); }},
+        {"Delete Cartridge", "chamber", [this] { m->click("mnu_edit_delete_cartridge"); }},
+        {"last rifle", "rifle", [this] { sel().select_last(); }},
+    };
+    for (const row& r : rows) {
+        SCOPED_TRACE(r.what);
+        choose("Bravo");
+        choose("Alpha");
+        if (std::string_view(r.what) == "Select Rifle OK") m->click("mnu_selectrifle");
+        raw_db(db.path()).exec(std::string("ALTER TABLE ") + r.table + " RENAME TO gone");
+        d.expect_msg_starting(store_failure_text, 16, "");
+        r.run();
+        d.done();
+        raw_db(db.path()).exec(std::string("ALTER TABLE gone RENAME TO ") + r.table);
+        EXPECT_FALSE(s.ui.panel_open);
+        EXPECT_EQ(s.settings.last_rifle, "Alpha");
+        EXPECT_EQ(s.settings.prev_rifle, "Bravo");
+        if (std::string_view(r.what) == "last rifle") {
+            // As for a rifle that is not stored, no rifle is current.
+            EXPECT_TRUE(m->summary_box()->isHidden());
+            continue;
+        }
+        EXPECT_FALSE(m->summary_box()->isHidden());
+        EXPECT_EQ(m->summary_box()->title(), "Alpha");
+        EXPECT_EQ(s.rifle.rifle_id, 3);
+    }
 }

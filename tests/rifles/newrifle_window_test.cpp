@@ -21,6 +21,7 @@
 #include "platform/twips.h"
 #include "rifles/newrifle_window.h"
 #include "rifles/store.h"
+#include "rifles/store_failure.h"
 #include "temp_db.h"
 
 namespace {
@@ -431,6 +432,41 @@ TEST_F(NewRifleWindow, CancelExitOrCloseAtAnyStepHandsNothingBack) {
 TEST_F(NewRifleWindow, HelpAskedThroughTheCallback) {
     w->mnu_help->trigger();
     EXPECT_EQ(helps, 1);
+}
+
+TEST_F(NewRifleWindow, ListsThatCannotBeReadShowOneBoxAndStayEmpty) {
+    // The table a list is read from is gone from the file when the list is
+    // filled: one database box, an empty list, and no further message.
+    struct row {
+        const char* table;
+        std::function<void()> before;  // the steps up to the list's step
+        std::function<void()> fill;    // the step that fills it
+        QComboBox* frm_newr::*list;
+    };
+    const row rows[] = {
+        {"chamber", [] {}, [this] { to_chamber(); }, &frm_newr::combo_chamber},
+        {"cartridge", [this] { to_chamber(); }, [this] { choose(w->combo_chamber, "7mm Remington Magnum"); },
+         &frm_newr::combo_manu},
+        {"cartridge",
+         [this] {
+             to_chamber();
+             choose(w->combo_chamber, "7mm Remington Magnum");
+             w->combo_manu_got_focus();
+         },
+         [this] { choose(w->combo_manu, "Winchester"); }, &frm_newr::combo_wt},
+    };
+    for (const row& r : rows) {
+        w = std::make_unique<frm_newr>(frm_newr::links{*db, d, pick, active, rifle, [this] { ++helps; }});
+        QComboBox* list = (*w).*r.list;
+        SCOPED_TRACE(list->objectName().toStdString());
+        r.before();
+        raw_db(tdb.path()).exec(std::string("ALTER TABLE ") + r.table + " RENAME TO gone");
+        d.expect_msg_starting(store_failure_text, 16, "");
+        r.fill();
+        d.done();
+        raw_db(tdb.path()).exec(std::string("ALTER TABLE gone RENAME TO ") + r.table);
+        EXPECT_EQ(list->count(), 0);
+    }
 }
 
 }  // namespace

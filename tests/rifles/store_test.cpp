@@ -515,6 +515,74 @@ TEST(StoreChanges, FailedCartridgeInsertLeavesNoRow) {
     EXPECT_TRUE(s.load_rifle(3));
 }
 
+TEST(StoreChanges, ChangesWrittenTogetherAreAllOrNothing) {
+    // A rifle and its first chrono row in one transaction, with each step
+    // failing in turn, then neither failing.
+    struct row {
+        const char* failing;  // the table whose writes fail, or nullptr
+        bool stored;
+    };
+    const row rows[] = {{"rifle", false}, {"chrono", false}, {nullptr, true}};
+    for (const row& r : rows) {
+        SCOPED_TRACE(r.failing ? r.failing : "none");
+        temp_db db;
+        store s(db.path());
+        if (r.failing) raw_db(db.path()).fail_writes(r.failing);
+        bool failed = false;
+        try {
+            store_transaction tx(s);
+            s.insert_rifle(sample_rifle(3, "Three"));
+            s.insert_chrono({3, 27, 3050, ymd(2024, 1, 2)});
+            tx.commit();
+        } catch (const db_error&) {
+            failed = true;
+        }
+        EXPECT_EQ(failed, !r.stored);
+        EXPECT_EQ(s.load_rifle(3).has_value(), r.stored);
+        EXPECT_EQ(s.chrono_rows(3).size(), r.stored ? 1u : 0u);
+        // No transaction is left open: another connection can write.
+        EXPECT_NO_THROW(raw_db(db.path()).exec("BEGIN IMMEDIATE; COMMIT"));
+    }
+}
+
+TEST(StoreChanges, APartOfATransactionThatFailsUndoesOnlyItself) {
+    temp_db db;
+    store s(db.path());
+    raw_db(db.path()).fail_writes("chrono");
+    store_transaction tx(s);
+    s.insert_rifle(sample_rifle(3, "Three"));
+    EXPECT_THROW(s.insert_chrono({3, 27, 3050, ymd(2024, 1, 2)}), db_error);
+    tx.commit();
+    EXPECT_TRUE(s.load_rifle(3));
+    EXPECT_TRUE(s.chrono_rows(3).empty());
+}
+
+TEST(StoreLocks, ABriefLockIsWaitedOutALongOneFails) {
+    // Another program holds a lock on the file while a rifle is saved and
+    // read: a lock let go within the busy timeout only delays the change.
+    struct row {
+        const char* kind;
+        std::optional<chr::milliseconds> hold;  // none: held past the timeout
+        bool written;
+    };
+    const row rows[] = {{"IMMEDIATE", 300ms, true}, {"EXCLUSIVE", 300ms, true}, {"IMMEDIATE", std::nullopt, false}};
+    for (const row& r : rows) {
+        SCOPED_TRACE(std::string(r.kind) + (r.hold ? " let go" : " held"));
+        temp_db db;
+        store s(db.path());
+        s.insert_rifle(sample_rifle(3, "Three"));
+        const rifle_zero z{"Renamed", 2.25f, 80, 28.5, 0.0021, ymd(2024, 6, 1), 300};
+        {
+            held_lock lock(db.path(), r.kind, r.hold);
+            if (r.written)
+                EXPECT_NO_THROW(s.save_rifle(3, z));
+            else
+                EXPECT_THROW(s.save_rifle(3, z), db_error);
+        }
+        EXPECT_EQ(s.load_rifle(3)->Name, r.written ? "Renamed" : "Three");
+    }
+}
+
 TEST(StoreChanges, EachChangeIsWrittenAtOnce) {
     temp_db db;
     store s(db.path());

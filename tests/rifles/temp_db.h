@@ -5,10 +5,16 @@
 #include <sqlite3.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <condition_variable>
 #include <cstdlib>
 #include <filesystem>
+#include <future>
+#include <mutex>
+#include <optional>
 #include <stdexcept>
 #include <string>
+#include <thread>
 
 // A fresh, unique, not yet existing path in the temporary folder.
 inline std::filesystem::path unique_temp_path(const std::string& suffix) {
@@ -72,7 +78,72 @@ public:
         return out;
     }
     long long number(const std::string& sql) { return std::atoll(text(sql).c_str()); }
+    sqlite3* handle() const { return db_; }
+    // Makes every insert, update and delete of a table fail, as on a file
+    // that cannot be written, while reads still work.
+    void fail_writes(const std::string& table) {
+        for (const char* op : {"INSERT", "UPDATE", "DELETE"})
+            exec(std::string("CREATE TRIGGER refuse_") + op + "_" + table + " BEFORE " + op + " ON " + table +
+                 " BEGIN SELECT RAISE(ABORT, 'write refused for the test'); END");
+    }
+    // Undoes fail_writes.
+    void allow_writes(const std::string& table) {
+        for (const char* op : {"INSERT", "UPDATE", "DELETE"})
+            exec(std::string("DROP TRIGGER refuse_") + op + "_" + table);
+    }
 
 private:
     sqlite3* db_ = nullptr;
+};
+
+// A second program holding a lock on a database file from its own thread:
+// "IMMEDIATE" keeps others from writing, "EXCLUSIVE" from reading too. The
+// lock is taken when the constructor returns and let go after `hold`, or when
+// the object goes.
+class held_lock {
+public:
+    explicit held_lock(const std::string& path, const char* kind = "IMMEDIATE",
+                       std::optional<std::chrono::milliseconds> hold = std::nullopt) {
+        std::promise<void> taken;
+        auto ready = taken.get_future();
+        thread_ = std::thread([this, path, kind, hold, taken = std::move(taken)]() mutable {
+            std::optional<raw_db> db;
+            try {
+                db.emplace(path);
+                db->exec(std::string("BEGIN ") + kind);
+            } catch (...) {
+                taken.set_exception(std::current_exception());
+                return;
+            }
+            taken.set_value();
+            std::unique_lock<std::mutex> lock(mutex_);
+            if (hold)
+                released_.wait_for(lock, *hold, [this] { return release_; });
+            else
+                released_.wait(lock, [this] { return release_; });
+            sqlite3_exec(db->handle(), "ROLLBACK", nullptr, nullptr, nullptr);
+        });
+        try {
+            ready.get();
+        } catch (...) {
+            thread_.join();
+            throw;
+        }
+    }
+    ~held_lock() {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            release_ = true;
+        }
+        released_.notify_all();
+        thread_.join();
+    }
+    held_lock(const held_lock&) = delete;
+    held_lock& operator=(const held_lock&) = delete;
+
+private:
+    std::mutex mutex_;
+    std::condition_variable released_;
+    bool release_ = false;
+    std::thread thread_;
 };

@@ -1,0 +1,50 @@
+#pragma once
+// What the main window shows of the current rifle, kept while a command
+// changes it ahead of writing its row: unless the command commits after a
+// successful write, the rifle, the active cartridge, the last-rifle memory and
+// the summary box go back to what they were, so the window never shows what
+// was not stored.
+
+#include <QPalette>
+#include <QPointer>
+#include <QSize>
+#include <QString>
+#include <cstdint>
+#include <vector>
+
+#include "common/rifle.h"
+
+class QLabel;
+class mainform;
+
+class shown_rifle_guard {
+public:
+    explicit shown_rifle_guard(mainform& m);
+    ~shown_rifle_guard();
+    shown_rifle_guard(const shown_rifle_guard&) = delete;
+    shown_rifle_guard& operator=(const shown_rifle_guard&) = delete;
+
+    // The rows are written: what is shown now stays.
+    void commit() { done_ = true; }
+    // Puts back what was shown, now, once (the destructor does it otherwise).
+    void restore();
+
+private:
+    struct line {
+        QPointer<QLabel> label;
+        QString text;
+        QPalette palette;
+        QSize size;
+        bool enabled = true;
+    };
+    mainform& m_;
+    rifle_def rifle_;
+    active_cart active_;
+    QString last_rifle_, prev_rifle_;
+    double last_rifle_id_ = 0;
+    std::int32_t prev_rifle_id_ = 0;
+    QString title_;
+    bool shown_ = false;
+    std::vector<line> lines_;
+    bool done_ = false;
+};

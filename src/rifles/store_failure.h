@@ -1,0 +1,29 @@
+#pragma once
+// A read or write of the store that fails inside a command ends the command in
+// one critical box, through the window's dialogs, so that the user always
+// learns that nothing was stored.
+
+#include <utility>
+
+#include "platform/dialogs.h"
+#include "rifles/sqlite_db.h"
+
+// The fixed text of that box.
+inline constexpr const char* store_failure_text =
+    "The database velko.mdb could not be read or written, so the command was not completed.";
+
+// The box of a database failure: the fixed text and the failure's detail.
+void report_store_failure(dialogs& dlg, const db_error& e);
+
+// Runs one step of reads and writes of the store. A db_error ends it in the
+// box above and false; true when the step ran to its end.
+template <class Step>
+[[nodiscard]] bool store_step(dialogs& dlg, Step&& step) {
+    try {
+        std::forward<Step>(step)();
+        return true;
+    } catch (const db_error& e) {
+        report_store_failure(dlg, e);
+        return false;
+    }
+}
