@@ -24,6 +24,7 @@
 #include "platform/dialogs.h"
 #include "platform/help_viewer.h"
 #include "platform/pointer.h"
+#include "platform/text_box.h"
 #include "platform/twips.h"
 #include "rifles/store.h"
 
@@ -694,8 +695,7 @@ void add_cartridge::velocity_check() {
         const QString text = QStringLiteral("Muzzle velocity must be") + qs(str_int(1000)) + QStringLiteral("-") +
                              qs(str_int(4200)) + QStringLiteral(" f/s.");
         if (msg(text, 53, title) == btn_retry) {
-            text_[4]->selectAll();
-            focus(text_[4]);
+            select_for_retyping(text_[4]);
             st.mv_left = false;
         } else {
             set_enabled(text_[5], false);
@@ -870,8 +870,7 @@ void add_cartridge::range1_check() {
     }
     if (msg(QStringLiteral("Range must be 50-400 yards."), 53, calc_title) == btn_retry) {
         text_[6]->setText(QStringLiteral("200"));
-        focus(text_[6]);
-        text_[6]->selectAll();
+        select_for_retyping(text_[6]);
     } else {
         hide_calc_frame();
         frm_bc_->show();
@@ -899,7 +898,9 @@ void add_cartridge::vel1_check() {
     const QString text =
         QStringLiteral("Velocity must be above") + qs(str_int(1000)) + QStringLiteral(" f/s, and less than mv.");
     if (msg(text, 53, calc_title) == btn_retry) {
-        text_[8]->selectAll();
+        // Back in the box with the refused value selected, also when the check
+        // ran as the focus went on to OK.
+        select_for_retyping(text_[8]);
     } else {
         text_[8]->clear();
         hide_calc_frame();

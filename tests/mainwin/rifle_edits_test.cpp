@@ -1,6 +1,7 @@
 // Edit > Rifle > Scope Height, Sight-in and Apply Active: the two frames, their
 // checks, the new zero solve, the rows written, and what a failed solve leaves.
 #include <QAction>
+#include <QApplication>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTimer>
@@ -232,6 +233,36 @@ TEST_F(edits_window, RangeChecks) {
     EXPECT_FALSE(s.ui.panel_open);
     EXPECT_TRUE(g().txt_range2->text().isEmpty());
     EXPECT_EQ(stored().Z_yards, 200);
+}
+
+// A box left by Tab with a refused value keeps the focus with its text
+// selected, as after Enter: what is typed next replaces it.
+TEST_F(edits_window, RefusedBoxLeftByTabIsSelectedForRetyping) {
+    m->show();
+    m->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(m.get()));
+    struct row {
+        const char* command;
+        QLineEdit* box;
+        const QString& message;
+        QPushButton* cancel;
+    } rows[] = {{"mnu_edit_rifle_scope", g().text_edit_scope, scope_msg, g().btn_edit_scope_height_cancel},
+                {"mnu_edit_rifle_sightin", g().txt_range2, range_msg, g().btn_range2_cancel}};
+    for (const row& r : rows) {
+        m->click(r.command);
+        r.box->setFocus(Qt::MouseFocusReason);
+        r.box->clear();
+        QTest::keyClicks(r.box, "abc");
+        d.expect_msg(r.message, 48, "New Rifle");
+        QTest::keyClick(r.box, Qt::Key_Tab);
+        QCoreApplication::processEvents();
+        d.done();
+        EXPECT_TRUE(r.box->hasFocus()) << r.command;
+        EXPECT_EQ(r.box->selectedText(), "abc") << r.command;
+        QTest::keyClicks(QApplication::focusWidget(), "2");
+        EXPECT_EQ(r.box->text(), "2") << r.command;
+        r.cancel->click();
+    }
 }
 
 TEST_F(edits_window, FractionalRangeIsSolvedAndStoredInWholeYards) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
@@ -327,6 +328,33 @@ TEST_F(NewRifleWindow, RangeOkRefusesARangeThatFailedItsCheck) {
     d.expect_msg(range_msg, 48, "New Rifle");
     w->btn_range_ok->click();
     EXPECT_FALSE(w->btn_ok->isEnabled());
+}
+
+// A box left by Tab with a refused value keeps the focus with its text
+// selected, as after Enter: what is typed next replaces it.
+TEST_F(NewRifleWindow, RefusedBoxLeftByTabIsSelectedForRetyping) {
+    w->show();
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+    struct row {
+        QLineEdit* box;
+        const QString& message;
+        bool in_range_step;
+    } rows[] = {{w->txt_scope, scope_msg, false}, {w->txt_range, range_msg, true}};
+    for (const row& r : rows) {
+        if (r.in_range_step) to_range();
+        r.box->setFocus(Qt::MouseFocusReason);
+        r.box->clear();
+        QTest::keyClicks(r.box, "abc");
+        d.expect_msg(r.message, 48, "New Rifle");
+        QTest::keyClick(r.box, Qt::Key_Tab);
+        QCoreApplication::processEvents();
+        d.done();
+        EXPECT_TRUE(r.box->hasFocus()) << r.message.toStdString();
+        EXPECT_EQ(r.box->selectedText(), "abc") << r.message.toStdString();
+        QTest::keyClicks(QApplication::focusWidget(), "7");
+        EXPECT_EQ(r.box->text(), "7") << r.message.toStdString();
+    }
 }
 
 // ---- chronograph ----------------------------------------------------------------------
