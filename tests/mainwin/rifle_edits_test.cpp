@@ -1,7 +1,6 @@
 // Edit > Rifle > Scope Height, Sight-in and Apply Active: the two frames, their
 // checks, the new zero solve, the rows written, and what a failed solve leaves.
 #include <QAction>
-#include <QApplication>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTimer>
@@ -14,6 +13,7 @@
 #include "mainwin/active_cart.h"
 #include "mainwin/rifle_edits.h"
 #include "rifles/newrifle_window.h"
+#include "../refused_leave.h"
 #include "select_rifle_fixture.h"
 
 namespace {
@@ -251,16 +251,7 @@ TEST_F(edits_window, RefusedBoxLeftByTabIsSelectedForRetyping) {
     for (const row& r : rows) {
         m->click(r.command);
         r.box->setFocus(Qt::MouseFocusReason);
-        r.box->clear();
-        QTest::keyClicks(r.box, "abc");
-        d.expect_msg(r.message, 48, "New Rifle");
-        QTest::keyClick(r.box, Qt::Key_Tab);
-        QCoreApplication::processEvents();
-        d.done();
-        EXPECT_TRUE(r.box->hasFocus()) << r.command;
-        EXPECT_EQ(r.box->selectedText(), "abc") << r.command;
-        QTest::keyClicks(QApplication::focusWidget(), "2");
-        EXPECT_EQ(r.box->text(), "2") << r.command;
+        expect_refused_leave_selects(r.box, d, "abc", r.message, 48, "New Rifle", btn_ok, "abc");
         r.cancel->click();
     }
 }

@@ -13,6 +13,7 @@
 #include <cmath>
 
 #include "common/numtext.h"
+#include "../refused_leave.h"
 #include "platform/pointer.h"
 #include "platform/scripted_dialogs.h"
 #include "rifles/add_cartridge.h"
@@ -772,15 +773,7 @@ TEST_F(BcCalculatorWindow, RefusedBoxLeftByTabIsSelectedForRetyping) {
         if (r.box >= 6) open_calc();
         if (r.box == 8) enter(6, "200");
         ASSERT_TRUE(text(r.box)->hasFocus());
-        text(r.box)->setText(r.typed);
-        d.expect_msg(r.message, 53, r.box_title, btn_retry);
-        QTest::keyClick(text(r.box), Qt::Key_Tab);
-        QCoreApplication::processEvents();
-        d.done();
-        EXPECT_TRUE(text(r.box)->hasFocus());
-        EXPECT_EQ(text(r.box)->selectedText(), r.selected);
-        QTest::keyClicks(QApplication::focusWidget(), "3");
-        EXPECT_EQ(text(r.box)->text(), "3");
+        expect_refused_leave_selects(text(r.box), d, r.typed, r.message, 53, r.box_title, btn_retry, r.selected);
     }
 }
 

@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
-#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
@@ -18,6 +17,7 @@
 #include <initializer_list>
 #include <memory>
 
+#include "../refused_leave.h"
 #include "platform/scripted_dialogs.h"
 #include "platform/twips.h"
 #include "rifles/newrifle_window.h"
@@ -344,16 +344,7 @@ TEST_F(NewRifleWindow, RefusedBoxLeftByTabIsSelectedForRetyping) {
     for (const row& r : rows) {
         if (r.in_range_step) to_range();
         r.box->setFocus(Qt::MouseFocusReason);
-        r.box->clear();
-        QTest::keyClicks(r.box, "abc");
-        d.expect_msg(r.message, 48, "New Rifle");
-        QTest::keyClick(r.box, Qt::Key_Tab);
-        QCoreApplication::processEvents();
-        d.done();
-        EXPECT_TRUE(r.box->hasFocus()) << r.message.toStdString();
-        EXPECT_EQ(r.box->selectedText(), "abc") << r.message.toStdString();
-        QTest::keyClicks(QApplication::focusWidget(), "7");
-        EXPECT_EQ(r.box->text(), "7") << r.message.toStdString();
+        expect_refused_leave_selects(r.box, d, "abc", r.message, 48, "New Rifle", btn_ok, "abc");
     }
 }
 
