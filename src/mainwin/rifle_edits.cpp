@@ -25,6 +25,7 @@
 #include "rifles/newrifle_window.h"
 #include "rifles/store.h"
 #include "rifles/store_failure.h"
+#include "platform/text_box.h"
 #include "platform/text_util.h"
 
 namespace {
@@ -206,8 +207,7 @@ bool rifle_edits::text_edit_scope_check() {
     const double v = value_of(text_edit_scope);
     if (v > scope_high || v < scope_low) {
         m.dlg.msgbox(QStringLiteral("Scope height must be 0.5-6.0 inches."), 48, QStringLiteral("New Rifle"));
-        text_edit_scope->selectAll();
-        text_edit_scope->setFocus();
+        select_for_retyping(text_edit_scope);
         return false;
     }
     const int p = static_cast<int>(Int(10 * v));
@@ -277,8 +277,7 @@ bool rifle_edits::txt_range2_check() {
         m.dlg.msgbox(QStringLiteral("Sight in range must be") + q(str_int(range_low)) + QStringLiteral("-") +
                          q(plain_int(far_end)) + QStringLiteral(" yards."),
                      48, QStringLiteral("New Rifle"));
-        txt_range2->selectAll();
-        txt_range2->setFocus();
+        select_for_retyping(txt_range2);
         return false;
     }
     const int yards = static_cast<int>(Int(v));

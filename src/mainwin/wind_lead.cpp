@@ -1,6 +1,7 @@
 #include "mainwin/wind_lead.h"
 
 #include <QAction>
+#include <QFontDatabase>
 #include <QLabel>
 
 #include "common/numtext.h"
@@ -8,6 +9,27 @@
 #include "mainwin/results_area.h"
 #include "platform/canvas.h"
 #include "platform/dialogs.h"
+
+QFont wind_lead::cloud_font() {
+    // "Brush Script MT" where it is installed; else the chancery script Z003
+    // (fonts-urw-base35, installed with the program); Liberation Serif only
+    // where neither is. The first family actually installed is taken, never a
+    // substitute that font matching would pick from run to run.
+    QStringList installed;
+    for (const QString& name : QFontDatabase::families())  // "Z003 [urw]": the foundry goes
+        installed << name.section(QStringLiteral(" ["), 0, 0);
+    QString family = QStringLiteral("Liberation Serif");
+    for (const QString& wanted : {QStringLiteral("Brush Script MT"), QStringLiteral("Z003")}) {
+        if (installed.contains(wanted, Qt::CaseInsensitive)) {
+            family = wanted;
+            break;
+        }
+    }
+    QFont f(family);
+    f.setPointSizeF(14.25);
+    f.setItalic(true);
+    return f;
+}
 
 wind_lead::wind_lead(mainform& mf, results_area& a) : m(mf), area(a) {
     canvas* sf = m.surface();
@@ -18,12 +40,7 @@ wind_lead::wind_lead(mainform& mf, results_area& a) : m(mf), area(a) {
 
     lbl_cloud = new QLabel(sf);
     lbl_cloud->setObjectName("lbl_cloud");
-    QFont f;
-    f.setFamilies({QStringLiteral("Brush Script MT"), QStringLiteral("Z003"), QStringLiteral("URW Chancery L")});
-    f.setStyleHint(QFont::Cursive);
-    f.setPointSizeF(14.25);
-    f.setItalic(true);
-    lbl_cloud->setFont(f);
+    lbl_cloud->setFont(cloud_font());
     lbl_cloud->setAutoFillBackground(true);
     QPalette pal = lbl_cloud->palette();
     pal.setColor(QPalette::WindowText, QColor(0, 0, 255));

@@ -5,6 +5,7 @@
 class mainform;
 class results_area;
 class picture_box;
+class QFont;
 class QLabel;
 
 class wind_lead {
@@ -13,6 +14,9 @@ public:
 
     void mnu_options_wind();
     void mnu_options_lead();
+
+    // The cloud label's face: one installed face, the same on every run.
+    static QFont cloud_font();
 
     picture_box* image_cloud = nullptr;
     QLabel* lbl_cloud = nullptr;

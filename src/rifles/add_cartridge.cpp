@@ -23,6 +23,7 @@
 #include "platform/dialogs.h"
 #include "platform/help_viewer.h"
 #include "platform/pointer.h"
+#include "platform/text_box.h"
 #include "platform/twips.h"
 #include "rifles/store.h"
 #include "rifles/store_failure.h"
@@ -149,6 +150,7 @@ add_cartridge::add_cartridge(const links& l, std::function<void()> help, QWidget
         QPushButton* b = wrap ? new wrap_button(caption, owner) : new QPushButton(caption, owner);
         b->setObjectName(name);
         b->setAutoDefault(true);  // Enter on a focused button presses it
+        b->installEventFilter(this);  // its focus, for the chain's holder
         place(b, left, top, width, height);
         return b;
     };
@@ -209,7 +211,6 @@ add_cartridge::add_cartridge(const links& l, std::function<void()> help, QWidget
     label(10, QStringLiteral("Vel. 1"), frm_calc_bc_, 1395, 315, 405, 195)->setEnabled(false);
     text(8, frm_calc_bc_, 1920, 270, 525, 285);
     btn_calc_ok_ = button("btn_calc_ok", QStringLiteral("OK"), frm_calc_bc_, 405, 725, 855, 495, false);
-    btn_calc_ok_->installEventFilter(this);
     btn_calc_cancel_ = button("btn_calc_cancel", QStringLiteral("CANCEL"), frm_calc_bc_, 1410, 725, 855, 495, false);
     connect(btn_calc_ok_, &QPushButton::clicked, this, [this] { calc_ok_click(); });
     connect(btn_calc_cancel_, &QPushButton::clicked, this, [this] { calc_cancel_click(); });
@@ -262,6 +263,9 @@ void add_cartridge::quietly(const std::function<void()>& change) {
     ++quiet_;
     change();
     --quiet_;
+    // An inactive window reports no focus move: the control now holding the
+    // focus is taken as it stands.
+    if (!isActiveWindow()) holder_ = focusWidget();
 }
 
 void add_cartridge::set_enabled(QWidget* w, bool on) {
@@ -278,7 +282,18 @@ void add_cartridge::hide_calc_frame() {
     quietly([this] { frm_calc_bc_->hide(); });
 }
 
-void add_cartridge::focus(QWidget* w) { w->setFocus(Qt::OtherFocusReason); }
+void add_cartridge::focus(QWidget* w) {
+    w->setFocus(Qt::OtherFocusReason);
+    // In an active window Qt has just run the focus events. In an inactive
+    // one (a message box has just closed and the window is not active again
+    // yet) it only notes the control and reports it later as the window's
+    // activation; the move is the program's own, so its events run now.
+    if (isActiveWindow()) return;
+    if (quiet_ > 0 || search_running())
+        holder_ = w;
+    else if (w != holder_)
+        arrive(w);
+}
 
 // ---- focus and keys ----
 
@@ -287,7 +302,7 @@ bool add_cartridge::eventFilter(QObject* watched, QEvent* e) {
     case QEvent::KeyPress: {
         auto* k = static_cast<QKeyEvent*>(e);
         if (k->key() != Qt::Key_Return && k->key() != Qt::Key_Enter) break;
-        if (watched == btn_calc_ok_) break;  // Enter presses the button
+        if (qobject_cast<QPushButton*>(watched)) break;  // Enter presses the button
         if (search_running()) return true;
         if (watched == text_[1]) weight_check();
         else if (watched == text_[2]) type_check();
@@ -307,22 +322,43 @@ bool add_cartridge::eventFilter(QObject* watched, QEvent* e) {
     }
     case QEvent::FocusIn:
     case QEvent::FocusOut: {
-        // Focus that comes back from a message box or a list's popup, or that
-        // Qt passes on from a control being disabled, is no move by the user.
+        // The editable maker list takes its focus for its edit field.
+        QObject* w = watched == combo2_->lineEdit() ? combo2_ : watched;
         const auto reason = static_cast<QFocusEvent*>(e)->reason();
-        if (quiet_ > 0 || search_running() || reason == Qt::ActiveWindowFocusReason ||
-            reason == Qt::PopupFocusReason)
+        // Focus that Qt passes on from a control being disabled or hidden, or
+        // that moves while the search runs, is no move by the user: only the
+        // holder is noted.
+        const bool silent = quiet_ > 0 || search_running();
+        if (e->type() == QEvent::FocusOut) {
+            // The window losing the focus to a message box, a list's popup or
+            // another program: the control keeps it.
+            if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason) break;
+            if (holder_ == w) holder_ = nullptr;
+            if (!silent) lost_focus(w);
             break;
-        if (e->type() == QEvent::FocusIn)
-            got_focus(watched);
-        else
-            lost_focus(watched);
+        }
+        // A focus arrival is judged by the control, not by the reason Qt
+        // gives: a control reached while the window was inactive (clicked
+        // before the window was active again, with or without a window
+        // manager) is reported with the activation's reason. Focus that comes
+        // back to the control that held it is no arrival.
+        if (silent)
+            holder_ = w;
+        else if (w != holder_)
+            arrive(w);
         break;
     }
     default:
         break;
     }
     return QDialog::eventFilter(watched, e);
+}
+
+void add_cartridge::arrive(QObject* w) {
+    QObject* left = holder_;
+    holder_ = w;
+    if (left) lost_focus(left);
+    got_focus(w);
 }
 
 void add_cartridge::got_focus(QObject* w) {
@@ -589,8 +625,8 @@ void add_cartridge::velocity_check() {
         const QString text = QStringLiteral("Muzzle velocity must be") + qs(str_int(1000)) + QStringLiteral("-") +
                              qs(str_int(4200)) + QStringLiteral(" f/s.");
         if (msg(text, 53, title) == btn_retry) {
-            text_[4]->selectAll();
             focus(text_[4]);
+            select_for_retyping(text_[4]);
             st.mv_left = false;
         } else {
             set_enabled(text_[5], false);
@@ -770,7 +806,7 @@ void add_cartridge::range1_check() {
     if (msg(QStringLiteral("Range must be 50-400 yards."), 53, calc_title) == btn_retry) {
         text_[6]->setText(QStringLiteral("200"));
         focus(text_[6]);
-        text_[6]->selectAll();
+        select_for_retyping(text_[6]);
     } else {
         hide_calc_frame();
         frm_bc_->show();
@@ -798,7 +834,10 @@ void add_cartridge::vel1_check() {
     const QString text =
         QStringLiteral("Velocity must be above") + qs(str_int(1000)) + QStringLiteral(" f/s, and less than mv.");
     if (msg(text, 53, calc_title) == btn_retry) {
-        text_[8]->selectAll();
+        // Back in the box with the refused value selected, also when the check
+        // ran as the focus went on to OK.
+        focus(text_[8]);
+        select_for_retyping(text_[8]);
     } else {
         text_[8]->clear();
         hide_calc_frame();

@@ -13,6 +13,7 @@
 // the window's values carry over from one opening to the next.
 
 #include <QDialog>
+#include <QPointer>
 #include <QString>
 #include <array>
 #include <cstdint>
@@ -120,6 +121,9 @@ public slots:
 private:
     void got_focus(QObject* w);
     void lost_focus(QObject* w);
+    // The focus has come to control w: the control that held it loses it
+    // (when its leave was not seen), then w's arrival runs.
+    void arrive(QObject* w);
     // Disables or hides a control without running the focus events of the
     // boxes the focus passes on its way elsewhere.
     void quietly(const std::function<void()>& change);
@@ -138,6 +142,7 @@ private:
     run_state runs_;
     flight_state fs_;        // the calculator's flights
     int quiet_ = 0;          // focus events are not handled while > 0
+    QPointer<QObject> holder_;   // the control that holds the window's focus, as the chain saw it
     bool bullet_dup_ = false;    // the bullet check found the cartridge in the catalogue
 
     QMenuBar* menubar_ = nullptr;

@@ -20,6 +20,7 @@
 #include "common/numtext.h"
 #include "platform/dialogs.h"
 #include "platform/twips.h"
+#include "platform/text_box.h"
 #include "platform/text_util.h"
 #include "rifles/store_failure.h"
 
@@ -365,8 +366,7 @@ void frm_newr::scope_check() {
     const double v = Val(u(txt_scope->text()));
     if (v < scope_low || v > scope_high) {
         l_.dlg.msgbox(QLatin1String(scope_message), 48, window_title);
-        txt_scope->selectAll();
-        txt_scope->setFocus();
+        select_for_retyping(txt_scope);
         return;
     }
     scroll_scope->set_position(static_cast<int>(Int(10 * v)));
@@ -526,8 +526,7 @@ void frm_newr::range_check() {
         l_.dlg.msgbox(QStringLiteral("Sight in range must be") + q(str_int(range_low)) + QStringLiteral("-") +
                           q(plain_int(scroll_range->bottom_end())) + QStringLiteral(" yards."),
                       48, window_title);
-        txt_range->selectAll();
-        txt_range->setFocus();
+        select_for_retyping(txt_range);
         return;
     }
     scroll_range->set_position(static_cast<int>(Int(v)));

@@ -87,6 +87,9 @@ protected:
     void mousePressEvent(QMouseEvent* e) override {
         if (on_press) on_press(e->button(), e->position().x() * tpp, e->position().y() * tpp);
     }
+    // The second press of a double-click comes as a double-click event (Qt
+    // passes it on as a press by default): it is no new shot.
+    void mouseDoubleClickEvent(QMouseEvent* e) override { e->accept(); }
 
 private:
     QImage img_;

@@ -4,6 +4,8 @@
 
 #include <QAction>
 #include <QCoreApplication>
+#include <QFontDatabase>
+#include <QFontInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QProgressBar>
@@ -576,6 +578,19 @@ TEST_F(display, WindSpeedAnswers) {
     d.expect_input("Enter wind speed in mph.", "");
     m->click("mnu_options_wind");
     EXPECT_FALSE(s.options.wind_on);
+}
+
+// Without "Brush Script MT" the cloud label shows the chancery script Z003
+// (installed with the program), italic, 14.25 points, on every run.
+TEST_F(display, CloudLabelFaceIsOneInstalledFace) {
+    const QFont f = area().wind().lbl_cloud->font();
+    const QFontInfo shown(f);
+    bool brush = false;
+    for (const QString& name : QFontDatabase::families()) brush = brush || name.startsWith("Brush Script MT");
+    EXPECT_EQ(shown.family().section(" [", 0, 0), brush ? QString("Brush Script MT") : QString("Z003"));
+    EXPECT_TRUE(shown.italic());
+    EXPECT_DOUBLE_EQ(f.pointSizeF(), 14.25);
+    EXPECT_EQ(wind_lead::cloud_font(), f);
 }
 
 TEST_F(display, WindChangeClearsTheResultAndZeroHidesTheDrift) {

@@ -14,6 +14,7 @@
 #include "mainwin/rifle_edits.h"
 #include "rifles/newrifle_window.h"
 #include "rifles/store_failure.h"
+#include "../refused_leave.h"
 #include "select_rifle_fixture.h"
 
 namespace {
@@ -233,6 +234,27 @@ TEST_F(edits_window, RangeChecks) {
     EXPECT_FALSE(s.ui.panel_open);
     EXPECT_TRUE(g().txt_range2->text().isEmpty());
     EXPECT_EQ(stored().Z_yards, 200);
+}
+
+// A box left by Tab with a refused value keeps the focus with its text
+// selected, as after Enter: what is typed next replaces it.
+TEST_F(edits_window, RefusedBoxLeftByTabIsSelectedForRetyping) {
+    m->show();
+    m->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(m.get()));
+    struct row {
+        const char* command;
+        QLineEdit* box;
+        const QString& message;
+        QPushButton* cancel;
+    } rows[] = {{"mnu_edit_rifle_scope", g().text_edit_scope, scope_msg, g().btn_edit_scope_height_cancel},
+                {"mnu_edit_rifle_sightin", g().txt_range2, range_msg, g().btn_range2_cancel}};
+    for (const row& r : rows) {
+        m->click(r.command);
+        r.box->setFocus(Qt::MouseFocusReason);
+        expect_refused_leave_selects(r.box, d, "abc", r.message, 48, "New Rifle", btn_ok, "abc");
+        r.cancel->click();
+    }
 }
 
 TEST_F(edits_window, FractionalRangeIsSolvedAndStoredInWholeYards) {

@@ -13,6 +13,7 @@
 #include <cmath>
 
 #include "common/numtext.h"
+#include "../refused_leave.h"
 #include "platform/pointer.h"
 #include "platform/scripted_dialogs.h"
 #include "rifles/add_cartridge.h"
@@ -65,8 +66,9 @@ protected:
         d.done();
     }
 
-    void open() {
-        w = std::make_unique<add_cartridge>(add_cartridge::links{st, *db, air, d}, [this] { ++help_calls; });
+    void open(dialogs* boxes = nullptr) {
+        w = std::make_unique<add_cartridge>(add_cartridge::links{st, *db, air, boxes ? *boxes : d},
+                                            [this] { ++help_calls; });
         w->show();
         w->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
@@ -452,6 +454,34 @@ TEST_F(AddCartridgeWindow, ExitHelpAndStateKeptForTheNextOpening) {
 
 // ---- the calculator in the window ----
 
+// Message boxes that take the activation as the real ones do: while a box is
+// up another window is active, so the focus the window gives after the answer
+// is only noted, and Qt reports what has the focus once the window is active
+// again, with the activation as its reason.
+class activating_boxes : public dialogs {
+public:
+    explicit activating_boxes(scripted_dialogs& s) : script_(s) {
+        box_.setWindowModality(Qt::ApplicationModal);
+        box_.resize(120, 60);
+    }
+    int msgbox(const QString& text, int style, const QString& box_title) override {
+        box_.show();
+        box_.activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&box_));
+        const int answer = script_.msgbox(text, style, box_title);
+        box_.hide();
+        return answer;
+    }
+    QString inputbox(const QString& prompt, const QString& box_title, const QString& def,
+                     std::optional<QPoint> pos_twips, bool masked) override {
+        return script_.inputbox(prompt, box_title, def, pos_twips, masked);
+    }
+
+private:
+    scripted_dialogs& script_;
+    QWidget box_;
+};
+
 class BcCalculatorWindow : public AddCartridgeWindow {
 protected:
     void open_calc(const QString& mv = "3110") {
@@ -616,6 +646,79 @@ TEST_F(BcCalculatorWindow, OkChecksRangeAndVelocityAgainBeforeItComputes) {
     d.done();
     EXPECT_TRUE(text(5)->text().isEmpty());
     EXPECT_EQ(st.new_bc, 0.0f);
+}
+
+// A box left by Tab with a refused value gets the focus back with its text
+// selected, as after Enter: what is typed next replaces it.
+TEST_F(BcCalculatorWindow, RefusedBoxLeftByTabIsSelectedForRetyping) {
+    struct row {
+        int box;
+        const char* typed;
+        const char* message;
+        const char* box_title;
+        const char* selected;
+    } rows[] = {
+        {4, "500", "Muzzle velocity must be 1000- 4200 f/s.", "Add Cartridge", "500"},
+        {6, "500", "Range must be 50-400 yards.", "Calculate BC", "200"},
+        {8, "999", "Velocity must be above 1000 f/s, and less than mv.", "Calculate BC", "999"},
+    };
+    for (const row& r : rows) {
+        SCOPED_TRACE(r.box);
+        w.reset();
+        st = addcart_state{};
+        open();
+        if (r.box == 4) to_velocity();
+        if (r.box >= 6) open_calc();
+        if (r.box == 8) enter(6, "200");
+        ASSERT_TRUE(text(r.box)->hasFocus());
+        expect_refused_leave_selects(text(r.box), d, r.typed, r.message, 53, r.box_title, btn_retry, r.selected);
+    }
+}
+
+// After a Retry the window is inactive until it is activated again; the box
+// the user then clicks is reported with the activation as its reason and is
+// still the next step of the chain: its arrival runs the check of the box
+// before it and opens what follows.
+TEST_F(BcCalculatorWindow, ChainGoesOnThroughARetryWhenTheFocusArrivesWithTheActivation) {
+    activating_boxes boxes(d);
+    auto click_while_inactive = [this](int box) {
+        ASSERT_FALSE(w->isActiveWindow());
+        text(box)->setFocus(Qt::MouseFocusReason);
+        w->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+    };
+
+    // The entry chain: a blank bullet style refused on the way to the velocity.
+    w.reset();
+    open(&boxes);
+    to_weight();
+    enter(1, "150");
+    enter(2, "Handload");
+    ASSERT_TRUE(text(3)->hasFocus());
+    d.expect_msg("Field can not be blank.", 53, "Bullet Type", btn_retry);
+    QTest::keyClick(text(3), Qt::Key_Tab);
+    d.done();
+    text(3)->setText("Spitzer");
+    click_while_inactive(4);
+    EXPECT_EQ(st.new_bullet, "Spitzer");
+    EXPECT_TRUE(label(6)->isEnabled());
+    EXPECT_TRUE(frame("frm_bc")->isEnabled());
+    EXPECT_TRUE(text(5)->isEnabled());
+    EXPECT_TRUE(text(4)->hasFocus());
+
+    // The calculator: a range refused on the way to the velocity box.
+    enter(4, "3110");
+    QTest::mouseClick(button("btn_bc"), Qt::LeftButton);
+    text(6)->setText("500");
+    d.expect_msg("Range must be 50-400 yards.", 53, "Calculate BC", btn_retry);
+    QTest::keyClick(text(6), Qt::Key_Tab);
+    d.done();
+    text(6)->setText("300");
+    click_while_inactive(8);
+    EXPECT_EQ(st.range1, 300);
+    EXPECT_TRUE(label(10)->isEnabled());
+    EXPECT_TRUE(button("btn_calc_ok")->isEnabled());
+    EXPECT_TRUE(text(8)->hasFocus());
 }
 
 TEST_F(BcCalculatorWindow, CancelOfTheFrameReturnsToTheCoefficientBox) {

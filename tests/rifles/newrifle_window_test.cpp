@@ -17,6 +17,7 @@
 #include <initializer_list>
 #include <memory>
 
+#include "../refused_leave.h"
 #include "platform/scripted_dialogs.h"
 #include "platform/twips.h"
 #include "rifles/newrifle_window.h"
@@ -328,6 +329,24 @@ TEST_F(NewRifleWindow, RangeOkRefusesARangeThatFailedItsCheck) {
     d.expect_msg(range_msg, 48, "New Rifle");
     w->btn_range_ok->click();
     EXPECT_FALSE(w->btn_ok->isEnabled());
+}
+
+// A box left by Tab with a refused value keeps the focus with its text
+// selected, as after Enter: what is typed next replaces it.
+TEST_F(NewRifleWindow, RefusedBoxLeftByTabIsSelectedForRetyping) {
+    w->show();
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+    struct row {
+        QLineEdit* box;
+        const QString& message;
+        bool in_range_step;
+    } rows[] = {{w->txt_scope, scope_msg, false}, {w->txt_range, range_msg, true}};
+    for (const row& r : rows) {
+        if (r.in_range_step) to_range();
+        r.box->setFocus(Qt::MouseFocusReason);
+        expect_refused_leave_selects(r.box, d, "abc", r.message, 48, "New Rifle", btn_ok, "abc");
+    }
 }
 
 // ---- chronograph ----------------------------------------------------------------------

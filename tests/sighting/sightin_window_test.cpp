@@ -231,6 +231,28 @@ TEST_F(sightin_window, eleventh_shot_is_refused) {
     EXPECT_DOUBLE_EQ(win->state().shot_y[10], spots[9].y() * 15.0);
 }
 
+// A double-click reaches the target as press, release, double-click,
+// release: the second press is no new shot, with either button.
+TEST_F(sightin_window, a_double_click_is_one_shot) {
+    open();
+    auto double_click = [this](QPoint p, Qt::MouseButton b) {
+        QTest::mousePress(target(), b, Qt::NoModifier, p);
+        QTest::mouseRelease(target(), b, Qt::NoModifier, p);
+        QTest::mouseDClick(target(), b, Qt::NoModifier, p);
+        QTest::mouseRelease(target(), b, Qt::NoModifier, p);
+    };
+    const QPoint a(60, 100), b(120, 150);
+    double_click(a, Qt::LeftButton);
+    EXPECT_EQ(win->state().shot_count, 1);
+    EXPECT_TRUE(hole_at(a));
+    double_click(b, Qt::LeftButton);
+    EXPECT_EQ(win->state().shot_count, 2);
+    double_click(QPoint(10, 10), Qt::RightButton);
+    EXPECT_EQ(win->state().shot_count, 1);
+    EXPECT_TRUE(hole_at(a));
+    EXPECT_FALSE(hole_at(b));
+}
+
 TEST_F(sightin_window, other_button_removes_the_last_shot) {
     open();
     const QPoint a(60, 100), b(120, 150), c(250, 300);
