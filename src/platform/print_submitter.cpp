@@ -73,3 +73,19 @@ void cups_submitter::submit(const print_request& job) {
     if (!accepted(cupsFinishDocument(http.get(), queue.constData())))
         cancel_and_fail("the document was not accepted");
 }
+
+void scripted_submitter::submit(const print_request& job) {
+    QFile file(job.file);
+    QByteArray pdf;
+    if (file.open(QIODevice::ReadOnly))
+        pdf = file.readAll();
+    jobs_.push_back({job, pdf});
+    switch (next) {
+    case answer::accept:
+        return;
+    case answer::refuse:
+        throw printer_error("the job was refused");
+    case answer::unreachable:
+        throw printer_error("the print scheduler cannot be reached");
+    }
+}

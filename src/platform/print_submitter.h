@@ -6,6 +6,7 @@
 // scheduler that cannot be reached, or no printer at all is a printer_error,
 // never a silent success.
 
+#include <QByteArray>
 #include <QString>
 
 #include <utility>
@@ -41,4 +42,22 @@ public:
 private:
     QString server_;
     int timeout_ms_;
+};
+
+// For tests: answers every job as told and keeps what it was given, with the
+// file's contents (the file itself is gone once a job is over).
+class scripted_submitter : public print_submitter {
+public:
+    enum class answer { accept, refuse, unreachable };
+    struct seen {
+        print_request job;
+        QByteArray pdf;
+    };
+
+    answer next = answer::accept;
+    const std::vector<seen>& jobs() const { return jobs_; }
+    void submit(const print_request& job) override;
+
+private:
+    std::vector<seen> jobs_;
 };
