@@ -134,7 +134,8 @@ protected:
         m->load_demo_rifle();
         auto c = std::make_unique<pdf_chooser>();
         chooser = c.get();
-        p().use_setup(std::make_unique<printer_setup>(std::move(c)));
+        // A job that is not written to a file never reaches a real printer.
+        p().use_setup(std::make_unique<printer_setup>(std::move(c), std::make_unique<scripted_submitter>()));
     }
     void TearDown() override {
         d.done();
