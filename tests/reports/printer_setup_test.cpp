@@ -125,10 +125,12 @@ TEST(PrinterSetup, TheDialogOffersNoPageRangeSelectionOrFile) {
             const auto* w = dlg->findChild<QWidget*>(name);
             EXPECT_TRUE(w == nullptr || !w->isVisibleTo(dlg)) << name;
         }
-        if (const auto* all = dlg->findChild<QRadioButton*>("printAll"))
+        if (const auto* all = dlg->findChild<QRadioButton*>("printAll")) {
             EXPECT_TRUE(all->isChecked());
-        if (const auto* set = dlg->findChild<QComboBox*>("pageSetCombo"); set && set->count() > 0)
+        }
+        if (const auto* set = dlg->findChild<QComboBox*>("pageSetCombo"); set && set->count() > 0) {
             EXPECT_EQ(set->currentIndex(), 0);
+        }
         inspected = true;
         if (!qEnvironmentVariableIsEmpty("REPORTS_TEST_OUTPUT"))
             dlg->grab().save(test_output().file("print_dialog.png"));
