@@ -7,6 +7,7 @@
 #include <cups/cups.h>
 
 #include <memory>
+#include <string>
 
 namespace {
 

@@ -25,7 +25,8 @@ class print_submitter {
 public:
     virtual ~print_submitter() = default;
     // Returns when the print system has accepted the whole job; throws
-    // printer_error (platform/printer_device.h) otherwise. Must not wait long for an unresponsive system.
+    // printer_error (platform/printer_device.h) otherwise. Must not wait long
+    // for a print system that does not answer.
     virtual void submit(const print_request& job) = 0;
 };
 
