@@ -1,5 +1,6 @@
 #include "platform/printer_device.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFont>
 #include <QFontMetricsF>
@@ -7,6 +8,7 @@
 #include <QPainter>
 #include <QPen>
 #include <QPrinter>
+#include <QTemporaryFile>
 
 #include <algorithm>
 #include <utility>
@@ -18,6 +20,7 @@ printer_op printer_device::make(const char* name, std::vector<double> args, cons
     if (!job_open_) {
         job_open_ = true;
         state_ = printer_state{};
+        document_name_.clear();
         try {
             job_started();
         } catch (...) {
@@ -56,6 +59,11 @@ void printer_device::fail_job() noexcept {
     }
     discard_job();
     job_open_ = false;
+}
+
+void printer_device::set_document_name(const QString& name) {
+    run(make("document_name", {}, name));
+    document_name_ = name;
 }
 
 void printer_device::set_orientation(page_orientation o) {
@@ -238,9 +246,14 @@ QPointF dots(double x, double y) { return {x * dots_per_twip, y * dots_per_twip}
 
 }  // namespace
 
-qt_printer_device::qt_printer_device(std::function<QPrinter*()> source) : source_(std::move(source)) {}
+qt_printer_device::qt_printer_device(std::function<QPrinter*()> source, std::unique_ptr<print_submitter> submitter,
+                                     QString spool_folder)
+    : source_(std::move(source)),
+      submitter_(submitter ? std::move(submitter) : std::make_unique<cups_submitter>()),
+      spool_folder_(spool_folder.isEmpty() ? QDir::tempPath() : std::move(spool_folder)) {}
 
-qt_printer_device::qt_printer_device(QPrinter& p) : source_([&p] { return &p; }) {}
+qt_printer_device::qt_printer_device(QPrinter& p, std::unique_ptr<print_submitter> submitter, QString spool_folder)
+    : qt_printer_device([&p] { return &p; }, std::move(submitter), std::move(spool_folder)) {}
 
 qt_printer_device::~qt_printer_device() = default;
 
@@ -291,6 +304,57 @@ void qt_printer_device::finish_job() {
     if (page.empty())
         return;  // nothing was printed: no page goes out
     QPrinter& p = printer();
+    if (p.outputFormat() == QPrinter::PdfFormat && !p.outputFileName().isEmpty()) {
+        p.setDocName(document_name());
+        paint_page(p, page);
+    } else {
+        submit_page(p, page);
+    }
+}
+
+void qt_printer_device::submit_page(QPrinter& queue, const std::vector<printer_op>& page) {
+    // The temporary file goes away with this object, whatever happens.
+    QTemporaryFile spool(QDir(spool_folder_).filePath(QStringLiteral("brevanta-XXXXXX.pdf")));
+    if (!spool.open())
+        throw printer_error("no room for the page");
+    spool.close();
+
+    QPrinter pdf(QPrinter::HighResolution);
+    pdf.setOutputFormat(QPrinter::PdfFormat);
+    pdf.setOutputFileName(spool.fileName());
+    pdf.setPageLayout(queue.pageLayout());
+    pdf.setFullPage(false);
+    pdf.setResolution(dpi);
+    pdf.setDocName(document_name());
+    paint_page(pdf, page);
+
+    // A clean set of options for every job: the paper, and the copies, sides
+    // and colour chosen in the dialog; nothing that could leave pages out.
+    print_request job;
+    job.printer = queue.printerName();
+    job.file = spool.fileName();
+    job.title = document_name().isEmpty() ? QStringLiteral("Brevanta") : document_name();
+    job.options.emplace_back(QStringLiteral("media"), queue.pageLayout().pageSize().key());
+    if (queue.copyCount() > 1)
+        job.options.emplace_back(QStringLiteral("copies"), QString::number(queue.copyCount()));
+    switch (queue.duplex()) {
+    case QPrinter::DuplexLongSide:
+    case QPrinter::DuplexAuto:
+        job.options.emplace_back(QStringLiteral("sides"), QStringLiteral("two-sided-long-edge"));
+        break;
+    case QPrinter::DuplexShortSide:
+        job.options.emplace_back(QStringLiteral("sides"), QStringLiteral("two-sided-short-edge"));
+        break;
+    case QPrinter::DuplexNone:
+        job.options.emplace_back(QStringLiteral("sides"), QStringLiteral("one-sided"));
+        break;
+    }
+    if (queue.colorMode() == QPrinter::GrayScale)
+        job.options.emplace_back(QStringLiteral("print-color-mode"), QStringLiteral("monochrome"));
+    submitter_->submit(job);
+}
+
+void qt_printer_device::paint_page(QPrinter& p, const std::vector<printer_op>& page) {
     QPainter painter;
     if (!painter.begin(&p))
         throw printer_error("printer not ready");

@@ -9,13 +9,15 @@
 // job itself, so a failed page never ends up half-printed in front of the next.
 //
 // Two devices implement it: `qt_printer_device` draws on a QPrinter at a fixed
-// 600 dpi (a real printer, or a PDF file), and `recording_printer_device` keeps
-// a list of every operation for tests and can fail on purpose.
+// 600 dpi (a printer queue, or a PDF file), and `recording_printer_device`
+// keeps a list of every operation for tests and can fail on purpose.
 
 #include <QColor>
 #include <QImage>
 #include <QSizeF>
 #include <QString>
+
+#include "platform/print_submitter.h"
 
 #include <functional>
 #include <memory>
@@ -63,6 +65,10 @@ public:
     virtual ~printer_device() = default;
     printer_device(const printer_device&) = delete;
     printer_device& operator=(const printer_device&) = delete;
+
+    // The name the printer queue shows for this job.
+    void set_document_name(const QString& name);
+    const QString& document_name() const { return document_name_; }
 
     // Page.
     void set_orientation(page_orientation o);
@@ -142,20 +148,29 @@ private:
     void fail_job() noexcept;
 
     printer_state state_;
+    QString document_name_;
     bool job_open_ = false;
 };
 
 // Draws on a QPrinter at 600 dpi. The job's drawing is kept until
-// `end_document`, and only then painted onto the printer in one go, so an
-// aborted job never reaches the printer.
+// `end_document`, and only then painted in one go, so an aborted job never
+// reaches the printer. A QPrinter that writes a PDF file gets the page
+// painted into that file. For a printer queue (or no printer at all) the page
+// is painted into a PDF in a temporary file, which the submitter hands to the
+// print system; the file is removed whether the job was accepted or not.
 class qt_printer_device : public printer_device {
 public:
     static constexpr int dpi = 600;
 
     // The source is asked for the printer at the start of every job, so a
-    // printer chosen between two jobs is used by the next one.
-    explicit qt_printer_device(std::function<QPrinter*()> source);
-    explicit qt_printer_device(QPrinter& printer);
+    // printer chosen between two jobs is used by the next one. Without a
+    // submitter the job goes through CUPS; without a spool folder the
+    // temporary file goes to the system's temporary folder.
+    explicit qt_printer_device(std::function<QPrinter*()> source,
+                               std::unique_ptr<print_submitter> submitter = nullptr,
+                               QString spool_folder = QString());
+    explicit qt_printer_device(QPrinter& printer, std::unique_ptr<print_submitter> submitter = nullptr,
+                               QString spool_folder = QString());
     ~qt_printer_device() override;
 
 protected:
@@ -171,8 +186,14 @@ protected:
 
 private:
     QPrinter& printer();
+    // Paints the kept page onto `target`; throws printer_error when it fails.
+    void paint_page(QPrinter& target, const std::vector<printer_op>& page);
+    // Paints the page into a temporary PDF and submits it to the queue.
+    void submit_page(QPrinter& queue, const std::vector<printer_op>& page);
 
     std::function<QPrinter*()> source_;
+    std::unique_ptr<print_submitter> submitter_;
+    QString spool_folder_;
     QPrinter* printer_ = nullptr;
     std::vector<printer_op> page_;
 };

@@ -1,18 +1,50 @@
 #include "platform/printer_setup.h"
 
+#include <QComboBox>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QRadioButton>
+
+namespace {
+
+// The print dialog shows its page choices (range, pages, page set) whenever
+// the print system could pick pages on its own, whatever options it was
+// given; a printout is always one whole page, so they are hidden each time
+// the dialog shows, with "all pages" chosen.
+class setup_dialog : public QPrintDialog {
+public:
+    using QPrintDialog::QPrintDialog;
+
+    void setVisible(bool visible) override {
+        QPrintDialog::setVisible(visible);
+        if (!visible)
+            return;
+        if (auto* all = findChild<QRadioButton*>(QStringLiteral("printAll")))
+            all->setChecked(true);
+        if (auto* set = findChild<QComboBox*>(QStringLiteral("pageSetCombo")))
+            set->setCurrentIndex(0);
+        for (const char* name : {"gbPrintRange", "printRange", "from", "to", "pagesRadioButton", "pagesLineEdit",
+                                 "printCurrentPage", "printSelection", "pageSetLabel", "pageSetCombo", "lOutput",
+                                 "filename", "fileBrowser"})
+            if (auto* w = findChild<QWidget*>(QString::fromLatin1(name)))
+                w->hide();
+    }
+};
+
+}  // namespace
 
 bool qt_printer_chooser::choose(QPrinter& printer, QWidget* parent) {
-    QPrintDialog dialog(&printer, parent);
+    setup_dialog dialog(&printer, parent);
     dialog.setOptions(QAbstractPrintDialog::PrintShowPageSize | QAbstractPrintDialog::PrintCollateCopies);
     return dialog.exec() == QDialog::Accepted;
 }
 
-printer_setup::printer_setup(std::unique_ptr<printer_chooser> chooser)
+printer_setup::printer_setup(std::unique_ptr<printer_chooser> chooser, std::unique_ptr<print_submitter> submitter,
+                             QString spool_folder)
     : chooser_(chooser ? std::move(chooser) : std::make_unique<qt_printer_chooser>()),
-      device_(std::make_unique<qt_printer_device>([this] { return &printer(); })) {}
+      device_(std::make_unique<qt_printer_device>([this] { return &printer(); }, std::move(submitter),
+                                                  std::move(spool_folder))) {}
 
 printer_setup::~printer_setup() = default;
 

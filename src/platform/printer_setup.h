@@ -20,8 +20,8 @@ public:
     virtual bool choose(QPrinter& printer, QWidget* parent) = 0;
 };
 
-// The system's print dialog: no page range, no selection, no printing to a
-// file; copies and collation are left to the printer driver.
+// The system's print dialog: no page range, no page set, no selection, no
+// printing to a file; copies and collation are left to the printer driver.
 class qt_printer_chooser : public printer_chooser {
 public:
     bool choose(QPrinter& printer, QWidget* parent) override;
@@ -29,8 +29,10 @@ public:
 
 class printer_setup {
 public:
-    // Without a chooser the system's print dialog is used.
-    explicit printer_setup(std::unique_ptr<printer_chooser> chooser = nullptr);
+    // Without a chooser the system's print dialog is used; the submitter and
+    // the spool folder go to the device (qt_printer_device).
+    explicit printer_setup(std::unique_ptr<printer_chooser> chooser = nullptr,
+                           std::unique_ptr<print_submitter> submitter = nullptr, QString spool_folder = QString());
     ~printer_setup();
     printer_setup(const printer_setup&) = delete;
     printer_setup& operator=(const printer_setup&) = delete;

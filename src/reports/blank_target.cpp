@@ -16,6 +16,7 @@ QString number_text(int v) { return QString::fromStdString(str_int(v)); }
 }  // namespace
 
 void blank_target_page(printer_device& dev) {
+    dev.set_document_name(job_blank_target);
     dev.set_orientation(page_orientation::portrait);
     dev.set_fore_color(QColor(0, 0, 0));
     dev.set_line_width(10);

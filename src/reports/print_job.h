@@ -22,6 +22,11 @@ inline const QString msg_axis_failed = QStringLiteral("Your printer is not respo
 
 inline constexpr int style_critical = 16;
 
+// The names the printer queue shows for the three printouts.
+inline const QString job_results = QStringLiteral("Brevanta - Shooting Results");
+inline const QString job_sightin = QStringLiteral("Brevanta - Sight In Results");
+inline const QString job_blank_target = QStringLiteral("Brevanta - Blank Target");
+
 // Shows the hourglass for its lifetime (the pointer is one switch, so these
 // do not nest).
 class busy_pointer {

@@ -60,6 +60,7 @@ QStringList results_lines(const results_page_input& in) {
 }
 
 void results_page_text(printer_device& dev, const results_page_input& in, chart_layout& chart) {
+    dev.set_document_name(job_results);
     dev.set_orientation(page_orientation::portrait);
     chart.page_width = dev.page_width() - 720;
     dev.set_font_name(QStringLiteral("Arial"));

@@ -64,6 +64,7 @@ QPointF moved_shot(const sightin_page_input& in, const sightin_shot& shot) {
 }
 
 void sightin_results_page(printer_device& dev, const sightin_page_input& in) {
+    dev.set_document_name(job_sightin);
     dev.set_orientation(page_orientation::portrait);
     dev.set_font_name(QStringLiteral("Arial"));
     dev.print_line(QString());  // opens the page

@@ -24,6 +24,7 @@
 #include "mainwin/results_area.h"
 #include "mainwin/sight_in_cmd.h"
 #include "platform/pointer.h"
+#include "platform/print_submitter.h"
 #include "platform/printer_device.h"
 #include "platform/scripted_dialogs.h"
 #include "platform/settings_store.h"
@@ -133,7 +134,8 @@ protected:
         m->load_demo_rifle();
         auto c = std::make_unique<pdf_chooser>();
         chooser = c.get();
-        p().use_setup(std::make_unique<printer_setup>(std::move(c)));
+        // A job that is not written to a file never reaches a real printer.
+        p().use_setup(std::make_unique<printer_setup>(std::move(c), std::make_unique<scripted_submitter>()));
     }
     void TearDown() override {
         d.done();
@@ -649,4 +651,50 @@ TEST_F(printing, ResultsPagesOfTheThreeCommandsKeepTheirPartsApart) {
             }
         }
     }
+}
+
+// ---- printer queue -------------------------------------------------------------
+
+TEST_F(printing, EachPrintoutGoesToTheQueueByNameAndARefusedJobIsReportedOnce) {
+    // No printer file: every page is rendered to a temporary PDF and handed
+    // to the print system, which refuses, cannot be reached, or accepts.
+    QTemporaryDir spool;
+    auto sub = std::make_unique<scripted_submitter>();
+    scripted_submitter& queue = *sub;
+    p().use_setup(std::make_unique<printer_setup>(nullptr, std::move(sub), spool.path()));
+    auto attempt = [&](const QString& name, const QString& words, const std::function<void()>& print) {
+        for (const auto given : {scripted_submitter::answer::refuse, scripted_submitter::answer::unreachable,
+                                 scripted_submitter::answer::accept}) {
+            SCOPED_TRACE(name.toStdString() + " " + std::to_string(int(given)));
+            const bool accepted = given == scripted_submitter::answer::accept;
+            queue.next = given;
+            const size_t boxes = d.shown().size(), jobs = queue.jobs().size();
+            if (!accepted) d.expect_msg(not_responding, 16, print_title);
+            print();
+            EXPECT_TRUE(d.done());
+            EXPECT_EQ(d.shown().size() - boxes, accepted ? 0u : 1u);
+            ASSERT_EQ(queue.jobs().size(), jobs + 1);
+            const auto& seen = queue.jobs().back();
+            EXPECT_EQ(seen.job.title, name);
+            EXPECT_TRUE(QDir(spool.path()).isEmpty());
+            EXPECT_FALSE(pointer::is_busy());
+            EXPECT_FALSE(m->run_active());
+            if (accepted) {
+                const QString pdf = dir.filePath("queued.pdf");
+                QFile f(pdf);
+                ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+                f.write(seen.pdf);
+                f.close();
+                EXPECT_EQ(pdf_pages(pdf), 1);
+                EXPECT_TRUE(pdf_text(pdf).contains(words));
+            }
+        }
+    };
+    vel("300");
+    attempt("Brevanta - Shooting Results", "Shooting Results", [&] { m->click("mnu_print_results"); });
+    sight_in([&](sightin& w) {
+        group_right(w);
+        attempt("Brevanta - Sight In Results", "Results for Sight In", [&] { w.action("print_results")->trigger(); });
+        attempt("Brevanta - Blank Target", "Brevanta Orvane", [&] { w.action("print_blank")->trigger(); });
+    });
 }

@@ -10,6 +10,9 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QComboBox>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
@@ -108,6 +111,26 @@ TEST(PrinterSetup, TheDialogOffersNoPageRangeSelectionOrFile) {
         EXPECT_FALSE(dlg->testOption(QAbstractPrintDialog::PrintSelection));
         EXPECT_FALSE(dlg->testOption(QAbstractPrintDialog::PrintPageRange));
         EXPECT_FALSE(dlg->testOption(QAbstractPrintDialog::PrintCurrentPage));
+        // Qt shows its page choices anyway where the print system could pick
+        // pages; with the options open, none of them is to be seen.
+        for (QPushButton* b : dlg->findChildren<QPushButton*>())
+            if (b->text().contains("Options"))
+                b->click();
+        int visible_widgets = 0;
+        for (QWidget* w : dlg->findChildren<QWidget*>())
+            visible_widgets += w->isVisibleTo(dlg);
+        EXPECT_GT(visible_widgets, 10);
+        for (const char* name : {"printRange", "from", "to", "pagesRadioButton", "pagesLineEdit", "printCurrentPage",
+                                 "printSelection", "pageSetLabel", "pageSetCombo", "filename", "fileBrowser"}) {
+            const auto* w = dlg->findChild<QWidget*>(name);
+            EXPECT_TRUE(w == nullptr || !w->isVisibleTo(dlg)) << name;
+        }
+        if (const auto* all = dlg->findChild<QRadioButton*>("printAll")) {
+            EXPECT_TRUE(all->isChecked());
+        }
+        if (const auto* set = dlg->findChild<QComboBox*>("pageSetCombo"); set && set->count() > 0) {
+            EXPECT_EQ(set->currentIndex(), 0);
+        }
         inspected = true;
         if (!qEnvironmentVariableIsEmpty("REPORTS_TEST_OUTPUT"))
             dlg->grab().save(test_output().file("print_dialog.png"));

@@ -1,0 +1,92 @@
+#include "platform/print_submitter.h"
+
+#include "platform/printer_device.h"
+
+#include <QFile>
+
+#include <cups/cups.h>
+
+#include <memory>
+#include <string>
+
+namespace {
+
+[[noreturn]] void fail(const char* what) {
+    throw printer_error(std::string(what) + ": " + cupsLastErrorString());
+}
+
+bool accepted(ipp_status_t status) { return status <= IPP_STATUS_OK_CONFLICTING; }
+
+// The program has no one to ask for a password: a queue that wants one
+// refuses the job instead of waiting at a prompt.
+const char* no_password(const char*, http_t*, const char*, const char*, void*) { return nullptr; }
+
+// Gives up on an answer that does not come within the connection's timeout.
+int stop_waiting(http_t*, void*) { return 0; }
+
+}  // namespace
+
+cups_submitter::cups_submitter(QString server, int timeout_ms) : server_(std::move(server)), timeout_ms_(timeout_ms) {}
+
+void cups_submitter::submit(const print_request& job) {
+    if (job.printer.isEmpty())
+        throw printer_error("no printer is installed");
+    QFile file(job.file);
+    if (!file.open(QIODevice::ReadOnly))
+        throw printer_error("the page file cannot be read");
+
+    cupsSetPasswordCB2(no_password, nullptr);
+    const QByteArray server = server_.isEmpty() ? QByteArray(cupsServer()) : server_.toUtf8();
+    std::unique_ptr<http_t, void (*)(http_t*)> http(
+        httpConnect2(server.constData(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1, timeout_ms_, nullptr),
+        httpClose);
+    if (!http)
+        throw printer_error("the print scheduler cannot be reached");
+    httpSetTimeout(http.get(), timeout_ms_ / 1000.0, stop_waiting, nullptr);
+
+    // A queue name may carry an instance ("queue/instance"); the job goes to
+    // the queue.
+    const QByteArray queue = job.printer.section(QLatin1Char('/'), 0, 0).toUtf8();
+    const QByteArray title = job.title.toUtf8();
+    cups_option_t* options = nullptr;
+    int option_count = 0;
+    for (const auto& [name, value] : job.options)
+        option_count = cupsAddOption(name.toUtf8().constData(), value.toUtf8().constData(), option_count, &options);
+    const int id = cupsCreateJob(http.get(), queue.constData(), title.constData(), option_count, options);
+    cupsFreeOptions(option_count, options);
+    if (id <= 0 || !accepted(cupsLastError()))
+        fail("the job was refused");
+
+    // From here on a failure takes the half-sent job back out of the queue.
+    auto cancel_and_fail = [&](const char* what) {
+        const std::string reason = cupsLastErrorString();
+        cupsCancelJob2(http.get(), queue.constData(), id, 0);
+        throw printer_error(std::string(what) + ": " + reason);
+    };
+    if (cupsStartDocument(http.get(), queue.constData(), id, title.constData(), CUPS_FORMAT_PDF, 1) !=
+        HTTP_STATUS_CONTINUE)
+        cancel_and_fail("the document was refused");
+    char buffer[65536];
+    for (qint64 n; (n = file.read(buffer, sizeof buffer)) != 0;) {
+        if (n < 0 || cupsWriteRequestData(http.get(), buffer, size_t(n)) != HTTP_STATUS_CONTINUE)
+            cancel_and_fail("the document could not be sent");
+    }
+    if (!accepted(cupsFinishDocument(http.get(), queue.constData())))
+        cancel_and_fail("the document was not accepted");
+}
+
+void scripted_submitter::submit(const print_request& job) {
+    QFile file(job.file);
+    QByteArray pdf;
+    if (file.open(QIODevice::ReadOnly))
+        pdf = file.readAll();
+    jobs_.push_back({job, pdf});
+    switch (next) {
+    case answer::accept:
+        return;
+    case answer::refuse:
+        throw printer_error("the job was refused");
+    case answer::unreachable:
+        throw printer_error("the print scheduler cannot be reached");
+    }
+}

@@ -1,0 +1,208 @@
+// A page for a printer queue: rendered to a temporary PDF, handed to the
+// print system, and reported when the print system does not take it.
+
+#include "platform/print_submitter.h"
+#include "platform/printer_device.h"
+
+#include "pdf_reader.h"
+#include "platform/pointer.h"
+#include "platform/scripted_dialogs.h"
+#include "qt_print.h"
+#include "reports/blank_target.h"
+#include "reports/print_job.h"
+#include "reports/results_page.h"
+#include "reports/sightin_page.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QPrinter>
+#include <QTemporaryDir>
+
+namespace {
+
+using answer = scripted_submitter::answer;
+using option_list = std::vector<std::pair<QString, QString>>;
+
+// The words of a PDF kept by the submitter.
+QString pdf_words(const QByteArray& pdf) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("job.pdf");
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly) || f.write(pdf) != pdf.size())
+        return QString();
+    f.close();
+    QStringList words;
+    for (const pdf_page& page : read_pdf(path))
+        for (const pdf_word& w : page.words)
+            words << w.text;
+    return words.join(' ');
+}
+
+// A printer that is not a PDF file goes to the submitter, with its spool
+// folder watched.
+struct queue_fixture {
+    QTemporaryDir spool;
+    QPrinter printer{QPrinter::HighResolution};
+    scripted_submitter* submitter = nullptr;
+    std::unique_ptr<qt_printer_device> dev;
+    queue_fixture() {
+        printer.setPageSize(QPageSize(QPageSize::Letter));
+        auto s = std::make_unique<scripted_submitter>();
+        submitter = s.get();
+        dev = std::make_unique<qt_printer_device>(printer, std::move(s), spool.path());
+    }
+    QStringList spooled() const { return QDir(spool.path()).entryList(QDir::Files | QDir::NoDotAndDotDot); }
+};
+
+TEST(PrintSubmission, AcceptedRefusedAndUnreachableJobs) {
+    struct job_case {
+        answer given;
+        bool printed;
+    };
+    const job_case cases[] = {{answer::refuse, false}, {answer::unreachable, false}, {answer::accept, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(int(c.given));
+        queue_fixture f;
+        f.submitter->next = c.given;
+        scripted_dialogs boxes;
+        if (!c.printed)
+            boxes.expect_msg("Your printer is not responding.", 16, QString("Print Results"));
+        EXPECT_EQ(reports::print_blank_target(*f.dev, boxes), c.printed);
+        EXPECT_TRUE(boxes.done());
+        EXPECT_EQ(boxes.shown().size(), c.printed ? 0u : 1u);
+        EXPECT_FALSE(f.dev->job_open());
+        EXPECT_FALSE(pointer::is_busy());
+        // The whole page reached the print system as a PDF in the spool
+        // folder, under the printout's name, and the file is gone.
+        ASSERT_EQ(f.submitter->jobs().size(), 1u);
+        const auto& seen = f.submitter->jobs()[0];
+        EXPECT_EQ(seen.job.title, "Brevanta - Blank Target");
+        EXPECT_EQ(seen.job.printer, f.printer.printerName());
+        EXPECT_EQ(QFileInfo(seen.job.file).absolutePath(), QFileInfo(f.spool.path()).absoluteFilePath());
+        EXPECT_TRUE(seen.pdf.startsWith("%PDF"));
+        EXPECT_TRUE(pdf_words(seen.pdf).contains("Brevanta Orvane"));
+        EXPECT_TRUE(f.spooled().isEmpty()) << f.spooled().join(", ").toStdString();
+    }
+}
+
+TEST(PrintSubmission, AfterARefusedJobTheNextOneGoesOut) {
+    queue_fixture f;
+    f.submitter->next = answer::refuse;
+    scripted_dialogs boxes;
+    boxes.expect_msg("Your printer is not responding.", 16, QString("Print Results"));
+    EXPECT_FALSE(reports::print_blank_target(*f.dev, boxes));
+    f.submitter->next = answer::accept;
+    EXPECT_TRUE(reports::print_blank_target(*f.dev, boxes));
+    EXPECT_TRUE(boxes.done());
+    EXPECT_EQ(boxes.shown().size(), 1u);
+    ASSERT_EQ(f.submitter->jobs().size(), 2u);
+    EXPECT_TRUE(pdf_words(f.submitter->jobs()[1].pdf).contains("Brevanta Orvane"));
+    EXPECT_TRUE(f.spooled().isEmpty());
+}
+
+TEST(PrintSubmission, EveryJobGetsAFreshSetOfOptions) {
+    // The paper, the copies, the sides and the colour of the printer as
+    // chosen; nothing else, whatever the printer carried before. (A printer
+    // without a queue has one side only.)
+    queue_fixture f;
+    scripted_dialogs boxes;
+    f.printer.setCopyCount(2);
+    f.printer.setColorMode(QPrinter::GrayScale);
+    ASSERT_TRUE(reports::print_blank_target(*f.dev, boxes));
+    f.printer.setCopyCount(1);
+    f.printer.setColorMode(QPrinter::Color);
+    f.printer.setPageSize(QPageSize(QPageSize::A4));
+    ASSERT_TRUE(reports::print_blank_target(*f.dev, boxes));
+    boxes.done();
+    ASSERT_EQ(f.submitter->jobs().size(), 2u);
+    EXPECT_EQ(f.submitter->jobs()[0].job.options, (option_list{{"media", "Letter"},
+                                                               {"copies", "2"},
+                                                               {"sides", "one-sided"},
+                                                               {"print-color-mode", "monochrome"}}));
+    EXPECT_EQ(f.submitter->jobs()[1].job.options, (option_list{{"media", "A4"}, {"sides", "one-sided"}}));
+}
+
+TEST(PrintSubmission, NoRoomForThePageFileIsAPrinterFailure) {
+    QTemporaryDir dir;
+    QPrinter printer(QPrinter::HighResolution);
+    auto s = std::make_unique<scripted_submitter>();
+    const scripted_submitter& submitter = *s;
+    qt_printer_device dev(printer, std::move(s), dir.filePath("no/such/folder"));
+    scripted_dialogs boxes;
+    boxes.expect_msg("Your printer is not responding.", 16, QString("Print Results"));
+    EXPECT_FALSE(reports::print_blank_target(dev, boxes));
+    EXPECT_TRUE(boxes.done());
+    EXPECT_TRUE(submitter.jobs().empty());
+    EXPECT_FALSE(dev.job_open());
+}
+
+TEST(PrintSubmission, EachPrintoutNamesItsJob) {
+    struct name_case {
+        std::function<void(printer_device&, dialogs&)> print;
+        QString name;
+    };
+    chart_layout chart;
+    const name_case cases[] = {
+        {[&](printer_device& d, dialogs& b) { reports::print_results(d, b, {}, chart, nullptr); },
+         "Brevanta - Shooting Results"},
+        {[](printer_device& d, dialogs& b) { reports::print_sightin_results(d, b, {}); },
+         "Brevanta - Sight In Results"},
+        {[](printer_device& d, dialogs& b) { reports::print_blank_target(d, b); }, "Brevanta - Blank Target"},
+    };
+    for (const auto& c : cases) {
+        recording_printer_device dev;
+        scripted_dialogs boxes;
+        c.print(dev, boxes);
+        boxes.done();
+        ASSERT_FALSE(dev.ops().empty());
+        EXPECT_EQ(dev.ops().front().name, "document_name");
+        EXPECT_EQ(dev.ops().front().text, c.name);
+        EXPECT_EQ(dev.ops_named("document_name").size(), 1u);
+        EXPECT_EQ(dev.jobs_ended(), 1);
+    }
+}
+
+TEST(PrintSubmission, TheNameBelongsToOneJob) {
+    recording_printer_device dev;
+    dev.set_document_name("first");
+    dev.line(0, 0, 1, 1);
+    EXPECT_EQ(dev.document_name(), "first");
+    dev.end_document();
+    dev.line(0, 0, 1, 1);
+    EXPECT_TRUE(dev.document_name().isEmpty());
+}
+
+// The CUPS submitter without a scheduler: no printer, no file or no
+// scheduler to talk to is a printer failure, never a wait.
+TEST(CupsSubmitter, NoPrinterNoFileOrNoSchedulerIsAPrinterFailure) {
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath("page.pdf");
+    {
+        QFile f(pdf);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("%PDF-1.4\n%%EOF\n");
+    }
+    const QString no_scheduler = dir.filePath("no-such-scheduler.sock");
+    struct submit_case {
+        const char* what;
+        QString printer, file;
+    };
+    const submit_case cases[] = {
+        {"no printer installed", "", pdf},
+        {"no file", "office", dir.filePath("missing.pdf")},
+        {"no scheduler", "office", pdf},
+    };
+    for (const auto& c : cases) {
+        cups_submitter cups(no_scheduler, 2000);
+        print_request job;
+        job.printer = c.printer;
+        job.file = c.file;
+        job.title = "Brevanta - Blank Target";
+        EXPECT_THROW(cups.submit(job), printer_error) << c.what;
+    }
+}
+
+}  // namespace
