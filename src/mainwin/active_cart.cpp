@@ -13,9 +13,11 @@
 #include <exception>
 
 #include "ballistic/compensation.h"
+#include "ballistic/searches.h"
 #include "common/numtext.h"
 #include "mainwin/results_area.h"
 #include "platform/canvas.h"
+#include "platform/dialogs.h"
 #include "rifles/store.h"
 #include "platform/text_util.h"
 
@@ -249,6 +251,11 @@ void active_cartridge_group::btn_cart_OK() {
     try {
         cart = s.db->load_cartridge(a.picked_cart_id);
         if (cart) chrono = s.db->find_chrono(s.rifle.rifle_id, a.picked_cart_id);
+        if (cart) check_cartridge_values(*cart);
+        if (chrono) check_chrono_values(*chrono);
+    } catch (const bad_row_error&) {
+        m.dlg.msgbox(QString::fromLatin1(rifle_corrupt_text), 16);
+        return;
     } catch (const std::exception&) {
         cart.reset();
     }

@@ -40,6 +40,7 @@ std::optional<double> active_cartridge_group::measured_velocity(std::int32_t car
     // cartridge's own coefficient.
     const std::optional<cartridge_row> cart = s.db->load_cartridge(cart_id);
     if (!cart) return std::nullopt;
+    check_cartridge_values(*cart);
     run_guard run(m.runs());
     return calc_chrono(s.active.chrono_reading, s.settings.chrono_distance, widen_single(cart->bc), s.flight,
                        run.hooks());
@@ -83,6 +84,9 @@ void active_cartridge_group::check_chrono2_click() {
                 s.db->insert_chrono(chrono_row{s.rifle.rifle_id, a.picked_cart_id, *mv, a.measured_date});
                 check_chrono2->setEnabled(false);
                 return;
+            } catch (const bad_row_error&) {
+                m.dlg.msgbox(QString::fromLatin1(rifle_corrupt_text), 16);
+                break;
             } catch (const std::exception&) {
                 // Nothing was stored: the box goes back to unchecked.
                 break;

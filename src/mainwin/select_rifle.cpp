@@ -13,6 +13,7 @@
 #include <limits>
 
 #include "ballistic/compensation.h"
+#include "ballistic/searches.h"
 #include "common/numtext.h"
 #include "mainwin/results_area.h"
 #include "platform/canvas.h"
@@ -125,34 +126,41 @@ void select_rifle_group::select_last() {
     // The stored key is a number; only a whole number in the key range can name
     // a rifle. It reaches the database as a bound value.
     const double id = s.settings.last_rifle_id;
-    bool loaded = false;
+    load_result loaded = load_result::missing;
     if (std::isfinite(id) && id == std::floor(id) && id >= std::numeric_limits<std::int32_t>::min() &&
         id <= std::numeric_limits<std::int32_t>::max()) {
         clear_comp();
         loaded = load_rifle(static_cast<std::int32_t>(id));
     }
-    if (loaded) return;
+    if (loaded == load_result::loaded) return;
     m.hide_summary();
+    if (loaded == load_result::damaged) return;
     m.dlg.msgbox(QStringLiteral("You can not select the rifle ") + s.settings.last_rifle +
                      QStringLiteral(".  It is not in your database.  Your Registry is corrupt.  Select a rifle to correct."),
                  16, QStringLiteral("Select Last Rifle"));
 }
 
-bool select_rifle_group::load_rifle(std::int32_t gun_ID) {
+select_rifle_group::load_result select_rifle_group::load_rifle(std::int32_t gun_ID) {
     session& s = m.s;
     stored_rifle in;
     try {
         auto row = s.db->load_rifle(gun_ID);
-        if (!row) return false;
+        if (!row) return load_result::missing;
         in.rifle = *row;
         auto chamber = s.db->load_chamber(in.rifle.chamb_id);
         auto cart = s.db->load_cartridge(in.rifle.cart_ID);
-        if (!chamber || !cart) return false;
+        if (!chamber || !cart) return load_result::missing;
         in.chamber = *chamber;
         in.cartridge = *cart;
         in.chrono = s.db->find_chrono(in.rifle.gun_ID, in.rifle.cart_ID);
+        check_rifle_values(in.rifle);
+        check_cartridge_values(in.cartridge);
+        if (in.chrono) check_chrono_values(*in.chrono);
+    } catch (const bad_row_error&) {
+        m.dlg.msgbox(QString::fromLatin1(rifle_corrupt_text), 16);
+        return load_result::damaged;
     } catch (const std::exception&) {
-        return false;
+        return load_result::missing;
     }
 
     rifle_def& r = s.rifle;
@@ -222,7 +230,7 @@ bool select_rifle_group::load_rifle(std::int32_t gun_ID) {
         s.settings.last_rifle_id = r.rifle_id;
     }
     m.action(QStringLiteral("mnu_edit_rifle_active"))->setEnabled(false);
-    return true;
+    return load_result::loaded;
 }
 
 void select_rifle_group::clear_comp() { m.group<comp_cmds>()->clear_comp(); }

@@ -38,10 +38,13 @@ public:
     QPushButton* btn_sel_rifle_cancel_button = nullptr;
 
 private:
-    // Reads the stored rifle with this key and makes it current. False (and
+    enum class load_result { loaded, missing, damaged };
+    // Reads the stored rifle with this key and makes it current. missing (and
     // nothing changed) when the rifle, its chamber or its cartridge is not in
-    // the database.
-    bool load_rifle(std::int32_t gun_ID);
+    // the database; damaged (nothing changed, the corrupt-definition message
+    // shown) when its row, its cartridge's or its chrono row holds a value the
+    // windows would not accept.
+    load_result load_rifle(std::int32_t gun_ID);
     // Standard shooting conditions, compensation off, its frame hidden.
     void clear_comp();
 
