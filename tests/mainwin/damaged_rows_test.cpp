@@ -2,6 +2,7 @@
 // such a rifle, cartridge or chronograph row is used, and the corrupt-definition
 // message says why.
 #include <QAction>
+#include <QCheckBox>
 
 #include "ballistic/searches.h"
 #include "mainwin/active_cart.h"
@@ -120,4 +121,23 @@ TEST_F(rifle_window, DamagedCartridgeIsNotMadeActive) {
         raw.exec("UPDATE cartridge SET bc = " + sound_bc + ", mv = " + sound_mv + " WHERE cart_ID = 62");
         raw.exec("DELETE FROM chrono");
     }
+}
+
+// A reading for a cartridge whose coefficient is 0 would be turned into a
+// velocity by flights that never end; the damaged row is refused first.
+TEST_F(rifle_window, DamagedCartridgeTakesNoChronographReading) {
+    add(rifle("Good", 4));
+    choose("Good");
+    raw_db(db.path()).exec("UPDATE cartridge SET bc = 0 WHERE cart_ID = 62");
+    auto& g = *m->group<active_cartridge_group>();
+    m->click("mnu_cartridge_select");
+    g.combo_manu2->setCurrentIndex(g.combo_manu2->findText("Winchester"));
+    g.combo_wt2->setCurrentIndex(g.combo_wt2->findText(" 175gr. Super-X Power-Point"));
+    d.expect_msg("Have you measured the muzzle velocity", 36, "Chrono Data", btn_yes);
+    d.expect_input("Enter measured velocity.", "3000", "Chrono Data");
+    d.expect_msg(corrupt, 16, QString());
+    g.check_chrono2->click();
+    EXPECT_TRUE(d.done());
+    EXPECT_FALSE(g.check_chrono2->isChecked());
+    EXPECT_FALSE(s.db->find_chrono(4, 62));
 }
