@@ -19,8 +19,10 @@ ensure_packages() {
   fi
 }
 
+# build_project DIR [CMAKE-OPTION...]
 build_project() {
   local dir="$1"
-  cmake -S "$ROOT" -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null &&
+  shift
+  cmake -S "$ROOT" -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null &&
     cmake --build "$dir" -j"$(nproc)"
 }

@@ -15,6 +15,7 @@
 #include "common/numtext.h"
 #include "mainwin/results_area.h"
 #include "platform/canvas.h"
+#include "platform/dialogs.h"
 #include "rifles/store.h"
 #include "rifles/store_failure.h"
 #include "platform/text_util.h"
@@ -247,6 +248,8 @@ void active_cartridge_group::btn_cart_OK() {
     const bool read = store_step(m.dlg, [&] {
         cart = s.db->load_cartridge(a.picked_cart_id);
         if (cart) chrono = s.db->find_chrono(s.rifle.rifle_id, a.picked_cart_id);
+        if (cart) check_cartridge_values(*cart);
+        if (chrono) check_chrono_values(*chrono);
     });
     if (!read || !cart) return;
 

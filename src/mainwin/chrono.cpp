@@ -40,6 +40,7 @@ std::optional<double> active_cartridge_group::measured_velocity(std::int32_t car
     // cartridge's own coefficient.
     const std::optional<cartridge_row> cart = s.db->load_cartridge(cart_id);
     if (!cart) return std::nullopt;
+    check_cartridge_values(*cart);
     run_guard run(m.runs());
     return calc_chrono(s.active.chrono_reading, s.settings.chrono_distance, widen_single(cart->bc), s.flight,
                        run.hooks());

@@ -174,7 +174,10 @@ private:
     void build_toolbar();
     void build_summary_box();
     void read_settings();
-    void write_settings();
+    // False when any value could not be kept.
+    bool write_settings();
+    // The one box that says the settings could not be saved, naming the file.
+    void settings_not_saved();
     void set_rifle_group(bool on);
 
     canvas* surface_ = nullptr;

@@ -35,6 +35,21 @@ double read_number(const QString& text, double def, double lo, double hi) {
     return v;
 }
 
+// The start-up message for the failure being handled: a data file that is
+// write-protected or damaged says so; any other failure is the missing file's.
+QString startup_failure_text() {
+    try {
+        throw;
+    } catch (const db_open_error& e) {
+        if (e.why() == db_open_error::reason::write_protected)
+            return QStringLiteral("Can not write to database, velko.mdb.  The file is write-protected.");
+        if (e.why() == db_open_error::reason::damaged)
+            return QStringLiteral("Can not use database, velko.mdb.  The file is damaged and has been left as it was.");
+    } catch (...) {
+    }
+    return QStringLiteral("Can not find database, velko.mdb.");
+}
+
 QString flag_text(bool b) { return b ? QStringLiteral("True") : QStringLiteral("False"); }
 QString num_text(double v) { return QString::fromStdString(str_double(v)); }
 }  // namespace
@@ -92,7 +107,7 @@ bool mainform::Form_Load() {
         return true;
     } catch (...) {
         s.ui.startup_failed = true;
-        dlg.msgbox(QStringLiteral("Can not find database, velko.mdb."), 16, QStringLiteral("Start Up"));
+        dlg.msgbox(startup_failure_text(), 16, QStringLiteral("Start Up"));
         return false;
     }
 }
@@ -116,7 +131,7 @@ void mainform::read_settings() {
     // older store is replaced at once.
     const QString stored = get("password", "");
     const QString pw = password::from_store(stored);
-    if (pw != stored) settings_.write(app_name, app_section, QStringLiteral("password"), pw);
+    if (pw != stored && !settings_.write(app_name, app_section, QStringLiteral("password"), pw)) settings_not_saved();
     s.settings.edit_password = pw;
     if (!pw.isEmpty()) action("mnu_options_password_enable")->setEnabled(true);
 
@@ -137,9 +152,10 @@ void mainform::read_settings() {
     s.settings.altitude_entry = read_flag(get("use_alt", "False"), false);
 }
 
-void mainform::write_settings() {
-    auto put = [this](const char* key, const QString& v) {
-        settings_.write(app_name, app_section, QString::fromLatin1(key), v);
+bool mainform::write_settings() {
+    bool kept = true;
+    auto put = [this, &kept](const char* key, const QString& v) {
+        if (!settings_.write(app_name, app_section, QString::fromLatin1(key), v)) kept = false;
     };
     put("password", s.settings.edit_password);
     put("chrono", num_text(s.settings.chrono_distance));
@@ -153,6 +169,11 @@ void mainform::write_settings() {
     put("last_gun2_ID", num_text(s.settings.prev_rifle_id));
     put("show_tgt_help", flag_text(s.settings.hints_on));
     put("use_alt", flag_text(s.settings.altitude_entry));
+    return kept;
+}
+
+void mainform::settings_not_saved() {
+    dlg.msgbox(QStringLiteral("Can not save the settings in ") + settings_.location(app_name) + QStringLiteral("."), 16);
 }
 
 void mainform::unload() {
@@ -161,7 +182,7 @@ void mainform::unload() {
     if (!s.ui.startup_failed) {
         s.db = nullptr;
         db_.reset();
-        write_settings();
+        if (!write_settings()) settings_not_saved();
     }
     for (auto& f : unload_hooks_) f();
 }

@@ -12,6 +12,7 @@
 #include <limits>
 
 #include "ballistic/compensation.h"
+#include "ballistic/searches.h"
 #include "common/numtext.h"
 #include "mainwin/results_area.h"
 #include "platform/canvas.h"
@@ -129,7 +130,8 @@ void select_rifle_group::select_last() {
     }
     if (end == load_end::loaded) return;
     m.hide_summary();
-    // A database that could not be read has said so in its own box.
+    // A database that could not be read, or a damaged row, has said so in its
+    // own box.
     if (end == load_end::failed) return;
     m.dlg.msgbox(QStringLiteral("You can not select the rifle ") + s.settings.last_rifle +
                      QStringLiteral(".  It is not in your database.  Your Registry is corrupt.  Select a rifle to correct."),
@@ -150,6 +152,9 @@ select_rifle_group::load_end select_rifle_group::load_rifle(std::int32_t gun_ID)
         in.chamber = *chamber;
         in.cartridge = *cart;
         in.chrono = s.db->find_chrono(in.rifle.gun_ID, in.rifle.cart_ID);
+        check_rifle_values(in.rifle);
+        check_cartridge_values(in.cartridge);
+        if (in.chrono) check_chrono_values(*in.chrono);
         found = true;
     });
     if (!read) return load_end::failed;

@@ -40,7 +40,8 @@ public:
 
 private:
     // How a load ended: the rifle made current; the rifle, its chamber or its
-    // cartridge not in the database; the database not read (its box shown).
+    // cartridge not in the database; the database not read or a row damaged
+    // (its box shown).
     // Nothing is changed unless the rifle was loaded.
     enum class load_end { loaded, missing, failed };
     // Reads the stored rifle with this key and makes it current.

@@ -3,6 +3,7 @@
 #include <sodium.h>
 
 #include <QByteArray>
+#include <QRegularExpression>
 #include <stdexcept>
 
 namespace {
@@ -27,6 +28,22 @@ struct wiped {
 
 constexpr char digest_prefix[] = "$argon2id$v=";
 
+// True when a digest costs no more to check than the digests the program
+// makes: memory (m, KiB), passes (t) and lanes (p) each no higher. A
+// hand-edited digest with higher costs could take hours or all the memory
+// there is to check, so it is never checked.
+bool within_cost(const QString& digest) {
+    static const QRegularExpression costs(QStringLiteral(R"(^\$argon2id\$v=\d+\$m=(\d+),t=(\d+),p=(\d+)\$)"));
+    const QRegularExpressionMatch found = costs.match(digest);
+    if (!found.hasMatch()) return false;
+    bool ok_m = false, ok_t = false, ok_p = false;
+    const qulonglong m = found.captured(1).toULongLong(&ok_m);
+    const qulonglong t = found.captured(2).toULongLong(&ok_t);
+    const qulonglong p = found.captured(3).toULongLong(&ok_p);
+    return ok_m && ok_t && ok_p && m <= crypto_pwhash_MEMLIMIT_INTERACTIVE / 1024 &&
+           t <= crypto_pwhash_OPSLIMIT_INTERACTIVE && p <= 1;
+}
+
 }  // namespace
 
 namespace password {
@@ -44,7 +61,7 @@ QString digest(const QString& typed) {
 
 bool matches(const QString& typed, const QString& stored) {
     if (stored.isEmpty()) return typed.isEmpty();
-    if (typed.isEmpty() || !is_digest(stored)) return false;
+    if (typed.isEmpty() || !is_digest(stored) || !within_cost(stored)) return false;
     init_sodium();
     const QByteArray form = stored.toLatin1();
     wiped clear{folded_bytes(typed)};
@@ -65,7 +82,9 @@ bool is_digest(const QString& text) {
 }
 
 QString from_store(const QString& value) {
-    if (value.isEmpty() || is_digest(value)) return value;
+    if (value.isEmpty()) return value;
+    // A digest dearer to check than the program's own is a damaged setting.
+    if (is_digest(value)) return within_cost(value) ? value : QString();
     return digest(value);
 }
 

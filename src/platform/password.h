@@ -24,7 +24,9 @@ bool is_digest(const QString& text);
 
 // A value read from the settings store, in stored form: "" and digests are
 // kept; any other text is a clear password of an older store and is replaced
-// by its digest.
+// by its digest. A digest whose costs (memory, passes, lanes) are higher than
+// those of the digests made here reads as "", no password; matches() never
+// checks against one.
 QString from_store(const QString& value);
 
 }  // namespace password

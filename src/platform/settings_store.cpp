@@ -44,7 +44,7 @@ QString qt_settings_store::read(const QString& app, const QString& section, cons
     return as_text(v);
 }
 
-void qt_settings_store::write(const QString& app, const QString& section, const QString& key, const QString& text) {
+bool qt_settings_store::write(const QString& app, const QString& section, const QString& key, const QString& text) {
     const QString path = file_path(app);
     QDir().mkpath(folder_);
     // Create the file owner-only before its first value goes in, so it is never
@@ -54,14 +54,17 @@ void qt_settings_store::write(const QString& app, const QString& section, const 
         if (f.open(QIODevice::WriteOnly)) f.close();
     }
     QFile::setPermissions(path, owner_only);
+    bool kept = false;
     {
         QSettings s(path, QSettings::IniFormat);
         s.beginGroup(section);
         s.setValue(key, text);
         s.endGroup();
         s.sync();
+        kept = s.status() == QSettings::NoError;
     }
     QFile::setPermissions(path, owner_only);
+    return kept;
 }
 
 QString memory_settings_store::read(const QString& app, const QString& section, const QString& key,
@@ -70,10 +73,12 @@ QString memory_settings_store::read(const QString& app, const QString& section, 
     return it == values_.end() ? def : it->second;
 }
 
-void memory_settings_store::write(const QString& app, const QString& section, const QString& key,
+bool memory_settings_store::write(const QString& app, const QString& section, const QString& key,
                                   const QString& text) {
-    values_[{app, section, key}] = text;
     ++writes_;
+    if (failing_) return false;
+    values_[{app, section, key}] = text;
+    return true;
 }
 
 bool memory_settings_store::contains(const QString& app, const QString& section, const QString& key) const {

@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "ballistic/searches.h"
 #include "common/numtext.h"
 #include "platform/dialogs.h"
 #include "platform/twips.h"
@@ -559,6 +560,14 @@ void frm_newr::btn_ok_click() {
     const auto row =
         std::find_if(pick_rs_.begin(), pick_rs_.end(), [key](const cartridge_row& c) { return c.cart_ID == key; });
     if (row == pick_rs_.end()) return;
+    try {
+        check_cartridge_values(*row);
+    } catch (const bad_row_error&) {
+        // A damaged cartridge row hands nothing back.
+        l_.dlg.msgbox(QString::fromLatin1(rifle_corrupt_text), 16);
+        finish();
+        return;
+    }
     l_.pick.picked_chamber = u(combo_chamber->currentText());
     active_cart& a = l_.active;
     a.active_maker = u(combo_manu->currentText());

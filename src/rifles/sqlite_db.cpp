@@ -1,6 +1,7 @@
 #include "rifles/sqlite_db.h"
 
 #include <sqlite3.h>
+#include <sys/stat.h>
 
 #include <charconv>
 #include <system_error>
@@ -19,6 +20,15 @@ bool ascii_iequal(std::string_view a, std::string_view b) {
 
 // ---- sqlite_db ------------------------------------------------------------
 
+namespace {
+// False when the file's mode gives no one the right to write it.
+bool mode_allows_writing(const std::string& path) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) return true;  // not a plain path: SQLite has judged
+    return (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) != 0;
+}
+}  // namespace
+
 sqlite_db::sqlite_db(const std::string& path) {
     // No SQLITE_OPEN_CREATE: a missing file is an error, never a new database.
     const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX;
@@ -29,11 +39,12 @@ sqlite_db::sqlite_db(const std::string& path) {
         sqlite3_close(db);
         throw db_error("cannot open " + path + ": " + msg);
     }
-    // SQLite quietly falls back to read-only for a write-protected file; the
-    // program writes rows at once, so such a file is no use to it.
-    if (sqlite3_db_readonly(db, "main") == 1) {
+    // SQLite quietly falls back to read-only for a write-protected file, and
+    // root may write to a file whose mode allows nobody to; the program writes
+    // rows at once, so such a file is no use to it.
+    if (sqlite3_db_readonly(db, "main") == 1 || !mode_allows_writing(path)) {
         sqlite3_close(db);
-        throw db_error("cannot open " + path + " for writing");
+        throw db_open_error(db_open_error::reason::write_protected, "cannot open " + path + " for writing");
     }
     sqlite3_extended_result_codes(db, 1);
     // A brief lock by another program (a backup, a second copy of this one)
@@ -71,6 +82,24 @@ std::string sqlite_db::last_error() const {
 
 int sqlite_db::changes() const {
     return sqlite3_changes(db_);
+}
+
+void sqlite_db::quick_check() {
+    sqlite3_stmt* st = nullptr;
+    int rc = sqlite3_prepare_v2(db_, "PRAGMA quick_check", -1, &st, nullptr);
+    std::string found;
+    while (rc == SQLITE_OK || rc == SQLITE_ROW) {
+        rc = sqlite3_step(st);
+        if (rc != SQLITE_ROW) break;
+        const unsigned char* t = sqlite3_column_text(st, 0);
+        const std::string line = t ? reinterpret_cast<const char*>(t) : "";
+        if (line != "ok" && found.empty()) found = line;
+    }
+    const std::string msg = last_error();
+    sqlite3_finalize(st);
+    if ((rc & 0xff) == SQLITE_CORRUPT) found = msg;
+    if (!found.empty()) throw db_open_error(db_open_error::reason::damaged, "the data file is damaged: " + found);
+    if (rc != SQLITE_DONE) throw db_error("PRAGMA quick_check: " + msg);
 }
 
 // ---- sql_statement --------------------------------------------------------
@@ -169,7 +198,11 @@ std::int64_t sql_statement::get_int(int col) const {
     // not cut: 48.9999999 is 49.
     if (sqlite3_column_type(stmt_, col) == SQLITE_FLOAT) {
         const double d = sqlite3_column_double(stmt_, col);
-        return static_cast<std::int64_t>(d < 0 ? d - 0.5 : d + 0.5);
+        const double r = d < 0 ? d - 0.5 : d + 0.5;
+        // 2^63 is the first double beyond the range; a NaN fails both tests.
+        if (!(r > -9223372036854775808.0 && r < 9223372036854775808.0))
+            throw bad_row_error(sql_ + ": no whole number in column " + column_name(col));
+        return static_cast<std::int64_t>(r);
     }
     return sqlite3_column_int64(stmt_, col);
 }

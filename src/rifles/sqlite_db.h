@@ -18,6 +18,27 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// A data file that cannot be used, and why: missing, unreadable or not this
+// program's database (unusable), marked read-only (write_protected), or found
+// damaged by SQLite's own check (damaged).
+class db_open_error : public db_error {
+public:
+    enum class reason { unusable, write_protected, damaged };
+    db_open_error(reason why, const std::string& what) : db_error(what), why_(why) {}
+    reason why() const { return why_; }
+
+private:
+    reason why_;
+};
+
+// A row holding a value that its reader refuses: a real number that no whole
+// number type can hold, or a value the program would never have written. The
+// row is damaged; nothing of it is used.
+class bad_row_error : public db_error {
+public:
+    using db_error::db_error;
+};
+
 // An existing database file, open for reading and writing. The file is never
 // created: a missing file, or one that cannot be written, fails.
 class sqlite_db {
@@ -39,6 +60,9 @@ public:
     std::string last_error() const;
     // Rows changed by the last INSERT, UPDATE or DELETE.
     int changes() const;
+    // Runs SQLite's quick check of the whole file, which only reads it;
+    // throws db_open_error (damaged) when the file fails it.
+    void quick_check();
 
 private:
     sqlite3* db_ = nullptr;
@@ -79,7 +103,9 @@ public:
     int column(std::string_view name) const;
 
     bool is_null(int col) const;
-    std::int64_t get_int(int col) const;     // NULL reads 0
+    // NULL reads 0; a real number beyond the 64-bit range (or not a number)
+    // throws bad_row_error.
+    std::int64_t get_int(int col) const;
     double get_double(int col) const;        // NULL reads 0
     std::string get_text(int col) const;     // NULL reads ""
 

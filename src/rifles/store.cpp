@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <limits>
 
@@ -116,20 +117,28 @@ namespace {
 
 std::int32_t as_int32(std::int64_t v) {
     if (v < std::numeric_limits<std::int32_t>::min() || v > std::numeric_limits<std::int32_t>::max())
-        throw db_error("value out of range: " + std::to_string(v));
+        throw bad_row_error("value out of range: " + std::to_string(v));
     return static_cast<std::int32_t>(v);
 }
 
 std::int16_t as_int16(std::int64_t v) {
     if (v < std::numeric_limits<std::int16_t>::min() || v > std::numeric_limits<std::int16_t>::max())
-        throw db_error("value out of range: " + std::to_string(v));
+        throw bad_row_error("value out of range: " + std::to_string(v));
     return static_cast<std::int16_t>(v);
+}
+
+// A single-precision column. A finite value beyond the single range has no
+// single to stand for it (converting it is undefined), so the row is refused.
+float as_single(double v) {
+    if (std::isfinite(v) && std::fabs(v) > std::numeric_limits<float>::max())
+        throw bad_row_error("value out of range: " + std::to_string(v));
+    return static_cast<float>(v);
 }
 
 chr::year_month_day read_date(const sql_statement& st, std::string_view column) {
     const std::string text = st.get_text(column);
     auto d = parse_iso_date(text);
-    if (!d) throw db_error("not a date in column " + std::string(column) + ": \"" + text + "\"");
+    if (!d) throw bad_row_error("not a date in column " + std::string(column) + ": \"" + text + "\"");
     return *d;
 }
 
@@ -143,7 +152,7 @@ rifle_row read_rifle(const sql_statement& st) {
     r.gun_ID = as_int32(st.get_int("gun_ID"));
     r.chamb_id = as_int32(st.get_int("chamb_id"));
     r.cart_ID = as_int32(st.get_int("cart_ID"));
-    r.scope = static_cast<float>(st.get_double("scope"));
+    r.scope = as_single(st.get_double("scope"));
     r.temp = st.get_double("temp");
     r.bp = st.get_double("bp");
     r.Z_yards = st.get_double("Z_yards");
@@ -165,7 +174,7 @@ cartridge_row read_cartridge(const sql_statement& st) {
     c.Type = st.get_text("Type");
     c.bullet = st.get_text("bullet");
     c.Weight = as_int32(st.get_int("Weight"));
-    c.bc = static_cast<float>(st.get_double("bc"));
+    c.bc = as_single(st.get_double("bc"));
     c.mv = as_int32(st.get_int("mv"));
     c.added = st.get_int("added") != 0;
     return c;
@@ -234,6 +243,7 @@ void check_schema(sqlite_db& db) {
 // ---- store -----------------------------------------------------------------
 
 store::store(const std::string& path) : db_(path) {
+    db_.quick_check();
     check_schema(db_);
 }
 
@@ -482,4 +492,32 @@ void store::delete_chrono_rows(std::int32_t gun_ID) {
     sql_statement st(db_, "DELETE FROM chrono WHERE gun_ID = ?1");
     st.bind(1, gun_ID).run();
     tx.commit();
+}
+
+// ---- values a sound row holds --------------------------------------------------
+
+namespace {
+void refuse(const char* what, double v) {
+    throw bad_row_error(std::string(what) + " out of range: " + std::to_string(v));
+}
+}  // namespace
+
+void check_rifle_values(const rifle_row& r) {
+    // Written so that a NaN fails every test.
+    if (!(r.scope >= row_limits::scope_low && r.scope <= row_limits::scope_high)) refuse("scope", r.scope);
+    if (!(r.Z_yards >= row_limits::range_low && r.Z_yards <= row_limits::range_high)) refuse("Z_yards", r.Z_yards);
+    if (!std::isfinite(r.theta)) refuse("theta", r.theta);
+    if (!r.z_date.ok()) throw bad_row_error("z_date is no date");
+}
+
+void check_cartridge_values(const cartridge_row& c) {
+    if (!(c.mv >= row_limits::mv_low && c.mv <= row_limits::mv_high)) refuse("mv", c.mv);
+    // The Add Cartridge window's own test: at least 0.1, and no more than 0.9
+    // by its single-precision product.
+    if (!(c.bc >= row_limits::bc_low && c.bc * 4200.0f <= 3780.0f)) refuse("bc", c.bc);
+}
+
+void check_chrono_values(const chrono_row& c) {
+    if (!(c.mv >= row_limits::chrono_mv_low && c.mv <= row_limits::chrono_mv_high)) refuse("chrono mv", c.mv);
+    if (!c.Date.ok()) throw bad_row_error("chrono Date is no date");
 }

@@ -174,6 +174,25 @@ private:
     sql_transaction tx_;
 };
 
+// The ranges the windows accept when these values are typed, and so the
+// ranges a sound row holds.
+namespace row_limits {
+inline constexpr double scope_low = 0.5, scope_high = 6.0;     // inches
+inline constexpr double range_low = 50, range_high = 500;      // sight-in range, yards
+inline constexpr std::int32_t mv_low = 1000, mv_high = 4200;   // catalogue velocity, ft/s
+inline constexpr double bc_low = 0.1;                            // ballistic coefficient, and at most 0.9
+// A chronograph reading of mv_low to mv_high turned into a muzzle velocity:
+// at most 2 per cent above the reading, and cut down to whole ft/s.
+inline constexpr double chrono_mv_low = mv_low - 1, chrono_mv_high = 1.02 * mv_high;
+}  // namespace row_limits
+
+// A row about to be used for a flight is checked first: a value outside the
+// ranges above, a zero angle that is not a finite number or a date that is no
+// date throws bad_row_error, and nothing of the row may be used.
+void check_rifle_values(const rifle_row& r);
+void check_cartridge_values(const cartridge_row& c);
+void check_chrono_values(const chrono_row& c);
+
 // Equality of two UTF-8 texts without regard to letter case (ASCII, Latin-1,
 // Latin Extended-A, Greek and Cyrillic letters).
 bool text_equal_ignoring_case(std::string_view a, std::string_view b);

@@ -18,6 +18,7 @@
 #include <QVBoxLayout>
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 
 #include "common/numtext.h"
 #include "platform/dialogs.h"
@@ -357,7 +358,13 @@ void sightin::Form_Activate() {
             tgt_exit_click();
             return;
         }
-        const float range = static_cast<float>(Val(answer.toStdString()));
+        // A number beyond the single range (Val gives 1e999 as the largest
+        // double) has no single to convert to; it stands as an infinity,
+        // which the range test refuses.
+        const double typed = Val(answer.toStdString());
+        const float range = std::fabs(typed) <= std::numeric_limits<float>::max()
+                                ? static_cast<float>(typed)
+                                : (typed > 0 ? 1 : -1) * std::numeric_limits<float>::infinity();
         if (range < 50 || range > l_.max_sightin_yards) {
             const QString msg = "Must be" + qs(str_int(50)) + "-" + qs(str_int(l_.max_sightin_yards)) + " yards";
             if (l_.dlg.msgbox(msg, 17, title) == btn_ok) continue;

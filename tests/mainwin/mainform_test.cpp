@@ -36,9 +36,9 @@ const QString sec = QStringLiteral("startup");
 // Remembers the order in which keys are written.
 class logging_store : public memory_settings_store {
 public:
-    void write(const QString& a, const QString& sct, const QString& key, const QString& text) override {
+    bool write(const QString& a, const QString& sct, const QString& key, const QString& text) override {
         keys << key;
-        memory_settings_store::write(a, sct, key, text);
+        return memory_settings_store::write(a, sct, key, text);
     }
     QStringList keys;
 };
@@ -91,6 +91,84 @@ TEST_F(main_window, MissingDatabaseShowsOneMessageAndKeepsTheSettingsFile) {
     EXPECT_EQ(file_bytes(path), before);
     EXPECT_FALSE(std::filesystem::exists(missing));
     std::filesystem::remove_all(folder);
+}
+
+TEST_F(main_window, WriteProtectedOrDamagedDatabaseSaysSoAndIsLeftAsItWas) {
+    const struct {
+        const char* name;
+        std::function<void(const std::string&)> spoil;
+        const char* message;
+    } cases[] = {
+        {"write-protected",
+         [](const std::string& p) { std::filesystem::permissions(p, std::filesystem::perms::owner_read); },
+         "Can not write to database, velko.mdb.  The file is write-protected."},
+        {"damaged",
+         [](const std::string& p) {
+             // Junk over the cell pointers of the third page (4096 bytes each).
+             std::fstream f(p, std::ios::in | std::ios::out | std::ios::binary);
+             f.seekp(2 * 4096 + 8);
+             f << std::string(64, '\xff');
+         },
+         "Can not use database, velko.mdb.  The file is damaged and has been left as it was."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        temp_db file;
+        c.spoil(file.path());
+        const std::string before = file_bytes(file.path());
+        logging_store store_of_settings;
+        store_of_settings.write(app, sec, "speed", " 40");
+        session fresh;
+        {
+            mainform w(fresh, d, store_of_settings, [&] { return store::open(file.path()); });
+            d.expect_msg(c.message, 16, "Start Up");
+            EXPECT_FALSE(w.Form_Load());
+            EXPECT_TRUE(fresh.ui.startup_failed);
+            w.unload();
+            EXPECT_TRUE(d.done());
+        }
+        EXPECT_EQ(store_of_settings.writes(), 1);  // only the test's own
+        EXPECT_EQ(file_bytes(file.path()), before);
+        EXPECT_FALSE(std::filesystem::exists(file.path() + "-journal"));
+    }
+}
+
+TEST_F(main_window, SettingsThatCannotBeSavedShowOneBoxNamingTheFile) {
+    const std::filesystem::path folder = unique_temp_path("-cfg");
+    std::filesystem::create_directories(folder);
+    // The settings folder would have to be made inside a plain file.
+    std::ofstream(folder / "plain") << "";
+    qt_settings_store file_store(QString::fromStdString((folder / "plain" / "brevanta").string()));
+    {
+        mainform w(s, d, file_store, [this] { return store::open(db.path()); });
+        ASSERT_TRUE(w.Form_Load());
+        d.expect_msg("Can not save the settings in " + file_store.file_path(app) + ".", 16, QString());
+        w.unload();
+        EXPECT_TRUE(d.done());
+    }
+    std::filesystem::remove_all(folder);
+
+    // The digest that replaces a clear password at start is such a write too.
+    settings.write(app, sec, "password", "Secret");
+    settings.set_failing(true);
+    d.expect_msg("Can not save the settings in memory:brevanta.", 16, QString());
+    start();
+    EXPECT_TRUE(d.done());
+    EXPECT_TRUE(password::matches("secret", s.settings.edit_password));
+}
+
+TEST_F(main_window, PasswordDigestDearerThanTheProgramsOwnReadsAsNoPassword) {
+    const QString dear = password::digest("Secret").replace("$m=65536,t=2,p=1$", "$m=4194304,t=4294967295,p=1$");
+    settings.write(app, sec, "password", dear);
+    settings.write(app, sec, "check_pass", "True");
+    start();
+    EXPECT_EQ(s.settings.edit_password, "");
+    EXPECT_EQ(stored("password"), "");
+    EXPECT_FALSE(m->action("mnu_options_password_enable")->isEnabled());
+    // With no password, an empty answer opens the lock.
+    d.expect_input("Enter your Password.", "", "Enable Rifle File Changes");
+    m->click("mnu_options_password_enable");
+    EXPECT_TRUE(s.options.edits_unlocked);
 }
 
 TEST_F(main_window, EmptySettingsGiveTheDefaults) {

@@ -2,7 +2,9 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QDir>
 #include <QLabel>
+#include <QTemporaryDir>
 #include <QMenuBar>
 #include <QToolBar>
 #include <memory>
@@ -20,8 +22,18 @@
 
 namespace {
 
+// The sight-in window writes its target picture into the working folder; each
+// test has a folder of its own, so tests run side by side never share the file.
+struct own_working_folder {
+    QTemporaryDir dir;
+    QString old = QDir::currentPath();
+    own_working_folder() { QDir::setCurrent(dir.path()); }
+    ~own_working_folder() { QDir::setCurrent(old); }
+};
+
 class sight_in_command : public ::testing::Test {
 protected:
+    own_working_folder folder;
     void SetUp() override {
         m = std::make_unique<mainform>(s, d, settings, nullptr);
         m->results()->set_frame_ms(0);
@@ -117,6 +129,7 @@ namespace {
 // completed at 250 yards.
 class sight_in_stored_rifle : public rifle_window {
 protected:
+    own_working_folder folder;
     void SetUp() override {
         rifle_window::SetUp();
         add(rifle("Ridge 7mm", 5));

@@ -51,4 +51,19 @@ TEST(password, a_clear_value_from_an_older_store_is_replaced_by_its_digest) {
     EXPECT_EQ(password::from_store(""), "");
 }
 
+TEST(password, a_digest_dearer_than_the_programs_own_reads_as_no_password_and_is_never_checked) {
+    const QString own = password::digest("Secret");
+    ASSERT_TRUE(own.contains("$m=65536,t=2,p=1$")) << own.toStdString();
+    const QString cheaper = QString(own).replace("$m=65536,t=2,p=1$", "$m=8,t=1,p=1$");
+    EXPECT_EQ(password::from_store(cheaper), cheaper);
+    // Four GiB and four thousand million passes would never end; each cost
+    // above the program's own is refused on its own.
+    for (const char* costs : {"$m=4194304,t=4294967295,p=1$", "$m=65537,t=2,p=1$", "$m=65536,t=3,p=1$",
+                              "$m=65536,t=2,p=2$"}) {
+        const QString dear = QString(own).replace("$m=65536,t=2,p=1$", costs);
+        EXPECT_EQ(password::from_store(dear), "") << costs;
+        EXPECT_FALSE(password::matches("Secret", dear)) << costs;
+    }
+}
+
 }  // namespace

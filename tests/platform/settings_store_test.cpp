@@ -89,6 +89,22 @@ TEST(qt_settings_store, lives_in_the_users_config_folder) {
                                     "/brevanta/brevanta.ini");
 }
 
+TEST(qt_settings_store, a_write_that_cannot_be_kept_says_so) {
+    QTemporaryDir dir;
+    // The folder would have to be made inside a plain file: no user, root
+    // included, can write there.
+    QFile plain(dir.filePath("plain"));
+    ASSERT_TRUE(plain.open(QIODevice::WriteOnly));
+    plain.close();
+    qt_settings_store s(dir.filePath("plain/brevanta"));
+    EXPECT_FALSE(s.write(app, section, "speed", " 40"));
+    EXPECT_EQ(s.location(app), dir.filePath("plain/brevanta/brevanta.ini"));
+
+    qt_settings_store fine(dir.path());
+    EXPECT_TRUE(fine.write(app, section, "speed", " 40"));
+    EXPECT_EQ(fine.location(app), fine.file_path(app));
+}
+
 TEST(memory_settings_store, keeps_values_by_application_section_and_key) {
     memory_settings_store s;
     EXPECT_EQ(s.read(app, section, "chrono", "30"), "30");

@@ -66,7 +66,7 @@ TEST(PrinterDevice, EveryJobStartsFromTheDefaultState) {
     EXPECT_FALSE(dev.job_open());
 
     dev.line(0, 0, 100, 100);
-    const printer_state& st = dev.ops_named("line").back().state;
+    const printer_state st = dev.ops_named("line").back().state;
     const printer_state fresh;
     EXPECT_EQ(st.font_name, "Arial");
     EXPECT_EQ(st.font_size, fresh.font_size);

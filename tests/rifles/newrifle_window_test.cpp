@@ -18,6 +18,7 @@
 #include <memory>
 
 #include "../refused_leave.h"
+#include "ballistic/searches.h"
 #include "platform/scripted_dialogs.h"
 #include "platform/twips.h"
 #include "rifles/newrifle_window.h"
@@ -284,6 +285,18 @@ TEST_F(NewRifleWindow, AnotherMakerAfterTheRangeOkWaitsForACartridge) {
     w->btn_ok->click();
     EXPECT_TRUE(pick.newrifle_ok);
     EXPECT_EQ(active.active_cart_id, 65);
+}
+
+TEST_F(NewRifleWindow, DamagedCartridgeRowHandsNothingBack) {
+    raw_db(tdb.path()).exec("UPDATE cartridge SET bc = -0.4 WHERE cart_ID = 27");
+    to_ready();
+    d.expect_msg(QString::fromLatin1(rifle_corrupt_text), 16, QString());
+    w->btn_ok->click();
+    EXPECT_TRUE(d.done());
+    EXPECT_FALSE(pick.newrifle_ok);
+    EXPECT_EQ(w->result(), QDialog::Rejected);
+    EXPECT_EQ(rifle.scope_height, 1.5f);  // the demonstration rifle's, as it was
+    EXPECT_EQ(rifle.zero_range, 100);
 }
 
 // ---- range --------------------------------------------------------------------------

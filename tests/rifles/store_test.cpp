@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
 #include <fstream>
 #include <functional>
 #include <set>
@@ -127,11 +128,62 @@ INSTANTIATE_TEST_SUITE_P(
                      }}),
     [](const auto& info) { return std::string(info.param.name); });
 
+namespace {
+// The reason a store refuses to open the file, or "opened".
+std::string open_refusal(const std::string& path) {
+    try {
+        store s(path);
+    } catch (const db_open_error& e) {
+        switch (e.why()) {
+            case db_open_error::reason::unusable: return "unusable";
+            case db_open_error::reason::write_protected: return "write_protected";
+            case db_open_error::reason::damaged: return "damaged";
+        }
+    } catch (const db_error&) {
+        return "db_error";
+    }
+    return "opened";
+}
+
+// Writes over the cell pointers of the file's third page (the first index),
+// which SQLite's quick check finds.
+void damage(const std::string& path) {
+    std::fstream f(path, std::ios::in | std::ios::out | std::ios::binary);
+    unsigned char size[2] = {};
+    f.seekg(16);
+    f.read(reinterpret_cast<char*>(size), 2);
+    const long page = size[0] * 256L + size[1];
+    f.seekp(2 * page + 8);
+    const std::string junk(64, '\xff');
+    f.write(junk.data(), static_cast<std::streamsize>(junk.size()));
+}
+}  // namespace
+
 TEST(StoreOpen, WriteProtectedFileFails) {
-    if (geteuid() == 0) GTEST_SKIP() << "root writes to any file";
+    // Refused by its mode, also for root, who could write it all the same.
     temp_db db;
     std::filesystem::permissions(db.path(), std::filesystem::perms::owner_read);
-    EXPECT_THROW(store s(db.path()), db_error);
+    const std::string before = file_bytes(db.path());
+    EXPECT_EQ(open_refusal(db.path()), "write_protected");
+    EXPECT_EQ(file_bytes(db.path()), before);
+}
+
+TEST(StoreOpen, DamagedFileFailsAndIsLeftByteForByte) {
+    temp_db db;
+    damage(db.path());
+    const std::string before = file_bytes(db.path());
+    EXPECT_EQ(open_refusal(db.path()), "damaged");
+    EXPECT_EQ(file_bytes(db.path()), before);
+    EXPECT_FALSE(std::filesystem::exists(db.path() + "-journal"));
+}
+
+TEST(StoreOpen, SoundAndForeignFilesAreNotCalledDamaged) {
+    temp_db db;
+    EXPECT_EQ(open_refusal(db.path()), "opened");
+    const auto text = unique_temp_path(".mdb").string();
+    std::ofstream(text) << "Rifle notes: 7mm Rem Mag, 100 yards\n";
+    EXPECT_EQ(open_refusal(text), "db_error");
+    std::filesystem::remove(text);
 }
 
 TEST(StoreOpen, NamesOfTablesAndColumnsIgnoreLetterCase) {
@@ -360,6 +412,58 @@ TEST(StoreTexts, BadDateInARowIsAnErrorNotACrash) {
     raw_db(db.path()).exec("UPDATE rifle SET z_date = 'yesterday' WHERE gun_ID = 2");
     store s(db.path());
     EXPECT_THROW(s.load_rifle(2), db_error);
+}
+
+TEST(StoreTexts, NumbersNoColumnTypeCanHoldAreRefusedNotConverted) {
+    // Real numbers in whole-number columns beyond the 64-bit and 32-bit
+    // ranges, and a single-precision column beyond the single range.
+    const char* const damages[] = {
+        "UPDATE rifle SET cart_ID = 1e30 WHERE gun_ID = 2",
+        "UPDATE rifle SET chamb_id = -1e30 WHERE gun_ID = 2",
+        "UPDATE rifle SET sigma = 4e9 WHERE gun_ID = 2",
+        "UPDATE rifle SET scope = 1e300 WHERE gun_ID = 2",
+    };
+    for (const char* sql : damages) {
+        temp_db db;
+        raw_db(db.path()).exec(sql);
+        store s(db.path());
+        EXPECT_THROW(s.load_rifle(2), bad_row_error) << sql;
+    }
+    temp_db db;
+    raw_db(db.path()).exec("INSERT INTO rifle (Name, gun_ID, chamb_id, cart_ID, z_date) "
+                           "VALUES ('Far', 9.3e18, 49, 27, '2025-01-01')");
+    EXPECT_THROW(store(db.path()).rifles(), bad_row_error);
+    raw_db(db.path()).exec("DELETE FROM rifle WHERE Name = 'Far'");
+    raw_db(db.path()).exec("UPDATE cartridge SET bc = -1e300 WHERE cart_ID = 27");
+    store s(db.path());
+    EXPECT_THROW(s.load_cartridge(27), bad_row_error);
+    raw_db(db.path()).exec("INSERT INTO chrono (gun_ID, cart_ID, mv, Date) VALUES (1e30, 27, 3000, '2025-01-01')");
+    EXPECT_THROW(s.next_rifle_id(), bad_row_error);
+}
+
+TEST(StoreTexts, ValuesOfASoundRowAreThoseTheWindowsAccept) {
+    rifle_row r = sample_rifle(3, "Edge");
+    for (float scope : {0.5f, 6.0f}) {
+        r.scope = scope;
+        EXPECT_NO_THROW(check_rifle_values(r)) << scope;
+    }
+    for (double yards : {50.0, 500.0}) {
+        r.Z_yards = yards;
+        EXPECT_NO_THROW(check_rifle_values(r)) << yards;
+    }
+    cartridge_row c = sample_cartridge("Edge", 150, 0.1f);
+    EXPECT_NO_THROW(check_cartridge_values(c));
+    c.bc = 0.9f;
+    for (std::int32_t mv : {1000, 4200}) {
+        c.mv = mv;
+        EXPECT_NO_THROW(check_cartridge_values(c)) << mv;
+    }
+    // The lowest and highest velocities a chronograph reading can give.
+    for (double mv : {999.0, 4284.0}) EXPECT_NO_THROW(check_chrono_values(chrono_row{3, 27, mv, ymd(2025, 1, 1)}));
+    EXPECT_THROW(check_chrono_values(chrono_row{3, 27, 4285, ymd(2025, 1, 1)}), bad_row_error);
+    EXPECT_THROW(check_chrono_values(chrono_row{3, 27, std::nan(""), ymd(2025, 1, 1)}), bad_row_error);
+    r.theta = std::nan("");
+    EXPECT_THROW(check_rifle_values(r), bad_row_error);
 }
 
 // ---- keys --------------------------------------------------------------------

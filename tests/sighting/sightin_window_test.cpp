@@ -178,7 +178,9 @@ TEST_F(sightin_window, range_prompt) {
         const char* answer;
         int yards;  // 0: refused
     } cases[] = {{"100 yds", 100}, {"  250", 250}, {"50.4", 50},   {"50.5", 50},  {"499.5", 500},
-                 {"500", 500},     {"49.9", 0},    {"500.4", 0},   {"abc", 0},    {"-100", 0}};
+                 {"500", 500},     {"49.9", 0},    {"500.4", 0},   {"abc", 0},    {"-100", 0},
+                 // Beyond every single, and beyond every double (read as the largest).
+                 {"1e39", 0},      {"1e999", 0},   {"-1e999", 0}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.answer);
         result = {};
