@@ -32,6 +32,10 @@ private:
     // Redraws the graphic without its sounds, with lbl_MOA kept and centred.
     void redraw_graphic_silently();
     void redraw_table();
+    // frm_active_cart keeps to the summary box's right edge, and the
+    // Compensation frame to the Active Cartridge frame, whatever their widths.
+    void follow_summary_box();
+    void follow_active_cart();
 
     mainform& m;
 };
