@@ -140,9 +140,10 @@ void start_window::Form_Load() {
     // A word wider than that (a rifle name without blanks) cannot wrap: its
     // label grows to the word, as far as the picture's right edge allows.
     const int room = px(inner_w - 50) - px(x + w + 50);
-    // A name too wide for that room on a line of its own is cut short with
-    // "..." (its full stop goes with the cut); the icon and the label then
-    // show the whole name as a tip.
+    // The rifle's name keeps to one line, so that its row stays two lines
+    // high and the rows above the hole stay on the page. A name too wide for
+    // that room is cut short with "..." (its full stop goes with the cut),
+    // and the icon and the label show the whole name as a tip.
     const QString& name = s.settings.last_rifle;
     const QFontMetrics name_fm(lbl_select[1]->font());
     QString shown = name + QStringLiteral(".");
@@ -164,6 +165,7 @@ void start_window::Form_Load() {
         int longest = 0;
         for (const QString& word : lbl_select[i]->text().split(QLatin1Char(' ')))
             longest = std::max(longest, fm.horizontalAdvance(word) + 1);
+        if (i == 1) longest = std::max(longest, fm.horizontalAdvance(shown) + 1);
         const int width = std::max(label_w, std::min(longest, room));
         lbl_select[i]->resize(width, lbl_select[i]->heightForWidth(width));
     }
