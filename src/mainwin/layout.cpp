@@ -9,6 +9,7 @@
 #include <QToolBar>
 
 #include "mainwin/comp_cmds.h"
+#include "mainwin/elev_clicks.h"
 #include "mainwin/results_area.h"
 #include "mainwin/traj_graphic.h"
 #include "mainwin/traj_table.h"
@@ -60,6 +61,7 @@ void window_layout::follow_summary_box() {
 void window_layout::follow_active_cart() {
     auto* comp = m.group<comp_cmds>();
     if (comp && !comp->frm_compensation->isHidden()) comp->place_comp();
+    if (auto* sentences = m.group<elev_clicks>()) sentences->follow_anchor();
 }
 
 void window_layout::place_clicks_and_progress() {

@@ -33,7 +33,8 @@ private:
     void redraw_graphic_silently();
     void redraw_table();
     // frm_active_cart keeps to the summary box's right edge, and the
-    // Compensation frame to the Active Cartridge frame, whatever their widths.
+    // Compensation frame and the settings sentences to the frame they stand
+    // beside, whatever the widths.
     void follow_summary_box();
     void follow_active_cart();
 

@@ -217,4 +217,28 @@ TEST_F(frames, AnOpenPanelStaysOverTheCompensationFrame) {
     }
 }
 
+TEST_F(frames, TheSettingsSentencesKeepToTheSummaryBoxCornerWhenItWidens) {
+    add_zeroed("Alpha", 50, 80);
+    choose("Alpha");
+    auto set = [this](const char* open, const char* text, const char* value, const char* ok) {
+        m->click(open);
+        sf()->findChild<QLineEdit*>(QLatin1String(text))->setText(QLatin1String(value));
+        sf()->findChild<QPushButton*>(QLatin1String(ok))->click();
+    };
+    set("mnu_options_elev_set", "text_elevation", "10", "btn_elev_ok");
+    set("mnu_options_set_moa", "text_moa", "5", "btn_moa_ok");
+    const QLabel* elevation = sf()->findChild<QLabel*>("lbl_elevation");
+    const QLabel* clicks = sf()->findChild<QLabel*>("lbl_set_moa");
+    const int narrow = m->summary_box()->width();
+    const int top_gap = elevation->y() - clicks->y();
+    m->summary_box()->setTitle(QStringLiteral("MMMMMMMMMMMMMMMMMMMMMMMMM"));
+    ASSERT_GT(m->summary_box()->width(), narrow);
+    const QGroupBox* box = m->summary_box();
+    for (const QLabel* l : {elevation, clicks}) {
+        ASSERT_FALSE(l->isHidden());
+        EXPECT_NEAR(sf()->tw(l->x()), sf()->tw(box->x() + box->width()) - 30, sf()->twips_per_pixel());
+    }
+    EXPECT_EQ(elevation->y() - clicks->y(), top_gap);
+}
+
 }  // namespace
