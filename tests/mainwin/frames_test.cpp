@@ -33,6 +33,14 @@ protected:
         s.db->insert_chrono(chrono_row{id, 27, 3050, ymd(2026, 12, 14)});
     }
 
+    // Tarnell > Compensation > Temperature, 130 degrees: the Compensation
+    // frame shows.
+    void hot_day() {
+        d.expect_input(QStringLiteral("Enter shooting temperature."), QStringLiteral("130"),
+                       QStringLiteral("Temperature Compensation"), std::nullopt, QStringLiteral("59"));
+        m->click("mnu_tarnell_temp");
+    }
+
     // Every shown label holds its whole text and ends inside the frame's
     // right border; so does the caption; the frame keeps its design width.
     void expect_whole(const QGroupBox* f, int design_twips) {
@@ -102,9 +110,7 @@ TEST_F(frames, TheSummaryBoxHoldsItsLongestLinesAndItsNeighboursFollowIt) {
             EXPECT_EQ(summary("summary_mv"), " 3050 f/s measured " + date);
             expect_whole(m->summary_box(), 2430);
             EXPECT_GT(m->summary_box()->width(), short_width);
-            d.expect_input(QStringLiteral("Enter shooting temperature."), QStringLiteral("130"),
-                           QStringLiteral("Temperature Compensation"), std::nullopt, QStringLiteral("59"));
-            m->click("mnu_tarnell_temp");
+            hot_day();
             expect_beside_summary();
         }
     }
@@ -117,9 +123,7 @@ TEST_F(frames, TheSummaryBoxHoldsItsLongestLinesAndItsNeighboursFollowIt) {
 TEST_F(frames, TheActiveCartridgeFrameHoldsAMeasuredVelocityAndTheCompensationFrameFollowsIt) {
     add_zeroed("WWWWWWWWWWWWWWWWWWWWWWWWW", 50, 80);
     choose("WWWWWWWWWWWWWWWWWWWWWWWWW");
-    d.expect_input(QStringLiteral("Enter shooting temperature."), QStringLiteral("130"),
-                   QStringLiteral("Temperature Compensation"), std::nullopt, QStringLiteral("59"));
-    m->click("mnu_tarnell_temp");
+    hot_day();
     // The catalogue's longest maker and type and bullet, with a measured velocity.
     active_cart& a = s.active;
     a.active_maker = "Hornady";
