@@ -110,6 +110,9 @@ TEST_F(frames, TheSummaryBoxHoldsItsLongestLinesAndItsNeighboursFollowIt) {
             EXPECT_EQ(summary("summary_mv"), " 3050 f/s measured " + date);
             expect_whole(m->summary_box(), 2430);
             EXPECT_GT(m->summary_box()->width(), short_width);
+            // The sight-in range edit writes the range with its leading blank.
+            m->summary("summary_yards")->setText(" 250 yd. sight in on " + date);
+            expect_whole(m->summary_box(), 2430);
             hot_day();
             expect_beside_summary();
         }
