@@ -3,12 +3,14 @@
 #include <QAction>
 #include <QGroupBox>
 #include <QLabel>
+#include <algorithm>
 
 #include "ballistic/compensation.h"
 #include "common/numtext.h"
 #include "mainwin/results_area.h"
 #include "platform/canvas.h"
 #include "platform/dialogs.h"
+#include "platform/form_frame.h"
 #include "platform/text_util.h"
 
 namespace {
@@ -24,6 +26,24 @@ void set_text(QLabel* l, const QString& text, const QColor& colour) {
     QPalette pal = l->palette();
     pal.setColor(QPalette::WindowText, colour);
     l->setPalette(pal);
+}
+
+// Moves w in its parent's stacking order to just above the highest of
+// `below` (null entries are skipped), leaving every other widget where it
+// stands.
+void stack_just_above(QWidget* w, std::initializer_list<const QWidget*> below) {
+    const QObjectList& kids = w->parentWidget()->children();   // lowest first
+    qsizetype top = -1;
+    for (qsizetype i = 0; i < kids.size(); ++i)
+        if (std::find(below.begin(), below.end(), kids[i]) != below.end()) top = i;
+    for (qsizetype i = top + 1; i < kids.size(); ++i) {
+        auto* next = qobject_cast<QWidget*>(kids[i]);
+        if (next && next != w) {
+            w->stackUnder(next);
+            return;
+        }
+    }
+    w->raise();
 }
 
 void set_colour(QLabel* l, const QColor& colour) {
@@ -204,10 +224,16 @@ void comp_cmds::mnu_tarnell_alt() {
 }
 
 void comp_cmds::show_comp() {
+    place_comp();
+    frm_compensation->show();
+}
+
+void comp_cmds::place_comp() {
     canvas* sf = m.surface();
     const QWidget* box = m.summary_box();
+    const QWidget* cart = sf->findChild<QWidget*>(QStringLiteral("frm_active_cart"));
     int left, width;
-    if (const auto* cart = sf->findChild<QWidget*>(QStringLiteral("frm_active_cart"))) {
+    if (cart) {
         left = static_cast<int>(sf->tw(cart->x()));
         width = static_cast<int>(sf->tw(cart->width()));
     } else {
@@ -216,8 +242,11 @@ void comp_cmds::show_comp() {
         width = 2550;
     }
     sf->place(frm_compensation, left, static_cast<int>(sf->tw(box->y())), width, 810);
-    frm_compensation->raise();
-    frm_compensation->show();
+    // As wide as the Active Cartridge frame, wider only for its own texts.
+    set_least_width(frm_compensation, frm_compensation->width());
+    // Over the summary box and the Active Cartridge frame it touches, under
+    // whatever stands above them: an input frame open meanwhile stays on top.
+    stack_just_above(frm_compensation, {box, cart});
 }
 
 void comp_cmds::show_pressure() {

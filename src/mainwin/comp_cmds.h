@@ -23,6 +23,9 @@ public:
 
     // Places frm_compensation beside the summary box and shows it.
     void show_comp();
+    // Its place: the Left and Width of the Active Cartridge frame (wider only
+    // for its own texts), the Top of the summary box.
+    void place_comp();
     // Pressure way of stating the conditions: Barometric Pressure in the menu,
     // the zero's pressure in summary_conditions and lbl_pressure.
     void show_pressure();

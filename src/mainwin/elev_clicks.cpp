@@ -164,6 +164,30 @@ QWidget* elev_clicks::anchor() const {
     return m.summary_box();
 }
 
+// The sentences stand at the anchor's lower right corner, the clicks
+// sentence just above the elevation sentence when there is one.
+void elev_clicks::place_elevation_sentence() {
+    canvas* sf = m.surface();
+    const QWidget* a = anchor();
+    const double left = sf->tw(a->x() + a->width()) - 30;
+    const double top = sf->tw(a->y() + a->height()) - sf->tw(lbl_elevation->height()) + 20;
+    sf->place(lbl_elevation, static_cast<int>(left), static_cast<int>(top));
+}
+
+void elev_clicks::place_clicks_sentence() {
+    canvas* sf = m.surface();
+    const QWidget* a = anchor();
+    const double left = sf->tw(a->x() + a->width()) - 30;
+    double top = sf->tw(a->y() + a->height()) - sf->tw(lbl_set_moa->height()) + 20;
+    if (!lbl_elevation->isHidden()) top = top - sf->tw(lbl_elevation->height()) + 5;
+    sf->place(lbl_set_moa, static_cast<int>(left), static_cast<int>(top));
+}
+
+void elev_clicks::follow_anchor() {
+    if (!lbl_elevation->isHidden()) place_elevation_sentence();
+    if (!lbl_set_moa->isHidden()) place_clicks_sentence();
+}
+
 void elev_clicks::enable_sight_in(bool menu_too) {
     if (QAction* t = m.tool(QStringLiteral("tgt"))) t->setEnabled(true);
     if (menu_too)
@@ -225,13 +249,10 @@ void elev_clicks::btn_elev_ok_Click() {
     s.ui.panel_open = false;
 
     if (s.calc.elev_degrees != 0) {
-        const QWidget* a = anchor();
         lbl_elevation->setText(QStringLiteral("  Elevation set for ") + q(str_int(std::abs(deg))) +
                                QStringLiteral(" degrees ") + (deg < 0 ? QStringLiteral("down.") : QStringLiteral("up.")));
         size_sentence(sf, lbl_elevation);
-        const double left = sf->tw(a->x() + a->width()) - 30;
-        const double top = sf->tw(a->y() + a->height()) - sf->tw(lbl_elevation->height()) + 20;
-        sf->place(lbl_elevation, static_cast<int>(left), static_cast<int>(top));
+        place_elevation_sentence();
         lbl_elevation->raise();
         lbl_elevation->show();
         if (QAction* t = m.tool(QStringLiteral("tgt"))) t->setEnabled(false);
@@ -300,16 +321,11 @@ void elev_clicks::btn_moa_ok_Click() {
     s.ui.panel_open = false;
 
     if (s.clicks.scope_offset != 0) {
-        const QWidget* a = anchor();
         lbl_set_moa->setText(QStringLiteral("  Scope adjusted for ") +
                              (s.clicks.scope_offset < 0 ? QStringLiteral("minus ") : QStringLiteral("plus ")) +
                              q(str_int(std::abs(clicks))) + QStringLiteral(" clicks."));
         size_sentence(sf, lbl_set_moa);
-        const double left = sf->tw(a->x() + a->width()) - 30;
-        double top = sf->tw(a->y() + a->height()) - sf->tw(lbl_set_moa->height()) + 20;
-        // Just above the elevation sentence when there is one.
-        if (!lbl_elevation->isHidden()) top = top - sf->tw(lbl_elevation->height()) + 5;
-        sf->place(lbl_set_moa, static_cast<int>(left), static_cast<int>(top));
+        place_clicks_sentence();
         lbl_set_moa->raise();
         lbl_set_moa->show();
         for (const char* key : {"range", "maxerr", "tgt"})

@@ -75,11 +75,16 @@ public:
 
     // Puts lbl_clicks at its place near the window's top right corner.
     void place_lbl_clicks();
+    // Moves the shown sentences to the anchor frame's corner again, after
+    // that frame has moved or changed its width.
+    void follow_anchor();
 
 private:
     // The frame a settings sentence is anchored to: the Active Cartridge
     // frame while a cartridge is active, else the summary box.
     QWidget* anchor() const;
+    void place_elevation_sentence();
+    void place_clicks_sentence();
     void enable_sight_in(bool menu_too);
 
     mainform& m;

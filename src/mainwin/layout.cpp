@@ -8,11 +8,14 @@
 #include <QTableWidget>
 #include <QToolBar>
 
+#include "mainwin/comp_cmds.h"
+#include "mainwin/elev_clicks.h"
 #include "mainwin/results_area.h"
 #include "mainwin/traj_graphic.h"
 #include "mainwin/traj_table.h"
 #include "platform/canvas.h"
 #include "platform/dialogs.h"
+#include "platform/form_frame.h"
 #include "platform/pointer.h"
 #include "platform/sound_player.h"
 
@@ -38,6 +41,27 @@ int twips(double v) { return static_cast<int>(v); }
 
 window_layout::window_layout(mainform& mf) : m(mf) {
     m.on_resize([this] { Form_Resize(); });
+    // Every frame of the window paints its whole rectangle and keeps its
+    // texts whole; the frames beside the summary box follow its width.
+    for (QGroupBox* f : m.surface()->findChildren<QGroupBox*>()) keep_whole(f);
+    on_width_change(m.summary_box(), [this] { follow_summary_box(); });
+    if (auto* cart = m.surface()->findChild<QGroupBox*>(QStringLiteral("frm_active_cart")))
+        on_width_change(cart, [this] { follow_active_cart(); });
+}
+
+void window_layout::follow_summary_box() {
+    canvas* sf = m.surface();
+    results_area& a = *m.results();
+    QGroupBox* box = m.summary_box();
+    if (QWidget* cart = sf->findChild<QWidget*>(QStringLiteral("frm_active_cart")))
+        sf->place(cart, twips(a.left_of(box) + a.width_of(box) - 25), twips(a.top_of(cart)));
+    follow_active_cart();
+}
+
+void window_layout::follow_active_cart() {
+    auto* comp = m.group<comp_cmds>();
+    if (comp && !comp->frm_compensation->isHidden()) comp->place_comp();
+    if (auto* sentences = m.group<elev_clicks>()) sentences->follow_anchor();
 }
 
 void window_layout::place_clicks_and_progress() {

@@ -32,6 +32,11 @@ private:
     // Redraws the graphic without its sounds, with lbl_MOA kept and centred.
     void redraw_graphic_silently();
     void redraw_table();
+    // frm_active_cart keeps to the summary box's right edge, and the
+    // Compensation frame and the settings sentences to the frame they stand
+    // beside, whatever the widths.
+    void follow_summary_box();
+    void follow_active_cart();
 
     mainform& m;
 };

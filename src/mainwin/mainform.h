@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "mainwin/session.h"
+#include "platform/form_frame.h"
 #include "platform/run_guard.h"
 
 class QAction;
@@ -91,7 +92,7 @@ public:
     // Writes the conditions line in the form for a new or loaded rifle.
     void conditions_line_for_rifle();
     void load_demo_rifle();
-    QGroupBox* summary_box() const { return summary_box_; }
+    form_frame* summary_box() const { return summary_box_; }
     QLabel* summary(const char* name) const;
 
     // The window's calculations: while one runs (a run_guard on runs()),
@@ -182,7 +183,7 @@ private:
 
     canvas* surface_ = nullptr;
     QToolBar* toolbar_ = nullptr;
-    QGroupBox* summary_box_ = nullptr;
+    form_frame* summary_box_ = nullptr;
     std::map<QString, QAction*> actions_;
     std::map<QString, QMenu*> menus_;
     std::map<QString, QAction*> tools_;

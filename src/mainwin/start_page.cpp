@@ -129,8 +129,6 @@ void start_window::Form_Load() {
 
     // Texts.
     lbl_select[0]->setText(QStringLiteral("Select the Demonstration Rifle."));
-    lbl_select[1]->setText(QStringLiteral("Select the last rifle used, ") + s.settings.last_rifle +
-                           QStringLiteral("."));
     lbl_select[2]->setText(QStringLiteral("Select a different rifle."));
     lbl_select[3]->setText(QStringLiteral("Create a new rifle definition."));
     // The fourth label is sized to its text; the others wrap at its width.
@@ -142,11 +140,32 @@ void start_window::Form_Load() {
     // A word wider than that (a rifle name without blanks) cannot wrap: its
     // label grows to the word, as far as the picture's right edge allows.
     const int room = px(inner_w - 50) - px(x + w + 50);
+    // The rifle's name keeps to one line, so that its row stays two lines
+    // high and the rows above the hole stay on the page. A name too wide for
+    // that room is cut short with "..." (its full stop goes with the cut),
+    // and the icon and the label show the whole name as a tip.
+    const QString& name = s.settings.last_rifle;
+    const QFontMetrics name_fm(lbl_select[1]->font());
+    QString shown = name + QStringLiteral(".");
+    QString tip;
+    if (name_fm.horizontalAdvance(shown) + 1 > room) {
+        const QString dots = QStringLiteral("...");
+        qsizetype n = name.size();
+        while (n > 0 && (name[n - 1] == QLatin1Char(' ') || name_fm.horizontalAdvance(name.left(n) + dots) + 1 > room))
+            --n;
+        shown = name.left(n) + dots;
+        tip = name;
+    }
+    Image[1]->setToolTip(tip);
+    lbl_select[1]->setToolTip(tip);
+    lbl_select[1]->setAttribute(Qt::WA_TransparentForMouseEvents, tip.isEmpty());
+    lbl_select[1]->setText(QStringLiteral("Select the last rifle used, ") + shown);
     for (int i = 0; i < 3; ++i) {
         const QFontMetrics fm(lbl_select[i]->font());
         int longest = 0;
         for (const QString& word : lbl_select[i]->text().split(QLatin1Char(' ')))
             longest = std::max(longest, fm.horizontalAdvance(word) + 1);
+        if (i == 1) longest = std::max(longest, fm.horizontalAdvance(shown) + 1);
         const int width = std::max(label_w, std::min(longest, room));
         lbl_select[i]->resize(width, lbl_select[i]->heightForWidth(width));
     }

@@ -53,7 +53,7 @@ QDate to_qdate(const std::chrono::year_month_day& d) {
 }  // namespace
 
 void mainform::build_summary_box() {
-    summary_box_ = new QGroupBox(surface_);
+    summary_box_ = new form_frame(surface_);
     summary_box_->setObjectName("summary_box");
     summary_box_->setAutoFillBackground(true);
     summary_box_->setStyleSheet(

@@ -157,3 +157,13 @@ TEST_F(sight_in_stored_rifle, YesMakesTheSightInRangeTheNewZero) {
     EXPECT_EQ(row->theta, s.rifle.zero_angle);
     EXPECT_NE(row->theta, 0.0021);
 }
+
+TEST_F(sight_in_command, TheWindowStandsBesideTheSummaryBoxAsWideAsItIs) {
+    // A name wider than the box's design width widens the box.
+    m->summary_box()->setTitle(QStringLiteral("WWWWWWWWWWWWWWWWWWWWWWWWW"));
+    ASSERT_GT(m->summary_box()->width(), m->surface()->px(2430));
+    QPoint at;
+    cmd().run_window = [&](sightin& w) { at = w.pos(); };
+    m->click("mnu_calc_target");
+    EXPECT_EQ(at, QPoint(m->frameGeometry().left() + m->summary_box()->width(), m->frameGeometry().top()));
+}

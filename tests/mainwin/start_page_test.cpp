@@ -198,6 +198,36 @@ TEST_F(first_activation, PageTextsAndRowsAroundTheHole) {
     }
 }
 
+TEST_F(first_activation, ANameTooWideForThePageIsCutShortAndShownWholeAsATip) {
+    for (const char* name : {"WWWWWWWWWWWWWWWWWWWWWWWWW", "WWWWWWWW WWWWWWWW WWWWWWW"}) {
+        SCOPED_TRACE(name);
+        m.reset();
+        s = session{};
+        store_setting("last_gun", name);
+        load();
+        activate_with([&](start_window& p) {
+            const QLabel* l = p.lbl_select[1];
+            EXPECT_TRUE(l->text().startsWith(QStringLiteral("Select the last rifle used, W"))) << l->text().toStdString();
+            EXPECT_TRUE(l->text().endsWith(QStringLiteral("W..."))) << l->text().toStdString();
+            EXPECT_EQ(l->toolTip(), QLatin1String(name));
+            EXPECT_EQ(p.Image[1]->toolTip(), QLatin1String(name));
+            EXPECT_TRUE(p.lbl_select[0]->toolTip().isEmpty());
+            // Two lines, every word whole, every row inside the picture.
+            const QFontMetrics fm(l->font());
+            EXPECT_LT(l->height(), 3 * fm.lineSpacing());
+            for (const QString& word : l->text().split(' '))
+                EXPECT_LE(fm.horizontalAdvance(word), l->width()) << word.toStdString();
+            for (int i = 0; i < 4; ++i) {
+                EXPECT_GE(p.Image[i]->y(), 0) << i;
+                EXPECT_GE(p.lbl_select[i]->y(), 0) << i;
+                EXPECT_LE(p.lbl_select[i]->geometry().right(), 351) << i;
+            }
+            p.reject();
+        });
+        ASSERT_TRUE(page_seen);
+    }
+}
+
 TEST_F(first_activation, ClearedCheckAndDemonstrationRifle) {
     load();
     activate_with([](start_window& p) {

@@ -1,0 +1,251 @@
+// The frames of the main window drawn whole: opaque, wide enough for their
+// longest texts, the frames beside the summary box keeping to its width, and
+// an open input frame staying over the Compensation frame.
+#include <gtest/gtest.h>
+
+#include <QFontMetrics>
+#include <QImage>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include "mainwin/active_cart.h"
+#include "mainwin/comp_cmds.h"
+#include "select_rifle_fixture.h"
+
+namespace {
+
+const QString deg = QString(QChar(0x00B0));
+
+class frames : public rifle_window {
+protected:
+    canvas* sf() { return m->surface(); }
+    QGroupBox* frame(const char* name) { return sf()->findChild<QGroupBox*>(QLatin1String(name)); }
+    comp_cmds& comp() { return *m->group<comp_cmds>(); }
+
+    // A stored rifle zeroed at 250 yards on 14 Dec 2026 in the given air,
+    // with a measured velocity for its own cartridge.
+    void add_zeroed(const std::string& name, std::int32_t id, double temp) {
+        rifle_row r = rifle(name, id);
+        r.temp = temp;
+        r.Z_yards = 250;
+        r.z_date = ymd(2026, 12, 14);
+        add(r);
+        s.db->insert_chrono(chrono_row{id, 27, 3050, ymd(2026, 12, 14)});
+    }
+
+    // Tarnell > Compensation > Temperature, 130 degrees: the Compensation
+    // frame shows.
+    void hot_day() {
+        d.expect_input(QStringLiteral("Enter shooting temperature."), QStringLiteral("130"),
+                       QStringLiteral("Temperature Compensation"), std::nullopt, QStringLiteral("59"));
+        m->click("mnu_tarnell_temp");
+    }
+
+    // Every shown label holds its whole text and ends inside the frame's
+    // right border; so does the caption; the frame keeps its design width.
+    void expect_whole(const QGroupBox* f, int design_twips) {
+        SCOPED_TRACE(f->objectName().toStdString());
+        EXPECT_GE(f->width(), sf()->px(design_twips));
+        const QFontMetrics caption(f->font());
+        // The caption stands 6 pixels in, with 2 of room on each side.
+        EXPECT_LE(6 + 2 + caption.horizontalAdvance(f->title()) + 2, f->width() - 1) << f->title().toStdString();
+        for (const QLabel* l : f->findChildren<QLabel*>(Qt::FindDirectChildrenOnly)) {
+            if (l->isHidden()) continue;
+            SCOPED_TRACE(l->objectName().toStdString() + ": " + l->text().toStdString());
+            EXPECT_GE(l->width(), l->sizeHint().width());
+            EXPECT_LE(l->x() + l->width(), f->width() - 1);
+        }
+    }
+
+    // The Active Cartridge frame at the summary box's right edge, the
+    // Compensation frame on the Active Cartridge frame's left and width.
+    void expect_beside_summary() {
+        const QGroupBox* box = m->summary_box();
+        const QGroupBox* cart = frame("frm_active_cart");
+        EXPECT_NEAR(sf()->tw(cart->x()), sf()->tw(box->x() + box->width()) - 25, sf()->twips_per_pixel());
+        const QGroupBox* c = comp().frm_compensation;
+        if (c->isHidden()) return;
+        EXPECT_EQ(c->x(), cart->x());
+        EXPECT_GE(c->width(), cart->width());
+        expect_whole(c, 0);
+    }
+};
+
+TEST_F(frames, TheSummaryBoxHoldsItsLongestLinesAndItsNeighboursFollowIt) {
+    struct air {
+        double temp;
+        bool altitude;
+        bool switched;   // loaded in pressure entry, then switched to altitude entry
+        const char* conditions;
+        // Two 25-character names (names are unique): a real one and the
+        // widest there is.
+        const char* names[2];
+    };
+    const air airs[] = {
+        {80, true, true, "at T=  80°F, Altitude = Sea Level",
+         {"Winchester Model 70 Extra", "WWWWWWWWWWWWWWWWWWWWWWWWW"}},
+        {59, true, false, "at T=  59°F, Altitude = Sea Level",
+         {"Winchester Model 70 Extr1", "WWWWWWWWWWWWWWWWWWWWWWWWM"}},
+        {80, false, false, "at T=  80°F, B.P. =  29.53\"Hg.",
+         {"Winchester Model 70 Extr2", "MWWWWWWWWWWWWWWWWWWWWWWWW"}},
+    };
+    add(rifle("B", 49));
+    choose("B");
+    const int short_width = m->summary_box()->width();
+    std::int32_t id = 50;
+    for (const air& a : airs) {
+        for (const char* name : a.names) {
+            SCOPED_TRACE(std::string(name) + " / " + a.conditions);
+            add_zeroed(name, id++, a.temp);
+            s.settings.altitude_entry = a.altitude && !a.switched;
+            choose(QString::fromLatin1(name));
+            if (a.switched) {
+                s.settings.altitude_entry = true;
+                comp().show_altitude();
+            }
+            EXPECT_EQ(m->summary_box()->title(), QString::fromLatin1(name));
+            EXPECT_EQ(summary("summary_conditions"), QString::fromUtf8(a.conditions));
+            const QString date = mainform::short_date(QDate(2026, 12, 14));
+            EXPECT_EQ(summary("summary_yards"), "250 yd. sight in on " + date);
+            EXPECT_EQ(summary("summary_mv"), " 3050 f/s measured " + date);
+            expect_whole(m->summary_box(), 2430);
+            EXPECT_GT(m->summary_box()->width(), short_width);
+            // The sight-in range edit writes the range with its leading blank.
+            m->summary("summary_yards")->setText(" 250 yd. sight in on " + date);
+            expect_whole(m->summary_box(), 2430);
+            hot_day();
+            expect_beside_summary();
+        }
+    }
+    // A short name after the long ones: the box is as narrow as before.
+    choose("B");
+    EXPECT_EQ(m->summary_box()->width(), short_width);
+    expect_beside_summary();
+}
+
+TEST_F(frames, TheActiveCartridgeFrameHoldsAMeasuredVelocityAndTheCompensationFrameFollowsIt) {
+    add_zeroed("WWWWWWWWWWWWWWWWWWWWWWWWW", 50, 80);
+    choose("WWWWWWWWWWWWWWWWWWWWWWWWW");
+    hot_day();
+    // The catalogue's longest maker and type and bullet, with a measured velocity.
+    active_cart& a = s.active;
+    a.active_maker = "Hornady";
+    a.active_type = "American Whitetail";
+    a.active_bullet = "Positive Expanding Pt";
+    a.active_weight = 150;
+    a.trial_mv = 3050;
+    a.trial_bc = 0.343f;
+    a.mv_measured = true;
+    a.measured_date = ymd(2026, 12, 14);
+    m->group<active_cartridge_group>()->new_active();
+    const QGroupBox* cart = frame("frm_active_cart");
+    EXPECT_EQ(cart->findChild<QLabel*>("lbl_active_mv")->text(),
+              " 3050 f/s measured " + mainform::short_date(QDate(2026, 12, 14)));
+    expect_whole(cart, 2550);
+    expect_beside_summary();
+    EXPECT_EQ(comp().frm_compensation->width(), cart->width());
+    // A caption set while both stand beside the box: they move with its edge.
+    m->summary_box()->setTitle(QStringLiteral("MMMMMMMMMMMMMMMMMMMMMMMMM"));
+    expect_whole(m->summary_box(), 2430);
+    expect_beside_summary();
+}
+
+TEST_F(frames, EveryFrameOfTheWindowPaintsItsWholeRectangle) {
+    add_zeroed("Alpha", 50, 80);
+    choose("Alpha");
+    m->show();
+    // Whatever the window draws under a frame is magenta.
+    const QColor under(255, 0, 255);
+    sf()->set_back_color(under);
+    const auto all = sf()->findChildren<QGroupBox*>(Qt::FindDirectChildrenOnly);
+    QStringList names;
+    for (QGroupBox* f : all) {
+        names << f->objectName();
+        f->hide();
+    }
+    for (const char* name : {"summary_box", "frm_compensation", "frm_active_cart", "frm_elevation", "frm_moa",
+                             "frm_select_rifle", "frm_prefs", "frm_edit_scope", "frm_range2", "frm_cartridge2",
+                             "frm_chrono_delete", "frm_delete_cartridge"})
+        EXPECT_TRUE(names.contains(QLatin1String(name))) << name;
+    for (QGroupBox* f : all) {
+        SCOPED_TRACE(f->objectName().toStdString());
+        f->show();
+        const QImage shot = sf()->grab(f->geometry()).toImage();
+        int seen = 0;
+        for (int y = 0; y < shot.height(); ++y)
+            for (int x = 0; x < shot.width(); ++x) seen += shot.pixelColor(x, y) == under;
+        EXPECT_EQ(seen, 0);
+        f->hide();
+    }
+}
+
+TEST_F(frames, AnOpenPanelStaysOverTheCompensationFrame) {
+    add_zeroed("Alpha", 50, 80);
+    choose("Alpha");
+    struct command {
+        const char* item;
+        const char* prompt;
+        const char* title;
+        const char* answer;
+        const char* standard;
+    };
+    const command commands[] = {
+        {"mnu_tarnell_temp", "Enter shooting temperature.", "Temperature Compensation", "80", "59"},
+        {"mnu_tarnell_press", "Enter shooting barometric pressure in inches of mercury (\"Hg.).",
+         "Barometer Compensation", "28", "29.53"},
+        {"mnu_tarnell_alt", "Enter shooting altitude in feet", "Altitude", "5000", "0"},
+    };
+    struct panel {
+        const char* open;
+        const char* frame;
+        const char* ok;
+    };
+    const panel panels[] = {{"mnu_options_elev_set", "frm_elevation", "btn_elev_ok"},
+                            {"mnu_options_set_moa", "frm_moa", "btn_moa_ok"}};
+    const QObjectList& order = sf()->children();   // lowest first
+    for (const panel& p : panels) {
+        for (const command& c : commands) {
+            SCOPED_TRACE(std::string(p.frame) + " / " + c.item);
+            m->click(p.open);
+            QGroupBox* open = frame(p.frame);
+            ASSERT_FALSE(open->isHidden());
+            d.expect_input(QString::fromLatin1(c.prompt), QString::fromLatin1(c.answer), QString::fromLatin1(c.title),
+                           std::nullopt, QString::fromLatin1(c.standard));
+            m->click(c.item);
+            QGroupBox* shown = comp().frm_compensation;
+            ASSERT_FALSE(shown->isHidden());
+            EXPECT_GT(order.indexOf(open), order.indexOf(shown));
+            // Still over the summary box and the Active Cartridge frame it touches.
+            EXPECT_GT(order.indexOf(shown), order.indexOf(m->summary_box()));
+            EXPECT_GT(order.indexOf(shown), order.indexOf(frame("frm_active_cart")));
+            sf()->findChild<QPushButton*>(QLatin1String(p.ok))->click();
+            ASSERT_TRUE(open->isHidden());
+        }
+    }
+}
+
+TEST_F(frames, TheSettingsSentencesKeepToTheSummaryBoxCornerWhenItWidens) {
+    add_zeroed("Alpha", 50, 80);
+    choose("Alpha");
+    auto set = [this](const char* open, const char* text, const char* value, const char* ok) {
+        m->click(open);
+        sf()->findChild<QLineEdit*>(QLatin1String(text))->setText(QLatin1String(value));
+        sf()->findChild<QPushButton*>(QLatin1String(ok))->click();
+    };
+    set("mnu_options_elev_set", "text_elevation", "10", "btn_elev_ok");
+    set("mnu_options_set_moa", "text_moa", "5", "btn_moa_ok");
+    const QLabel* elevation = sf()->findChild<QLabel*>("lbl_elevation");
+    const QLabel* clicks = sf()->findChild<QLabel*>("lbl_set_moa");
+    const int narrow = m->summary_box()->width();
+    const int top_gap = elevation->y() - clicks->y();
+    m->summary_box()->setTitle(QStringLiteral("MMMMMMMMMMMMMMMMMMMMMMMMM"));
+    ASSERT_GT(m->summary_box()->width(), narrow);
+    const QGroupBox* box = m->summary_box();
+    for (const QLabel* l : {elevation, clicks}) {
+        ASSERT_FALSE(l->isHidden());
+        EXPECT_NEAR(sf()->tw(l->x()), sf()->tw(box->x() + box->width()) - 30, sf()->twips_per_pixel());
+    }
+    EXPECT_EQ(elevation->y() - clicks->y(), top_gap);
+}
+
+}  // namespace
