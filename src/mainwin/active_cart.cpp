@@ -17,6 +17,7 @@
 #include "platform/canvas.h"
 #include "platform/dialogs.h"
 #include "rifles/store.h"
+#include "mainwin/shown_rifle.h"
 #include "rifles/store_failure.h"
 #include "platform/text_util.h"
 
@@ -162,7 +163,7 @@ void active_cartridge_group::mnu_cartridge_select() {
 void active_cartridge_group::combo_manu2_init() {
     const auto chamber = static_cast<std::int32_t>(Val(m.s.rifle.chamber_id));
     std::vector<std::string> makers;
-    if (!store_step(m.dlg, [&] { makers = m.s.db->manufacturers(chamber); })) {
+    if (!store_step(m, [&] { makers = m.s.db->manufacturers(chamber); })) {
         // Nothing to choose from: the frame closes.
         btn_cart_cancel();
         return;
@@ -194,7 +195,7 @@ void active_cartridge_group::combo_wt2_init() {
     lbl_bullet2->setEnabled(true);
     const auto chamber = static_cast<std::int32_t>(Val(m.s.rifle.chamber_id));
     std::vector<cartridge_row> rows;
-    if (!store_step(m.dlg, [&] { rows = m.s.db->cartridges(chamber); })) rows.clear();
+    if (!store_step(m, [&] { rows = m.s.db->cartridges(chamber); })) rows.clear();
     const std::string maker = combo_manu2->currentText().toStdString();
     std::vector<std::pair<QString, std::int32_t>> items;
     for (const cartridge_row& c : rows)
@@ -245,7 +246,7 @@ void active_cartridge_group::btn_cart_OK() {
 
     std::optional<cartridge_row> cart;
     std::optional<chrono_row> chrono;
-    const bool read = store_step(m.dlg, [&] {
+    const bool read = store_step(m, [&] {
         cart = s.db->load_cartridge(a.picked_cart_id);
         if (cart) chrono = s.db->find_chrono(s.rifle.rifle_id, a.picked_cart_id);
         if (cart) check_cartridge_values(*cart);

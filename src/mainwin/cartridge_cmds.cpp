@@ -15,6 +15,7 @@
 #include "platform/dialogs.h"
 #include "platform/help_viewer.h"
 #include "rifles/store.h"
+#include "mainwin/shown_rifle.h"
 #include "rifles/store_failure.h"
 #include "platform/text_util.h"
 
@@ -129,7 +130,7 @@ void cartridge_cmds::mnu_edit_delete_cartridge() {
     }
     m.results()->hide_graphic();
     std::vector<chamber_row> chambers;
-    if (!store_step(m.dlg, [&] { chambers = s.db->chambers(); })) return;
+    if (!store_step(m, [&] { chambers = s.db->chambers(); })) return;
     frm_delete_cartridge->show();
     frm_delete_cartridge->raise();
     s.ui.panel_open = true;
@@ -155,7 +156,7 @@ void cartridge_cmds::combo_delete_chamber_click() {
     const std::int32_t chamber = combo_delete_chamber->itemData(i).toInt();
     // The makers come sorted, so the list reads the same every time.
     std::vector<std::string> makers;
-    if (!store_step(m.dlg, [&] { makers = m.s.db->added_manufacturers(chamber); })) return;
+    if (!store_step(m, [&] { makers = m.s.db->added_manufacturers(chamber); })) return;
     if (!makers.empty()) {
         lbl_delete_bullet->setEnabled(true);
         combo_delete_manu->setEnabled(true);
@@ -184,7 +185,7 @@ void cartridge_cmds::combo_delete_manu_click() {
     std::vector<line> lines;
     const std::string maker = m.s.ui.delete_maker.toStdString();
     std::vector<cartridge_row> added;
-    if (!store_step(m.dlg, [&] { added = m.s.db->added_cartridges(chamber); })) return;
+    if (!store_step(m, [&] { added = m.s.db->added_cartridges(chamber); })) return;
     for (const cartridge_row& c : added) {
         if (c.manufacturer != maker) continue;
         lines.push_back({q(plain_int(c.Weight)) + QStringLiteral(" gr. ") + q(c.Type) + QStringLiteral(" ") +
@@ -223,7 +224,7 @@ void cartridge_cmds::btn_delete_DELETE_click() {
         return;
     }
     std::vector<std::string> users;
-    if (!store_step(m.dlg, [&] { users = s.db->rifles_using_cartridge(k); })) return;
+    if (!store_step(m, [&] { users = s.db->rifles_using_cartridge(k); })) return;
     if (!users.empty()) {
         m.dlg.msgbox(QStringLiteral("This cartridge is part of the definition of the Rifle ") + q(users.front()) +
                          QStringLiteral(".  You must DELETE this rifle before you can DELETE this cartridge."),
@@ -233,7 +234,7 @@ void cartridge_cmds::btn_delete_DELETE_click() {
         // The cartridge's chronograph rows stay; a later cartridge never takes
         // this key over, so they are never read again. A failed delete shows
         // its box, and the cartridge stays in the lists.
-        if (!store_step(m.dlg, [&] { s.db->delete_cartridge(k); })) return;
+        if (!store_step(m, [&] { s.db->delete_cartridge(k); })) return;
     }
     btn_delete_cancel_click();
 }

@@ -11,6 +11,7 @@
 #include "platform/dialogs.h"
 #include "platform/run_guard.h"
 #include "rifles/store.h"
+#include "mainwin/shown_rifle.h"
 #include "rifles/store_failure.h"
 
 namespace {
@@ -64,7 +65,7 @@ void active_cartridge_group::check_chrono2_click() {
             enum { forgotten, kept } outcome = forgotten;
             // A failed read or write shows its box and ends like No: nothing
             // stored, the box unchecked.
-            const bool done = store_step(m.dlg, [&] {
+            const bool done = store_step(m, [&] {
                 const std::optional<chrono_row> stored = s.db->find_chrono(s.rifle.rifle_id, a.picked_cart_id);
                 if (stored) {
                     const QString ask = QStringLiteral("Chrono data exists for this gun and cartridge, from") +
@@ -105,7 +106,7 @@ void active_cartridge_group::check_chrono2_click() {
 
 bool active_cartridge_group::update_chrono() {
     session& s = m.s;
-    return store_step(m.dlg, [&] {
+    return store_step(m, [&] {
         s.db->insert_chrono(chrono_row{s.rifle.rifle_id, s.active.active_cart_id, s.rifle.rifle_mv, today()});
     });
 }

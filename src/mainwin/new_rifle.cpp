@@ -16,6 +16,7 @@
 #include "platform/run_guard.h"
 #include "rifles/newrifle_window.h"
 #include "rifles/store.h"
+#include "mainwin/shown_rifle.h"
 #include "rifles/store_failure.h"
 
 namespace {
@@ -50,7 +51,7 @@ void new_rifle_group::mnu_newrifle() {
     }
     s.pick.newrifle_ok = false;
     if (!s.db) return;
-    if (!store_step(m.dlg, [&] { s.ui.top_rifle_id = s.db->highest_rifle_id(); })) return;
+    if (!store_step(m, [&] { s.ui.top_rifle_id = s.db->highest_rifle_id(); })) return;
 
     QString name = m.dlg.inputbox(QStringLiteral("Enter name you want to give this rifle"), QStringLiteral("Rifle Name"),
                                   QString(), from_window(m, 200, 1000));
@@ -60,7 +61,7 @@ void new_rifle_group::mnu_newrifle() {
     if (name.size() == max_name_length && name.back().isHighSurrogate()) name.chop(1);  // no half character
     s.ui.new_rifle_name = name;
     bool exists = false;
-    if (!store_step(m.dlg, [&] { exists = s.db->rifle_name_exists(name.toStdString()); })) return;
+    if (!store_step(m, [&] { exists = s.db->rifle_name_exists(name.toStdString()); })) return;
     if (exists) {
         m.dlg.msgbox(QStringLiteral("This rifle already exists."), 0, QString());
         return;
@@ -167,10 +168,10 @@ bool new_rifle_group::add_rifle(bool with_chrono) {
     // own box when it fails, and the transaction not committed undoes both.
     std::optional<store_transaction> tx;
     auto* cart = m.group<active_cartridge_group>();
-    const bool stored = store_step(m.dlg, [&] {
+    const bool stored = store_step(m, [&] {
         tx.emplace(*s.db);
         s.db->insert_rifle(row);
-    }) && (!with_chrono || !cart || cart->update_chrono()) && store_step(m.dlg, [&] { tx->commit(); });
+    }) && (!with_chrono || !cart || cart->update_chrono()) && store_step(m, [&] { tx->commit(); });
     if (!stored) {
         tx.reset();
         m.hide_summary();
@@ -191,7 +192,7 @@ bool new_rifle_group::save_rifle() {
     z.theta = r.zero_angle;
     z.z_date = r.zero_date;
     z.Z_yards = r.zero_range;
-    return store_step(m.dlg, [&] { s.db->save_rifle(r.rifle_id, z); });
+    return store_step(m, [&] { s.db->save_rifle(r.rifle_id, z); });
 }
 
 REGISTER_COMMAND_GROUP(new_rifle_group, 75);

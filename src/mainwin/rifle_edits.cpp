@@ -377,19 +377,22 @@ bool rifle_edits::store_zero(shown_rifle_guard& shown) {
     // solved for: one transaction, each step showing its own box when it
     // fails.
     const bool applying = s.ui.apply_pending == 1;
+    // A failed write puts the forced change back too, before its box shows.
+    shown.also_undo = [this, applying] {
+        m.s.ui.apply_pending = applying ? 1 : 0;
+        undo_forced_change();
+    };
     auto* writer = m.group<new_rifle_group>();
     std::optional<store_transaction> tx;
-    const bool stored = writer && store_step(m.dlg, [&] { tx.emplace(*s.db); }) &&
+    const bool stored = writer && store_step(m, [&] { tx.emplace(*s.db); }) &&
                         (!applying || apply_second_pass()) && writer->save_rifle() &&
-                        store_step(m.dlg, [&] { tx->commit(); });
+                        store_step(m, [&] { tx->commit(); });
     if (stored) {
         shown.commit();
         return true;
     }
     tx.reset();
     shown.restore();
-    s.ui.apply_pending = applying ? 1 : 0;
-    undo_forced_change();
     return false;
 }
 
@@ -490,7 +493,7 @@ bool rifle_edits::apply_second_pass() {
     change.temp = Val(r.zero_temp);
     change.bp = Val(r.zero_pressure);
     r.rifle_cart_id = s.active.active_cart_id;
-    const bool stored = store_step(m.dlg, [&] { s.db->apply_cartridge(r.rifle_id, change); });
+    const bool stored = store_step(m, [&] { s.db->apply_cartridge(r.rifle_id, change); });
     for (const char* name : {"mnu_edit_rifle_scope", "mnu_edit_rifle_sightin", "mnu_edit_rifle_name"})
         m.action(QLatin1String(name))->setEnabled(true);
     return stored;

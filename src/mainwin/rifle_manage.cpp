@@ -80,7 +80,7 @@ void rifle_manage::mnu_edit_rifle_name() {
     const std::string name = s.ui.new_rifle_name.toStdString();
 
     bool exists = false;
-    if (!store_step(m.dlg, [&] { exists = s.db->rifle_name_exists(name); })) return;
+    if (!store_step(m, [&] { exists = s.db->rifle_name_exists(name); })) return;
     if (exists) {
         m.dlg.msgbox(QStringLiteral("This name already exists."), 0);
         return;
@@ -118,7 +118,7 @@ void rifle_manage::mnu_file_delete() {
             return;
         }
         QStringList lines;
-        if (!store_step(m.dlg, [&] {
+        if (!store_step(m, [&] {
                 for (const chrono_row& row : s.db->chrono_rows(s.rifle.rifle_id)) lines << chrono_line(*s.db, row);
             }))
             return;
@@ -137,7 +137,7 @@ void rifle_manage::mnu_file_delete() {
     }
 
     // The rifle's chronograph rows go with it, in one transaction.
-    if (!store_step(m.dlg, [&] { s.db->delete_rifle(s.rifle.rifle_id); })) {
+    if (!store_step(m, [&] { s.db->delete_rifle(s.rifle.rifle_id); })) {
         // The rifle and its chrono rows stay, and so does the rifle shown.
         s.ui.chrono_loss_ok = false;
         return;

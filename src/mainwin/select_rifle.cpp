@@ -18,6 +18,7 @@
 #include "platform/canvas.h"
 #include "platform/dialogs.h"
 #include "rifles/store.h"
+#include "mainwin/shown_rifle.h"
 #include "rifles/store_failure.h"
 #include "platform/text_util.h"
 
@@ -81,7 +82,7 @@ void select_rifle_group::mnu_selectrifle() {
     m.results()->hide_graphic();
 
     std::vector<rifle_entry> rifles;
-    if (!store_step(m.dlg, [&] { rifles = s.db->rifles(); })) return;
+    if (!store_step(m, [&] { rifles = s.db->rifles(); })) return;
     // The first rows read are offered, sorted by name; each item carries its
     // rifle's key.
     if (rifles.size() > static_cast<size_t>(max_listed)) rifles.resize(max_listed);
@@ -142,7 +143,7 @@ select_rifle_group::load_end select_rifle_group::load_rifle(std::int32_t gun_ID)
     session& s = m.s;
     stored_rifle in;
     bool found = false;
-    const bool read = store_step(m.dlg, [&] {
+    const bool read = store_step(m, [&] {
         auto row = s.db->load_rifle(gun_ID);
         if (!row) return;
         in.rifle = *row;

@@ -7,6 +7,7 @@
 
 shown_rifle_guard::shown_rifle_guard(mainform& m)
     : m_(m),
+      outer_(m.open_shown_guard),
       rifle_(m.s.rifle),
       active_(m.s.active),
       last_rifle_(m.s.settings.last_rifle),
@@ -17,10 +18,12 @@ shown_rifle_guard::shown_rifle_guard(mainform& m)
       shown_(!m.summary_box()->isHidden()) {
     for (QLabel* l : m.summary_box()->findChildren<QLabel*>())
         lines_.push_back({l, l->text(), l->palette(), l->size(), l->isEnabled()});
+    m.open_shown_guard = this;
 }
 
 shown_rifle_guard::~shown_rifle_guard() {
     if (!done_) restore();
+    m_.open_shown_guard = outer_;
 }
 
 void shown_rifle_guard::restore() {
@@ -47,4 +50,10 @@ void shown_rifle_guard::restore() {
         else
             m_.hide_summary();
     }
+    if (also_undo) also_undo();
+}
+
+void report_store_failure(mainform& m, const db_error& e) {
+    if (m.open_shown_guard) m.open_shown_guard->restore();
+    report_store_failure(m.dlg, e);
 }

@@ -10,9 +10,11 @@
 #include <QSize>
 #include <QString>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "common/rifle.h"
+#include "rifles/store_failure.h"
 
 class QLabel;
 class mainform;
@@ -26,8 +28,10 @@ public:
 
     // The rows are written: what is shown now stays.
     void commit() { done_ = true; }
-    // Puts back what was shown, now, once (the destructor does it otherwise).
+    // Puts back what was shown, now, once (the destructor does it otherwise),
+    // then runs `also_undo` when the command has set it.
     void restore();
+    std::function<void()> also_undo;
 
 private:
     struct line {
@@ -38,6 +42,7 @@ private:
         bool enabled = true;
     };
     mainform& m_;
+    shown_rifle_guard* outer_;  // the guard open around this one, if any
     rifle_def rifle_;
     active_cart active_;
     QString last_rifle_, prev_rifle_;
@@ -48,3 +53,8 @@ private:
     std::vector<line> lines_;
     bool done_ = false;
 };
+
+// The database box of a command of the main window. What the innermost open
+// guard keeps is put back first, so the box never stands over values that
+// were not stored.
+void report_store_failure(mainform& m, const db_error& e);

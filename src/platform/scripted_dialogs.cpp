@@ -68,6 +68,7 @@ const scripted_dialogs::expected_box* scripted_dialogs::match(shown_box::kind_t 
 int scripted_dialogs::msgbox(const QString& text, int style, const QString& title) {
     const msg_style st = msg_style::of(style);
     shown_box box{shown_box::message, text, title, style, {}, std::nullopt, false, false, 0, {}};
+    if (on_show) on_show(box);
     const expected_box* e = match(shown_box::message, text);
     if (!e) {
         box.button = st.escape_answer();
@@ -96,6 +97,7 @@ int scripted_dialogs::msgbox(const QString& text, int style, const QString& titl
 QString scripted_dialogs::inputbox(const QString& prompt, const QString& title, const QString& def,
                                    std::optional<QPoint> pos_twips, bool masked) {
     shown_box box{shown_box::input, prompt, title, 0, def, pos_twips, masked, false, 0, QString("")};
+    if (on_show) on_show(box);
     const expected_box* e = match(shown_box::input, prompt);
     if (!e) {
         shown_.push_back(box);

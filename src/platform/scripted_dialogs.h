@@ -17,6 +17,7 @@
 
 #include <QStringList>
 #include <deque>
+#include <functional>
 #include <source_location>
 #include <vector>
 
@@ -68,6 +69,10 @@ public:
     int pending() const { return static_cast<int>(script_.size()); }
     // Forgets the script and the log.
     void clear();
+
+    // Called with each box as it is shown, before it is answered: a test reads
+    // there what the window shows behind the box.
+    std::function<void(const shown_box&)> on_show;
 
     int msgbox(const QString& text, int style = 0, const QString& title = QString()) override;
     QString inputbox(const QString& prompt, const QString& title = QString(), const QString& def = QString(),

@@ -16,14 +16,16 @@ inline constexpr const char* store_failure_text =
 void report_store_failure(dialogs& dlg, const db_error& e);
 
 // Runs one step of reads and writes of the store. A db_error ends it in the
-// box above and false; true when the step ran to its end.
-template <class Step>
-[[nodiscard]] bool store_step(dialogs& dlg, Step&& step) {
+// box above, through the report_store_failure that serves `where` (the
+// dialogs, or a window that first puts back what it shows), and false; true
+// when the step ran to its end.
+template <class Where, class Step>
+[[nodiscard]] bool store_step(Where& where, Step&& step) {
     try {
         std::forward<Step>(step)();
         return true;
     } catch (const db_error& e) {
-        report_store_failure(dlg, e);
+        report_store_failure(where, e);
         return false;
     }
 }

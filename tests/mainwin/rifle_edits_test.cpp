@@ -545,9 +545,19 @@ TEST_F(edits_window, AZeroThatCannotBeStoredLeavesTheStoredRifleShown) {
             m->click("mnu_edit_rifle_active");
         }
         type(g().txt_range2, "300");
+        // The box already stands over the stored rifle.
+        QStringList shown_at_box;
+        float scope_at_box = 0;
+        d.on_show = [&](const shown_box&) {
+            shown_at_box = texts();
+            scope_at_box = s.rifle.scope_height;
+        };
         d.expect_msg_starting(store_failure_text, 16, "");
         g().btn_range2_OK->click();
+        d.on_show = nullptr;
         d.done();
+        EXPECT_EQ(shown_at_box, shown_before);
+        EXPECT_EQ(scope_at_box, before.scope_height);
 
         const rifle_def& r = s.rifle;
         EXPECT_EQ(r.scope_height, before.scope_height);

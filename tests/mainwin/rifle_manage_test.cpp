@@ -230,6 +230,11 @@ TEST_F(rifle_manage_window, RenameOrDeleteThatCannotBeStoredKeepsTheStoredRifle)
         const QString current = QString::fromLatin1(r.current);
         choose(r.before);
         choose(current);
+        // The box already stands over the stored name.
+        QString caption_at_box;
+        d.on_show = [&](const shown_box& b) {
+            if (b.text.startsWith(QLatin1String(store_failure_text))) caption_at_box = m->summary_box()->title();
+        };
         if (r.c == command::rename) {
             d.expect_input("Enter name you want to give this rifle", "Charlie", "Rifle Name");
             d.expect_msg_starting(store_failure_text, 16, "");
@@ -244,6 +249,8 @@ TEST_F(rifle_manage_window, RenameOrDeleteThatCannotBeStoredKeepsTheStoredRifle)
             g().btn_chrono_delete_OK_button->click();
         }
         d.done();
+        d.on_show = nullptr;
+        EXPECT_EQ(caption_at_box, current);
         EXPECT_EQ(m->summary_box()->title(), current);
         EXPECT_FALSE(m->summary_box()->isHidden());
         EXPECT_EQ(s.rifle.rifle_name, r.current);
