@@ -27,7 +27,7 @@ class settings_store;
 class sound_player;
 class help_viewer;
 class results_area;
-class shown_rifle_guard;
+class store_box_undo;
 class mainform;
 
 // A group of commands with its own controls. Each group registers itself with
@@ -63,9 +63,9 @@ public:
 
     session& s;
     dialogs& dlg;
-    // The innermost guard of what is shown of the current rifle while a
-    // command changes it ahead of its write; none outside such a command.
-    shown_rifle_guard* open_shown_guard = nullptr;
+    // What the command in progress puts back before a store box shows, the
+    // innermost first; none outside such a command.
+    store_box_undo* open_store_undo = nullptr;
 
     canvas* surface() const { return surface_; }
     // Menu items by their names ("mnu_calc_vel").

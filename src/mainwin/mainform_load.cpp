@@ -36,7 +36,8 @@ double read_number(const QString& text, double def, double lo, double hi) {
 }
 
 // The start-up message for the failure being handled: a data file that is
-// write-protected or damaged says so; any other failure is the missing file's.
+// write-protected, damaged or held by another program says so; any other
+// failure is the missing file's.
 QString startup_failure_text() {
     try {
         throw;
@@ -45,6 +46,8 @@ QString startup_failure_text() {
             return QStringLiteral("Can not write to database, velko.mdb.  The file is write-protected.");
         if (e.why() == db_open_error::reason::damaged)
             return QStringLiteral("Can not use database, velko.mdb.  The file is damaged and has been left as it was.");
+        if (e.why() == db_open_error::reason::in_use)
+            return QStringLiteral("Can not open database, velko.mdb.  Another program is using it.");
     } catch (...) {
     }
     return QStringLiteral("Can not find database, velko.mdb.");

@@ -168,6 +168,8 @@ bool new_rifle_group::add_rifle(bool with_chrono) {
     // own box when it fails, and the transaction not committed undoes both.
     std::optional<store_transaction> tx;
     auto* cart = m.group<active_cartridge_group>();
+    // A rifle that cannot be stored is not shown behind the box that says so.
+    store_box_undo hide_first(m, [this] { m.hide_summary(); });
     const bool stored = store_step(m, [&] {
         tx.emplace(*s.db);
         s.db->insert_rifle(row);

@@ -94,8 +94,12 @@ void password_cmds::mnu_options_password_new() {
             QString stored;
             try {
                 stored = password::digest(s.ui.pass_typed);
-            } catch (const std::runtime_error&) {
-                return;  // no digest could be made: the password stays as it was
+            } catch (const std::runtime_error& e) {
+                // No digest could be made: the password stays as it was, and
+                // the user is told so.
+                failure_box(m.dlg, QStringLiteral("The new password could not be stored, so the password was not changed."),
+                            e.what());
+                return;
             }
             s.options.edits_unlocked = true;
             s.settings.edit_password = stored;

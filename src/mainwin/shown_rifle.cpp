@@ -2,12 +2,23 @@
 
 #include <QGroupBox>
 #include <QLabel>
+#include <utility>
 
 #include "mainwin/mainform.h"
 
+store_box_undo::store_box_undo(mainform& m, std::function<void()> undo)
+    : m_(m), outer_(m.open_store_undo), undo_(std::move(undo)) {
+    m.open_store_undo = this;
+}
+
+store_box_undo::~store_box_undo() { m_.open_store_undo = outer_; }
+
+void store_box_undo::run() {
+    if (auto undo = std::exchange(undo_, nullptr)) undo();
+}
+
 shown_rifle_guard::shown_rifle_guard(mainform& m)
     : m_(m),
-      outer_(m.open_shown_guard),
       rifle_(m.s.rifle),
       active_(m.s.active),
       last_rifle_(m.s.settings.last_rifle),
@@ -18,12 +29,10 @@ shown_rifle_guard::shown_rifle_guard(mainform& m)
       shown_(!m.summary_box()->isHidden()) {
     for (QLabel* l : m.summary_box()->findChildren<QLabel*>())
         lines_.push_back({l, l->text(), l->palette(), l->size(), l->isEnabled()});
-    m.open_shown_guard = this;
 }
 
 shown_rifle_guard::~shown_rifle_guard() {
     if (!done_) restore();
-    m_.open_shown_guard = outer_;
 }
 
 void shown_rifle_guard::restore() {
@@ -54,6 +63,6 @@ void shown_rifle_guard::restore() {
 }
 
 void report_store_failure(mainform& m, const db_error& e) {
-    if (m.open_shown_guard) m.open_shown_guard->restore();
+    if (m.open_store_undo) m.open_store_undo->run();
     report_store_failure(m.dlg, e);
 }

@@ -19,6 +19,22 @@
 class QLabel;
 class mainform;
 
+// What a command puts back before a store box shows, while it is in scope:
+// the innermost one runs, once, so the box stands over what is stored.
+class store_box_undo {
+public:
+    store_box_undo(mainform& m, std::function<void()> undo);
+    ~store_box_undo();
+    store_box_undo(const store_box_undo&) = delete;
+    store_box_undo& operator=(const store_box_undo&) = delete;
+    void run();
+
+private:
+    mainform& m_;
+    store_box_undo* outer_;
+    std::function<void()> undo_;
+};
+
 class shown_rifle_guard {
 public:
     explicit shown_rifle_guard(mainform& m);
@@ -42,7 +58,6 @@ private:
         bool enabled = true;
     };
     mainform& m_;
-    shown_rifle_guard* outer_;  // the guard open around this one, if any
     rifle_def rifle_;
     active_cart active_;
     QString last_rifle_, prev_rifle_;
@@ -52,9 +67,10 @@ private:
     bool shown_ = false;
     std::vector<line> lines_;
     bool done_ = false;
+    store_box_undo before_box_{m_, [this] { restore(); }};
 };
 
-// The database box of a command of the main window. What the innermost open
-// guard keeps is put back first, so the box never stands over values that
-// were not stored.
+// The database box of a command of the main window. The innermost open
+// store_box_undo runs first, so the box never stands over values that were
+// not stored.
 void report_store_failure(mainform& m, const db_error& e);

@@ -4,6 +4,8 @@
 #include <sys/stat.h>
 
 #include <charconv>
+#include <cstring>
+#include <fstream>
 #include <system_error>
 #include <utility>
 
@@ -26,6 +28,14 @@ bool mode_allows_writing(const std::string& path) {
     struct stat st {};
     if (::stat(path.c_str(), &st) != 0) return true;  // not a plain path: SQLite has judged
     return (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) != 0;
+}
+
+// True when the file begins with the 16 bytes every SQLite database begins with.
+bool has_sqlite_header(const char* path) {
+    if (!path || !*path) return false;
+    std::ifstream f(path, std::ios::binary);
+    char head[16] = {};
+    return f.read(head, sizeof head) && std::memcmp(head, "SQLite format 3", sizeof head) == 0;
 }
 }  // namespace
 
@@ -97,8 +107,14 @@ void sqlite_db::quick_check() {
     }
     const std::string msg = last_error();
     sqlite3_finalize(st);
-    if ((rc & 0xff) == SQLITE_CORRUPT) found = msg;
+    // A file that starts as an SQLite database but whose header SQLite
+    // refuses is damaged too; without the header's first words it is some
+    // other kind of file.
+    if ((rc & 0xff) == SQLITE_CORRUPT || ((rc & 0xff) == SQLITE_NOTADB && has_sqlite_header(sqlite3_db_filename(db_, "main"))))
+        found = msg;
     if (!found.empty()) throw db_open_error(db_open_error::reason::damaged, "the data file is damaged: " + found);
+    if ((rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED)
+        throw db_open_error(db_open_error::reason::in_use, "PRAGMA quick_check: " + msg);
     if (rc != SQLITE_DONE) throw db_error("PRAGMA quick_check: " + msg);
 }
 

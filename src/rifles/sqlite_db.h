@@ -19,11 +19,12 @@ public:
 };
 
 // A data file that cannot be used, and why: missing, unreadable or not this
-// program's database (unusable), marked read-only (write_protected), or found
-// damaged by SQLite's own check (damaged).
+// program's database (unusable), marked read-only (write_protected), found
+// damaged by SQLite's own check (damaged), or held locked by another program
+// past the busy timeout (in_use).
 class db_open_error : public db_error {
 public:
-    enum class reason { unusable, write_protected, damaged };
+    enum class reason { unusable, write_protected, damaged, in_use };
     db_open_error(reason why, const std::string& what) : db_error(what), why_(why) {}
     reason why() const { return why_; }
 

@@ -181,9 +181,11 @@ inline constexpr double scope_low = 0.5, scope_high = 6.0;     // inches
 inline constexpr double range_low = 50, range_high = 500;      // sight-in range, yards
 inline constexpr std::int32_t mv_low = 1000, mv_high = 4200;   // catalogue velocity, ft/s
 inline constexpr double bc_low = 0.1;                            // ballistic coefficient, and at most 0.9
-// A chronograph reading of mv_low to mv_high turned into a muzzle velocity:
-// at most 2 per cent above the reading, and cut down to whole ft/s.
-inline constexpr double chrono_mv_low = mv_low - 1, chrono_mv_high = 1.02 * mv_high;
+// A chronograph reading the chronograph box accepts (just above 999 to just
+// below 4201) turned into a muzzle velocity: at most 2 per cent above the
+// reading, and never a whole ft/s or more below reading - 1, so never below
+// 998 (a reading of 999.01 a foot or two from the muzzle gives 998).
+inline constexpr double chrono_mv_low = mv_low - 2, chrono_mv_high = 1.02 * mv_high;
 }  // namespace row_limits
 
 // A row about to be used for a flight is checked first: a value outside the

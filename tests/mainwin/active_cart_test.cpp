@@ -325,6 +325,20 @@ TEST_F(active_window, ReadingsFrom999Point5To4200Point5AreAccepted) {
     }
 }
 
+TEST_F(active_window, TheLowestReadingCloseToTheMuzzleIsStoredAndUsed) {
+    // 999.01 at 2 feet gives 998 ft/s, below every catalogue velocity: the
+    // program's own row must not read as damaged.
+    s.settings.chrono_distance = 2;
+    load_alpha();
+    select("Hornady", eld_x_162);
+    read("999.01");
+    ASSERT_TRUE(row(67));
+    EXPECT_EQ(row(67)->mv, 998);
+    ok();
+    d.done();
+    EXPECT_TRUE(s.active.active_on);
+}
+
 TEST_F(active_window, ReadingsOutsideTheBoundsAreRefusedAndAskedAgain) {
     load_alpha();
     select("Hornady", eld_x_162);

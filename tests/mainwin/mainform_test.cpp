@@ -110,6 +110,14 @@ TEST_F(main_window, WriteProtectedOrDamagedDatabaseSaysSoAndIsLeftAsItWas) {
              f << std::string(64, '\xff');
          },
          "Can not use database, velko.mdb.  The file is damaged and has been left as it was."},
+        {"damaged header",
+         [](const std::string& p) {
+             // An impossible page size in the header.
+             std::fstream f(p, std::ios::in | std::ios::out | std::ios::binary);
+             f.seekp(16);
+             f.write("\x00\x03", 2);
+         },
+         "Can not use database, velko.mdb.  The file is damaged and has been left as it was."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

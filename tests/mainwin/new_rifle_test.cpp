@@ -268,8 +268,16 @@ TEST_F(new_rifle_window, ARifleOrItsReadingThatCannotBeStoredLeavesNeitherRow) {
         expect_reading();
         d.expect_msg(add_question, 52, "Add New Rifle", btn_yes);
         d.expect_msg_starting(store_failure_text, 16, "");
+        // The rifle not stored is no longer shown behind its box.
+        bool summary_at_box = true;
+        d.on_show = [&](const shown_box& b) {
+            if (b.text.startsWith(QLatin1String(store_failure_text)))
+                summary_at_box = m->summary_box()->isVisibleTo(m.get());
+        };
         m->click("mnu_newrifle");
+        d.on_show = nullptr;
         d.done();
+        EXPECT_FALSE(summary_at_box);
         EXPECT_EQ(count("SELECT COUNT(*) FROM rifle"), 2);
         EXPECT_EQ(count("SELECT COUNT(*) FROM chrono"), 0);
         EXPECT_FALSE(m->summary_box()->isVisibleTo(m.get()));

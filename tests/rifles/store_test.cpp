@@ -138,6 +138,7 @@ std::string open_refusal(const std::string& path) {
             case db_open_error::reason::unusable: return "unusable";
             case db_open_error::reason::write_protected: return "write_protected";
             case db_open_error::reason::damaged: return "damaged";
+            case db_open_error::reason::in_use: return "in_use";
         }
     } catch (const db_error&) {
         return "db_error";
@@ -175,6 +176,26 @@ TEST(StoreOpen, DamagedFileFailsAndIsLeftByteForByte) {
     EXPECT_EQ(open_refusal(db.path()), "damaged");
     EXPECT_EQ(file_bytes(db.path()), before);
     EXPECT_FALSE(std::filesystem::exists(db.path() + "-journal"));
+}
+
+TEST(StoreOpen, DamagedHeaderIsDamagedToo) {
+    // The page size in the header made impossible: SQLite no longer takes the
+    // file for a database, but it begins as one.
+    temp_db db;
+    {
+        std::fstream f(db.path(), std::ios::in | std::ios::out | std::ios::binary);
+        f.seekp(16);
+        f.write("\x00\x03", 2);
+    }
+    const std::string before = file_bytes(db.path());
+    EXPECT_EQ(open_refusal(db.path()), "damaged");
+    EXPECT_EQ(file_bytes(db.path()), before);
+}
+
+TEST(StoreOpen, FileHeldByAnotherProgramPastTheTimeoutIsInUse) {
+    temp_db db;
+    held_lock other(db.path(), "EXCLUSIVE");
+    EXPECT_EQ(open_refusal(db.path()), "in_use");
 }
 
 TEST(StoreOpen, SoundAndForeignFilesAreNotCalledDamaged) {
@@ -459,8 +480,9 @@ TEST(StoreTexts, ValuesOfASoundRowAreThoseTheWindowsAccept) {
         EXPECT_NO_THROW(check_cartridge_values(c)) << mv;
     }
     // The lowest and highest velocities a chronograph reading can give.
-    for (double mv : {999.0, 4284.0}) EXPECT_NO_THROW(check_chrono_values(chrono_row{3, 27, mv, ymd(2025, 1, 1)}));
-    EXPECT_THROW(check_chrono_values(chrono_row{3, 27, 4285, ymd(2025, 1, 1)}), bad_row_error);
+    for (double mv : {998.0, 4284.0}) EXPECT_NO_THROW(check_chrono_values(chrono_row{3, 27, mv, ymd(2025, 1, 1)}));
+    for (double mv : {997.0, 4285.0})
+        EXPECT_THROW(check_chrono_values(chrono_row{3, 27, mv, ymd(2025, 1, 1)}), bad_row_error) << mv;
     EXPECT_THROW(check_chrono_values(chrono_row{3, 27, std::nan(""), ymd(2025, 1, 1)}), bad_row_error);
     r.theta = std::nan("");
     EXPECT_THROW(check_rifle_values(r), bad_row_error);
