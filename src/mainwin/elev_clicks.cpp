@@ -1,5 +1,7 @@
 #include "mainwin/elev_clicks.h"
 
+#include <algorithm>
+
 #include <QAction>
 #include <QCoreApplication>
 #include <QGroupBox>
@@ -166,12 +168,23 @@ QWidget* elev_clicks::anchor() const {
 
 // The sentences stand at the anchor's lower right corner, the clicks
 // sentence just above the elevation sentence when there is one.
+namespace {
+// A sentence stands at the corner of the frame beside it; when a widened
+// frame would push its end past the right edge of the window, it moves left
+// just enough to stay whole.
+void place_sentence(canvas* sf, QLabel* l, double left, double top) {
+    const double room = sf->tw(sf->width()) - sf->tw(l->width());
+    if (room >= 0) left = std::min(left, room);
+    sf->place(l, static_cast<int>(left), static_cast<int>(top));
+}
+}  // namespace
+
 void elev_clicks::place_elevation_sentence() {
     canvas* sf = m.surface();
     const QWidget* a = anchor();
     const double left = sf->tw(a->x() + a->width()) - 30;
     const double top = sf->tw(a->y() + a->height()) - sf->tw(lbl_elevation->height()) + 20;
-    sf->place(lbl_elevation, static_cast<int>(left), static_cast<int>(top));
+    place_sentence(sf, lbl_elevation, left, top);
 }
 
 void elev_clicks::place_clicks_sentence() {
@@ -180,7 +193,7 @@ void elev_clicks::place_clicks_sentence() {
     const double left = sf->tw(a->x() + a->width()) - 30;
     double top = sf->tw(a->y() + a->height()) - sf->tw(lbl_set_moa->height()) + 20;
     if (!lbl_elevation->isHidden()) top = top - sf->tw(lbl_elevation->height()) + 5;
-    sf->place(lbl_set_moa, static_cast<int>(left), static_cast<int>(top));
+    place_sentence(sf, lbl_set_moa, left, top);
 }
 
 void elev_clicks::follow_anchor() {

@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
 #include <QWidget>
@@ -78,6 +79,23 @@ QMessageBox::Icon qt_icon(msg_icon i) {
 
 QWidget* owner(QWidget* parent) { return parent ? parent : QApplication::activeWindow(); }
 
+// Gives the activation back, when a box closes, to the window that had it.
+// A window manager does that; without one the window stays inactive, and
+// the keys and clicks that follow reach its controls without their focus
+// events.
+class activation_back {
+public:
+    activation_back() : window_(QApplication::activeWindow()) {}
+    ~activation_back() {
+        if (window_ && window_->isVisible() && !window_->isActiveWindow()) window_->activateWindow();
+    }
+    activation_back(const activation_back&) = delete;
+    activation_back& operator=(const activation_back&) = delete;
+
+private:
+    QPointer<QWidget> window_;
+};
+
 }  // namespace
 
 qt_dialogs::qt_dialogs(QWidget* parent) : parent_(parent) {}
@@ -99,7 +117,10 @@ int qt_dialogs::msgbox(const QString& text, int style, const QString& title) {
     // the box's escape answer.
     box.setDefaultButton(qt_button(st.buttons[0]));
     box.setEscapeButton(box.button(qt_button(st.escape_answer())));
-    box.exec();
+    {
+        activation_back back;
+        box.exec();
+    }
     QAbstractButton* clicked = box.clickedButton();
     if (!clicked) return st.escape_answer();
     const QMessageBox::StandardButton sb = box.standardButton(clicked);
@@ -155,7 +176,11 @@ QString qt_dialogs::inputbox(const QString& prompt, const QString& title, const 
     QObject::connect(cancel, &QPushButton::clicked, &box, &QDialog::reject);
     answer->setFocus();
 
-    const bool accepted = box.exec() == QDialog::Accepted;
+    bool accepted = false;
+    {
+        activation_back back;
+        accepted = box.exec() == QDialog::Accepted;
+    }
     QString result = accepted ? answer->text() : QString();
     answer->clear();
     return result.isNull() ? QString("") : result;

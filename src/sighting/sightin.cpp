@@ -4,6 +4,7 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QGroupBox>
 #include <QKeyEvent>
@@ -11,6 +12,8 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
+#include <QStyleHints>
+#include <QGuiApplication>
 #include <QPainter>
 #include <QPushButton>
 #include <QScreen>
@@ -86,14 +89,26 @@ protected:
         p.drawImage(0, 0, img_);
     }
     void mousePressEvent(QMouseEvent* e) override {
+        last_button_ = e->button();
+        since_press_.start();
         if (on_press) on_press(e->button(), e->position().x() * tpp, e->position().y() * tpp);
     }
-    // The second press of a double-click comes as a double-click event (Qt
-    // passes it on as a press by default): it is no new shot.
-    void mouseDoubleClickEvent(QMouseEvent* e) override { e->accept(); }
+    // The second press of a double-click comes as a double-click event: it is
+    // no new press. Qt also pairs a press on another window (the OK of the
+    // range prompt) with a first press here; that one is a press.
+    void mouseDoubleClickEvent(QMouseEvent* e) override {
+        const int interval = QGuiApplication::styleHints()->mouseDoubleClickInterval();
+        if (e->button() == last_button_ && since_press_.isValid() && since_press_.elapsed() <= interval) {
+            last_button_ = Qt::NoButton;
+            return;
+        }
+        mousePressEvent(e);
+    }
 
 private:
     QImage img_;
+    Qt::MouseButton last_button_ = Qt::NoButton;
+    QElapsedTimer since_press_;  // since the last press on the target
 };
 
 // The results box: grey ground, lines of text printed at twips positions.

@@ -7,6 +7,7 @@
 #include <QImage>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 
 #include "mainwin/active_cart.h"
 #include "mainwin/comp_cmds.h"
@@ -246,6 +247,41 @@ TEST_F(frames, TheSettingsSentencesKeepToTheSummaryBoxCornerWhenItWidens) {
         EXPECT_NEAR(sf()->tw(l->x()), sf()->tw(box->x() + box->width()) - 30, sf()->twips_per_pixel());
     }
     EXPECT_EQ(elevation->y() - clicks->y(), top_gap);
+}
+
+TEST_F(frames, TheSettingsSentencesStayInsideTheWindowBesideAWideActiveCartridgeFrame) {
+    // A wide name widens the box, the Active Cartridge frame follows it, and
+    // the sentences at that frame's corner would end past the window's edge.
+    m->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(m.get()));
+    add_zeroed("WWWWWWWWWWWWWWWWWWWWWWWWW", 50, 80);
+    choose("WWWWWWWWWWWWWWWWWWWWWWWWW");
+    active_cart& a = s.active;
+    a.active_maker = "Hornady";
+    a.active_type = "American Whitetail";
+    a.active_bullet = "Positive Expanding Pt";
+    a.active_weight = 150;
+    a.trial_mv = 3050;
+    a.trial_bc = 0.343f;
+    m->group<active_cartridge_group>()->new_active();
+    const QGroupBox* cart = frame("frm_active_cart");
+    // Where the Parts would put the sentences, they would not fit.
+    ASSERT_GT(cart->x() + cart->width() + QFontMetrics(cart->font()).horizontalAdvance("  Elevation set for 45 degrees down."),
+              sf()->width());
+    m->click("mnu_options_elev_set");
+    sf()->findChild<QLineEdit*>("text_elevation")->setText("-45");
+    sf()->findChild<QPushButton*>("btn_elev_ok")->click();
+    m->click("mnu_options_set_moa");
+    sf()->findChild<QLineEdit*>("text_moa")->setText("-120");
+    sf()->findChild<QPushButton*>("btn_moa_ok")->click();
+    for (const char* name : {"lbl_elevation", "lbl_set_moa"}) {
+        const QLabel* l = sf()->findChild<QLabel*>(QLatin1String(name));
+        SCOPED_TRACE(name);
+        ASSERT_FALSE(l->isHidden());
+        EXPECT_GE(l->width(), l->sizeHint().width());
+        EXPECT_GE(l->x(), 0);
+        EXPECT_LE(l->x() + l->width(), sf()->width());
+    }
 }
 
 }  // namespace

@@ -255,6 +255,17 @@ TEST_F(sightin_window, a_double_click_is_one_shot) {
     EXPECT_FALSE(hole_at(b));
 }
 
+TEST_F(sightin_window, a_double_click_whose_first_press_was_elsewhere_is_a_shot) {
+    // The OK of the range prompt and a click on the target at the same place
+    // come as a double-click on the target: that press is a shot.
+    open();
+    const QPoint a(60, 100);
+    QTest::mouseDClick(target(), Qt::LeftButton, Qt::NoModifier, a);
+    QTest::mouseRelease(target(), Qt::LeftButton, Qt::NoModifier, a);
+    EXPECT_EQ(win->state().shot_count, 1);
+    EXPECT_TRUE(hole_at(a));
+}
+
 TEST_F(sightin_window, other_button_removes_the_last_shot) {
     open();
     const QPoint a(60, 100), b(120, 150), c(250, 300);
