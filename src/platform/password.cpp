@@ -83,8 +83,9 @@ bool is_digest(const QString& text) {
 
 QString from_store(const QString& value) {
     if (value.isEmpty()) return value;
-    // A digest dearer to check than the program's own is a damaged setting.
-    if (is_digest(value)) return within_cost(value) ? value : QString();
+    // A digest dearer to check than the program's own, or one too damaged to
+    // read, is a damaged setting; no clear password looks like a digest.
+    if (value.startsWith(QLatin1String(digest_prefix))) return is_digest(value) && within_cost(value) ? value : QString();
     return digest(value);
 }
 

@@ -25,8 +25,8 @@ bool is_digest(const QString& text);
 // A value read from the settings store, in stored form: "" and digests are
 // kept; any other text is a clear password of an older store and is replaced
 // by its digest. A digest whose costs (memory, passes, lanes) are higher than
-// those of the digests made here reads as "", no password; matches() never
-// checks against one.
+// those of the digests made here, or a text in the digest form that does not
+// read as one, reads as "", no password; matches() never checks against one.
 QString from_store(const QString& value);
 
 }  // namespace password

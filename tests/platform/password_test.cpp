@@ -64,6 +64,11 @@ TEST(password, a_digest_dearer_than_the_programs_own_reads_as_no_password_and_is
         EXPECT_EQ(password::from_store(dear), "") << costs;
         EXPECT_FALSE(password::matches("Secret", dear)) << costs;
     }
+    // Costs too large to read, or a digest cut short: damaged, not a clear
+    // password to be digested.
+    for (const QString& damaged : {QString(own).replace("$m=65536,", "$m=99999999999999999999,"), own.left(40),
+                                   QStringLiteral("$argon2id$v=19$m=65536,t=2,p=1$garbage")})
+        EXPECT_EQ(password::from_store(damaged), "") << damaged.toStdString();
 }
 
 }  // namespace
