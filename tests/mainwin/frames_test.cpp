@@ -42,6 +42,21 @@ protected:
         m->click("mnu_tarnell_temp");
     }
 
+    // The catalogue's longest maker, type and bullet made the active
+    // cartridge, its velocity measured today or not.
+    void make_longest_active(bool measured) {
+        active_cart& a = s.active;
+        a.active_maker = "Hornady";
+        a.active_type = "American Whitetail";
+        a.active_bullet = "Positive Expanding Pt";
+        a.active_weight = 150;
+        a.trial_mv = 3050;
+        a.trial_bc = 0.343f;
+        a.mv_measured = measured;
+        if (measured) a.measured_date = ymd(2026, 12, 14);
+        m->group<active_cartridge_group>()->new_active();
+    }
+
     // Every shown label holds its whole text and ends inside the frame's
     // right border; so does the caption; the frame keeps its design width.
     void expect_whole(const QGroupBox* f, int design_twips) {
@@ -129,16 +144,7 @@ TEST_F(frames, TheActiveCartridgeFrameHoldsAMeasuredVelocityAndTheCompensationFr
     choose("WWWWWWWWWWWWWWWWWWWWWWWWW");
     hot_day();
     // The catalogue's longest maker and type and bullet, with a measured velocity.
-    active_cart& a = s.active;
-    a.active_maker = "Hornady";
-    a.active_type = "American Whitetail";
-    a.active_bullet = "Positive Expanding Pt";
-    a.active_weight = 150;
-    a.trial_mv = 3050;
-    a.trial_bc = 0.343f;
-    a.mv_measured = true;
-    a.measured_date = ymd(2026, 12, 14);
-    m->group<active_cartridge_group>()->new_active();
+    make_longest_active(true);
     const QGroupBox* cart = frame("frm_active_cart");
     EXPECT_EQ(cart->findChild<QLabel*>("lbl_active_mv")->text(),
               " 3050 f/s measured " + mainform::short_date(QDate(2026, 12, 14)));
@@ -256,16 +262,9 @@ TEST_F(frames, TheSettingsSentencesStayInsideTheWindowBesideAWideActiveCartridge
     ASSERT_TRUE(QTest::qWaitForWindowExposed(m.get()));
     add_zeroed("WWWWWWWWWWWWWWWWWWWWWWWWW", 50, 80);
     choose("WWWWWWWWWWWWWWWWWWWWWWWWW");
-    active_cart& a = s.active;
-    a.active_maker = "Hornady";
-    a.active_type = "American Whitetail";
-    a.active_bullet = "Positive Expanding Pt";
-    a.active_weight = 150;
-    a.trial_mv = 3050;
-    a.trial_bc = 0.343f;
-    m->group<active_cartridge_group>()->new_active();
+    make_longest_active(false);
     const QGroupBox* cart = frame("frm_active_cart");
-    // Where the Parts would put the sentences, they would not fit.
+    // At the frame's corner the sentences would not fit.
     ASSERT_GT(cart->x() + cart->width() + QFontMetrics(cart->font()).horizontalAdvance("  Elevation set for 45 degrees down."),
               sf()->width());
     m->click("mnu_options_elev_set");
