@@ -19,6 +19,8 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QTimer>
+#include <QSoundEffect>
+#include <QUrl>
 
 #include <set>
 
@@ -204,6 +206,14 @@ TEST(sound_files, the_start_page_shot_ends_in_the_hole_sound_with_the_real_contr
     EXPECT_EQ(shown, 1);
     EXPECT_EQ(QFileInfo(mm->opened_path()).fileName(), "HOLE.WAV");
     EXPECT_FALSE(mm->playing());  // the hole sound has played to its end
+    // The sound system reads files on a thread of its own and keeps what it
+    // read; the test ends once both files are read, so none is cut off
+    // half read when the program ends.
+    for (const char* n : {"RIFLE.WAV", "HOLE.WAV"}) {
+        QSoundEffect probe;
+        probe.setSource(QUrl::fromLocalFile(dir.filePath(n)));
+        QTRY_VERIFY_WITH_TIMEOUT(probe.status() == QSoundEffect::Ready || probe.status() == QSoundEffect::Error, 10000);
+    }
 }
 
 // ---------------------------------------------------------------------------
