@@ -4,8 +4,6 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 
 namespace {
 
@@ -19,32 +17,38 @@ struct decimal_digits {
     int exp10 = 0;
 };
 
-// Splits printf's "%.*e" text ("d.ddddde+XX") into its digits and exponent.
-void split_e_text(const char* text, std::string& digits, int& exp10) {
+// The scientific text of a > 0 with `decimals` digits after the point
+// ("d.ddddde+XX"), split into its digits and exponent. to_chars takes no
+// locale, so the digits are the same whatever the C library's locale says.
+void e_digits(double a, int decimals, std::string& digits, int& exp10) {
+    char buf[900];
+    const auto res = std::to_chars(buf, buf + sizeof buf, a, std::chars_format::scientific, decimals);
     digits.clear();
-    const char* p = text;
-    for (; *p != 'e'; ++p)
+    const char* p = buf;
+    for (; p != res.ptr && *p != 'e'; ++p)
         if (*p != '.') digits.push_back(*p);
-    exp10 = std::atoi(p + 1);
+    exp10 = 0;
+    if (p != res.ptr) {
+        ++p;
+        if (*p == '+') ++p;
+        std::from_chars(p, res.ptr, exp10);
+    }
 }
 
 // Rounds a > 0 to `precision` significant digits, halves away from zero, judged
 // on the exact binary value.
 decimal_digits round_digits(double a, int precision) {
     constexpr int guard = 24;
-    char buf[900];
-    std::snprintf(buf, sizeof buf, "%.*e", precision - 1 + guard, a);
     std::string all;
     int exp10 = 0;
-    split_e_text(buf, all, exp10);
+    e_digits(a, precision - 1 + guard, all, exp10);
 
     // The guard digits decide, unless they read exactly 5000...: then printf's own
     // rounding may have hidden which side of the half the value lies on, so look
     // at every digit (a double's exact expansion has fewer than 800).
     bool up = all[precision] >= '5';
     if (all.compare(precision, std::string::npos, "5" + std::string(guard - 1, '0')) == 0) {
-        std::snprintf(buf, sizeof buf, "%.*e", 800, a);
-        split_e_text(buf, all, exp10);
+        e_digits(a, 800, all, exp10);
         up = all[precision] >= '5';  // an exact half also goes up (away from zero)
     }
 
@@ -160,7 +164,10 @@ void shortest_digits(T x, bool& negative, std::string& digits, int& last_exp10) 
     digits.clear();
     for (std::size_t i = 0; i < epos; ++i)
         if (text[i] != '.') digits.push_back(text[i]);
-    const int exp10 = std::atoi(text.c_str() + epos + 1);
+    int exp10 = 0;
+    const char* e = text.c_str() + epos + 1;
+    if (*e == '+') ++e;
+    std::from_chars(e, text.c_str() + text.size(), exp10);
     last_exp10 = exp10 - static_cast<int>(digits.size() - 1);
 }
 

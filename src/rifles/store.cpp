@@ -1,5 +1,7 @@
 #include "rifles/store.h"
 
+#include "common/numtext.h"
+
 #include <algorithm>
 #include <array>
 #include <charconv>
@@ -131,7 +133,7 @@ std::int16_t as_int16(std::int64_t v) {
 // single to stand for it (converting it is undefined), so the row is refused.
 float as_single(double v) {
     if (std::isfinite(v) && std::fabs(v) > std::numeric_limits<float>::max())
-        throw bad_row_error("value out of range: " + std::to_string(v));
+        throw bad_row_error("value out of range: " + plain_double(v));
     return static_cast<float>(v);
 }
 
@@ -498,7 +500,7 @@ void store::delete_chrono_rows(std::int32_t gun_ID) {
 
 namespace {
 void refuse(const char* what, double v) {
-    throw bad_row_error(std::string(what) + " out of range: " + std::to_string(v));
+    throw bad_row_error(std::string(what) + " out of range: " + plain_double(v));
 }
 }  // namespace
 
