@@ -472,8 +472,10 @@ public:
         box_.hide();
         return answer;
     }
-    QString inputbox(const QString& prompt, const QString& box_title, const QString& def,
-                     std::optional<QPoint> pos_twips, bool masked) override {
+
+protected:
+    QString ask(const QString& prompt, const QString& box_title, const QString& def, std::optional<QPoint> pos_twips,
+                bool masked) override {
         return script_.inputbox(prompt, box_title, def, pos_twips, masked);
     }
 
