@@ -27,7 +27,7 @@
 #include "platform/canvas.h"
 #include "platform/password.h"
 #include "platform/scripted_dialogs.h"
-#include "platform/refused_writes.h"
+#include "../refused_writes.h"
 #include "platform/settings_store.h"
 #include "rifles/store.h"
 #include "rifles/temp_db.h"

@@ -9,7 +9,7 @@
 
 #include <sys/stat.h>
 
-#include "refused_writes.h"
+#include "../refused_writes.h"
 
 namespace {
 
