@@ -17,6 +17,7 @@
 #include "rifles/newrifle_window.h"
 #include "rifles/store_failure.h"
 #include "select_rifle_fixture.h"
+#include "../pasted_texts.h"
 
 namespace {
 
@@ -180,6 +181,22 @@ TEST_F(new_rifle_window, NameCutTo25Characters) {
     const std::optional<rifle_row> row = s.db->load_rifle(s.rifle.rifle_id);
     ASSERT_TRUE(row);
     EXPECT_EQ(row->Name, thirty.left(25).toStdString());
+}
+
+TEST_F(new_rifle_window, PastedNameIsKeptOnOneLineAndCutOnAWholeCharacter) {
+    for (const pasted_text& c : pasted_texts()) {
+        SCOPED_TRACE(c.what);
+        new_rifle(c.typed);
+        EXPECT_TRUE(d.done());
+        EXPECT_EQ(window_title, c.kept);
+        EXPECT_EQ(m->summary_box()->title(), c.kept);
+        const std::optional<rifle_row> row = s.db->load_rifle(s.rifle.rifle_id);
+        ASSERT_TRUE(row);
+        EXPECT_EQ(QString::fromStdString(row->Name), c.kept);
+        EXPECT_EQ(s.settings.last_rifle, c.kept);
+    }
+    m->unload();
+    EXPECT_EQ(settings.read("brevanta", "startup", "last_gun", ""), pasted_texts().back().kept);
 }
 
 TEST_F(new_rifle_window, ExistingNameInAnyLetterCaseRefused) {

@@ -13,6 +13,7 @@
 #include "mainwin/rifle_manage.h"
 #include "rifles/store_failure.h"
 #include "select_rifle_fixture.h"
+#include "../pasted_texts.h"
 
 namespace {
 
@@ -67,6 +68,20 @@ TEST_F(rifle_manage_window, NewNameIsWrittenUnderTheSameKeyAndRemembered) {
     EXPECT_EQ(row->Name, cut);
     EXPECT_EQ(row->Z_yards, 200);
     EXPECT_EQ(row->theta, 0.0021);
+}
+
+TEST_F(rifle_manage_window, PastedNameIsKeptOnOneLineAndCutOnAWholeCharacter) {
+    choose("Bravo");
+    for (const pasted_text& c : pasted_texts()) {
+        SCOPED_TRACE(c.what);
+        rename(c.typed);
+        EXPECT_TRUE(d.done());
+        EXPECT_EQ(m->summary_box()->title(), c.kept);
+        EXPECT_EQ(QString::fromStdString(s.db->load_rifle(51)->Name), c.kept);
+        EXPECT_EQ(s.settings.last_rifle, c.kept);
+    }
+    m->unload();
+    EXPECT_EQ(settings.read("brevanta", "startup", "last_gun", ""), pasted_texts().back().kept);
 }
 
 TEST_F(rifle_manage_window, EmptyNameOrCancelChangesNothing) {
