@@ -7,15 +7,24 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
 
 struct sqlite3;
 struct sqlite3_stmt;
 
 // Any failure of the database: a file that cannot be opened, a foreign file,
-// a statement that fails, a row that is not there.
+// a statement that fails, a row that is not there. what() is the message a
+// user may read (for a failed statement, SQLite's own); the statement, when
+// there is one, is kept apart for a developer.
 class db_error : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
+    db_error(const std::string& message, std::string statement)
+        : std::runtime_error(message), statement_(std::move(statement)) {}
+    const std::string& statement() const { return statement_; }
+
+private:
+    std::string statement_;
 };
 
 // A data file that cannot be used, and why: missing, unreadable or not this
