@@ -108,10 +108,11 @@ void sqlite_db::quick_check() {
     const std::string msg = last_error();
     sqlite3_finalize(st);
     // A file that starts as an SQLite database but whose header SQLite
-    // refuses is damaged too; without the header's first words it is some
-    // other kind of file.
-    if ((rc & 0xff) == SQLITE_CORRUPT || ((rc & 0xff) == SQLITE_NOTADB && has_sqlite_header(sqlite3_db_filename(db_, "main"))))
-        found = msg;
+    // refuses is damaged too. So is a data file without the header's first
+    // words: an empty file (which SQLite would take for a new, empty
+    // database) or some other kind of file in its place.
+    if ((rc & 0xff) == SQLITE_CORRUPT || (rc & 0xff) == SQLITE_NOTADB) found = msg;
+    if (found.empty() && !has_sqlite_header(sqlite3_db_filename(db_, "main"))) found = "not a database";
     if (!found.empty()) throw db_open_error(db_open_error::reason::damaged, "the data file is damaged: " + found);
     if ((rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED)
         throw db_open_error(db_open_error::reason::in_use, msg);

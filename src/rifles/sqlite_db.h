@@ -29,8 +29,8 @@ private:
 
 // A data file that cannot be used, and why: missing, unreadable or not this
 // program's database (unusable), marked read-only (write_protected), found
-// damaged by SQLite's own check (damaged), or held locked by another program
-// past the busy timeout (in_use).
+// damaged by SQLite's own check or no database file at all (damaged), or held
+// locked by another program past the busy timeout (in_use).
 class db_open_error : public db_error {
 public:
     enum class reason { unusable, write_protected, damaged, in_use };
@@ -71,7 +71,8 @@ public:
     // Rows changed by the last INSERT, UPDATE or DELETE.
     int changes() const;
     // Runs SQLite's quick check of the whole file, which only reads it;
-    // throws db_open_error (damaged) when the file fails it.
+    // throws db_open_error (damaged) when the file fails it, and when it is
+    // no database file at all (empty, or some other kind of file).
     void quick_check();
 
 private:

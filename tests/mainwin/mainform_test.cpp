@@ -119,6 +119,12 @@ TEST_F(main_window, WriteProtectedOrDamagedDatabaseSaysSoAndIsLeftAsItWas) {
              f.write("\x00\x03", 2);
          },
          "Can not use database, velko.mdb.  The file is damaged and has been left as it was."},
+        {"empty",
+         [](const std::string& p) { std::ofstream(p, std::ios::trunc); },
+         "Can not use database, velko.mdb.  The file is damaged and has been left as it was."},
+        {"no database",
+         [](const std::string& p) { std::ofstream(p, std::ios::trunc) << "Rifle notes: 7mm Rem Mag, 100 yards\n"; },
+         "Can not use database, velko.mdb.  The file is damaged and has been left as it was."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -199,13 +199,28 @@ TEST(StoreOpen, FileHeldByAnotherProgramPastTheTimeoutIsInUse) {
     EXPECT_EQ(open_refusal(db.path()), "in_use");
 }
 
-TEST(StoreOpen, SoundAndForeignFilesAreNotCalledDamaged) {
+TEST(StoreOpen, AFileThatIsNoDatabaseIsDamaged) {
+    // In the data file's place: an empty file (which SQLite would take for a
+    // new database) or a text file. A sound file opens; a database of some
+    // other program is not called damaged.
     temp_db db;
     EXPECT_EQ(open_refusal(db.path()), "opened");
-    const auto text = unique_temp_path(".mdb").string();
-    std::ofstream(text) << "Rifle notes: 7mm Rem Mag, 100 yards\n";
-    EXPECT_EQ(open_refusal(text), "db_error");
-    std::filesystem::remove(text);
+    const struct {
+        const char* name;
+        std::function<void(const std::string&)> make;
+        const char* refusal;
+    } cases[] = {
+        {"empty", [](const std::string& p) { std::ofstream{p}; }, "damaged"},
+        {"text", [](const std::string& p) { std::ofstream(p) << "Rifle notes: 7mm Rem Mag, 100 yards\n"; }, "damaged"},
+        {"other database", [](const std::string& p) { raw_db(p, true).exec("CREATE TABLE notes (t TEXT)"); }, "db_error"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto path = unique_temp_path(".mdb").string();
+        c.make(path);
+        EXPECT_EQ(open_refusal(path), c.refusal);
+        std::filesystem::remove(path);
+    }
 }
 
 TEST(StoreOpen, NamesOfTablesAndColumnsIgnoreLetterCase) {
