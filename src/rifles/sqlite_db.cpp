@@ -210,7 +210,14 @@ bool sql_statement::is_null(int col) const {
     return sqlite3_column_type(stmt_, col) == SQLITE_NULL;
 }
 
+void sql_statement::expect_number(int col) const {
+    const int type = sqlite3_column_type(stmt_, col);
+    if (type != SQLITE_INTEGER && type != SQLITE_FLOAT)
+        throw bad_row_error("no number in column " + column_name(col), sql_);
+}
+
 std::int64_t sql_statement::get_int(int col) const {
+    expect_number(col);
     // A whole number stored as a real (written from a double) reads rounded,
     // not cut: 48.9999999 is 49.
     if (sqlite3_column_type(stmt_, col) == SQLITE_FLOAT) {
@@ -225,6 +232,7 @@ std::int64_t sql_statement::get_int(int col) const {
 }
 
 double sql_statement::get_double(int col) const {
+    expect_number(col);
     return sqlite3_column_double(stmt_, col);
 }
 

@@ -114,10 +114,12 @@ public:
     int column(std::string_view name) const;
 
     bool is_null(int col) const;
-    // NULL reads 0; a real number beyond the 64-bit range (or not a number)
-    // throws bad_row_error.
+    // A number column. A value that is no number (text, NULL, a blob) throws
+    // bad_row_error: the row is damaged, and the value is not taken for 0. A
+    // real number in a whole-number column reads rounded; one beyond the
+    // 64-bit range (or not a number) throws bad_row_error too.
     std::int64_t get_int(int col) const;
-    double get_double(int col) const;        // NULL reads 0
+    double get_double(int col) const;
     std::string get_text(int col) const;     // NULL reads ""
 
     std::int64_t get_int(std::string_view name) const { return get_int(column(name)); }
@@ -126,6 +128,9 @@ public:
     bool is_null(std::string_view name) const { return is_null(column(name)); }
 
 private:
+    // Throws bad_row_error unless the column holds a whole or real number.
+    void expect_number(int col) const;
+
     sqlite_db& db_;
     sqlite3_stmt* stmt_ = nullptr;
     std::string sql_;

@@ -278,7 +278,7 @@ bool store::rifle_name_exists(std::string_view name) {
 
 std::int32_t store::highest_rifle_id() {
     sql_statement st(db_,
-                     "SELECT MAX(k) FROM (SELECT MAX(gun_ID) AS k FROM rifle "
+                     "SELECT COALESCE(MAX(k), 0) FROM (SELECT MAX(gun_ID) AS k FROM rifle "
                      "UNION ALL SELECT MAX(gun_ID) FROM chrono)");
     st.step();
     return as_int32(st.get_int(0));
@@ -423,7 +423,7 @@ bool store::cartridge_exists(std::int32_t chamb_ID, std::int32_t Weight, std::st
 
 std::int32_t store::next_cart_id() {
     sql_statement st(db_,
-                     "SELECT MAX(k) FROM (SELECT MAX(cart_ID) AS k FROM cartridge "
+                     "SELECT COALESCE(MAX(k), 0) FROM (SELECT MAX(cart_ID) AS k FROM cartridge "
                      "UNION ALL SELECT MAX(cart_ID) FROM rifle UNION ALL SELECT MAX(cart_ID) FROM chrono)");
     st.step();
     const std::int64_t top = st.get_int(0);

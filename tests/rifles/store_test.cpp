@@ -509,6 +509,30 @@ TEST(StoreTexts, ValuesOfASoundRowAreThoseTheWindowsAccept) {
     EXPECT_THROW(check_rifle_values(r), bad_row_error);
 }
 
+TEST(StoreTexts, ANumberColumnThatHoldsNoNumberIsDamageNotZero) {
+    // Text, NULL (where the column allows it) and a blob, in a number column
+    // of each table.
+    const struct {
+        const char* sql;
+        std::function<void(store&)> read;
+    } cases[] = {
+        {"UPDATE rifle SET theta = 'abc' WHERE gun_ID = 2", [](store& s) { s.load_rifle(2); }},
+        {"UPDATE rifle SET theta = NULL WHERE gun_ID = 2", [](store& s) { s.load_rifle(2); }},
+        {"UPDATE rifle SET temp = X'3539' WHERE gun_ID = 2", [](store& s) { s.load_rifle(2); }},
+        {"UPDATE rifle SET num_shots = 'five' WHERE gun_ID = 2", [](store& s) { s.load_rifle(2); }},
+        {"UPDATE chamber SET caliber = '.284 in' WHERE chamb_ID = 49", [](store& s) { s.load_chamber(49); }},
+        {"UPDATE cartridge SET mv = X'' WHERE cart_ID = 27", [](store& s) { s.load_cartridge(27); }},
+        {"INSERT INTO chrono (gun_ID, cart_ID, mv, Date) VALUES (2, 27, 'fast', '2025-01-01')",
+         [](store& s) { s.find_chrono(2, 27); }},
+    };
+    for (const auto& c : cases) {
+        temp_db db;
+        raw_db(db.path()).exec(c.sql);
+        store s(db.path());
+        EXPECT_THROW(c.read(s), bad_row_error) << c.sql;
+    }
+}
+
 // ---- keys --------------------------------------------------------------------
 
 TEST(StoreKeys, NewRifleKeyIsAboveEveryReference) {
