@@ -508,11 +508,14 @@ void check_rifle_values(const rifle_row& r) {
     // Written so that a NaN fails every test.
     if (!(r.scope >= row_limits::scope_low && r.scope <= row_limits::scope_high)) refuse("scope", r.scope);
     if (!(r.Z_yards >= row_limits::range_low && r.Z_yards <= row_limits::range_high)) refuse("Z_yards", r.Z_yards);
-    if (!std::isfinite(r.theta)) refuse("theta", r.theta);
+    if (!(r.temp >= row_limits::temp_low && r.temp <= row_limits::temp_high)) refuse("temp", r.temp);
+    if (!(r.bp >= row_limits::bp_low && r.bp <= row_limits::bp_high)) refuse("bp", r.bp);
+    if (!(r.theta > 0 && r.theta <= row_limits::theta_high)) refuse("theta", r.theta);
     if (!r.z_date.ok()) throw bad_row_error("z_date is no date");
 }
 
 void check_cartridge_values(const cartridge_row& c) {
+    if (!(c.Weight >= row_limits::weight_low && c.Weight <= row_limits::weight_high)) refuse("Weight", c.Weight);
     if (!(c.mv >= row_limits::mv_low && c.mv <= row_limits::mv_high)) refuse("mv", c.mv);
     // The Add Cartridge window's own test: at least 0.1, and no more than 0.9
     // by its single-precision product.

@@ -11,6 +11,7 @@
 #include <set>
 #include <sstream>
 
+#include "ballistic/searches.h"
 #include "rifles/store.h"
 #include "temp_db.h"
 
@@ -493,12 +494,26 @@ TEST(StoreTexts, ValuesOfASoundRowAreThoseTheWindowsAccept) {
         r.Z_yards = yards;
         EXPECT_NO_THROW(check_rifle_values(r)) << yards;
     }
+    // The air of a zero: what the temperature, pressure and altitude commands
+    // accept.
+    for (double temp : {-50.0, 130.0}) {
+        r.temp = temp;
+        EXPECT_NO_THROW(check_rifle_values(r)) << temp;
+    }
+    for (double bp : {20.0, 40.0}) {
+        r.bp = bp;
+        EXPECT_NO_THROW(check_rifle_values(r)) << bp;
+    }
     cartridge_row c = sample_cartridge("Edge", 150, 0.1f);
     EXPECT_NO_THROW(check_cartridge_values(c));
     c.bc = 0.9f;
     for (std::int32_t mv : {1000, 4200}) {
         c.mv = mv;
         EXPECT_NO_THROW(check_cartridge_values(c)) << mv;
+    }
+    for (std::int32_t weight : {25, 550}) {
+        c.Weight = weight;
+        EXPECT_NO_THROW(check_cartridge_values(c)) << weight;
     }
     // The lowest and highest velocities a chronograph reading can give.
     for (double mv : {998.0, 4284.0}) EXPECT_NO_THROW(check_chrono_values(chrono_row{3, 27, mv, ymd(2025, 1, 1)}));
@@ -507,6 +522,38 @@ TEST(StoreTexts, ValuesOfASoundRowAreThoseTheWindowsAccept) {
     EXPECT_THROW(check_chrono_values(chrono_row{3, 27, std::nan(""), ymd(2025, 1, 1)}), bad_row_error);
     r.theta = std::nan("");
     EXPECT_THROW(check_rifle_values(r), bad_row_error);
+}
+
+TEST(StoreTexts, ZeroAnglesTheSolverGivesAtTheEdgesAreSound) {
+    // The steepest zero: a 6-inch scope at 500 yards with a bullet that only
+    // just keeps 1000 ft/s there, its coefficient compensated as far up as
+    // the commands go (130 degrees, 20 inches). The flattest: a 0.5-inch scope
+    // at 50 yards at 4200 ft/s.
+    struct corner {
+        float scope;
+        double range, mv, bc;
+        bool compensated;
+    };
+    const corner corners[] = {{6.0f, 500, 1150, 0.9, true}, {0.5f, 50, 4200, 0.9, false}};
+    for (const corner& k : corners) {
+        rifle_def rifle;
+        rifle.scope_height = k.scope;
+        rifle.zero_range = k.range;
+        rifle.rifle_mv = k.mv;
+        rifle.rifle_bc = k.bc;
+        air_comp air;
+        if (k.compensated) {
+            air.temp_comp = air.pressure_comp = true;
+            air.comp_bc = k.bc * ((130 + 459.4) / (59 + 459.4)) * (29.53 / 20);
+        }
+        flight_state fs;
+        ASSERT_FALSE(calc_basic_angle(rifle, fs, air, 0, quiet_hooks()).zero_failed) << k.range;
+        rifle_row r = sample_rifle(3, "Edge");
+        r.scope = k.scope;
+        r.Z_yards = k.range;
+        r.theta = rifle.zero_angle;
+        EXPECT_NO_THROW(check_rifle_values(r)) << rifle.zero_angle;
+    }
 }
 
 TEST(StoreTexts, ANumberColumnThatHoldsNoNumberIsDamageNotZero) {
