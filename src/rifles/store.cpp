@@ -182,6 +182,28 @@ cartridge_row read_cartridge(const sql_statement& st) {
     return c;
 }
 
+// A row of a cartridge list: whole and sound, or else marked damaged with
+// what identifies it.
+cartridge_row read_listed_cartridge(const sql_statement& st) {
+    try {
+        cartridge_row c = read_cartridge(st);
+        check_cartridge_values(c);
+        return c;
+    } catch (const bad_row_error&) {
+    }
+    cartridge_row c;
+    c.damaged = true;
+    c.cart_ID = as_int32(st.get_int("cart_ID"));
+    c.manufacturer = st.get_text("manufacturer");
+    c.Type = st.get_text("Type");
+    c.bullet = st.get_text("bullet");
+    try {
+        c.Weight = as_int32(st.get_int("Weight"));
+    } catch (const bad_row_error&) {
+    }
+    return c;
+}
+
 chrono_row read_chrono(const sql_statement& st) {
     chrono_row c;
     c.gun_ID = as_int32(st.get_int("gun_ID"));
@@ -390,7 +412,7 @@ std::vector<cartridge_row> store::cartridges(std::int32_t chamb_ID) {
     sql_statement st(db_, (std::string(cartridge_columns) + "WHERE chamb_ID = ?1 ORDER BY cart_ID").c_str());
     st.bind(1, chamb_ID);
     std::vector<cartridge_row> out;
-    while (st.step()) out.push_back(read_cartridge(st));
+    while (st.step()) out.push_back(read_listed_cartridge(st));
     return out;
 }
 
@@ -399,7 +421,7 @@ std::vector<cartridge_row> store::added_cartridges(std::int32_t chamb_ID) {
                      (std::string(cartridge_columns) + "WHERE added <> 0 AND chamb_ID = ?1 ORDER BY cart_ID").c_str());
     st.bind(1, chamb_ID);
     std::vector<cartridge_row> out;
-    while (st.step()) out.push_back(read_cartridge(st));
+    while (st.step()) out.push_back(read_listed_cartridge(st));
     return out;
 }
 
@@ -515,6 +537,7 @@ void check_rifle_values(const rifle_row& r) {
 }
 
 void check_cartridge_values(const cartridge_row& c) {
+    if (c.damaged) throw bad_row_error("cartridge " + std::to_string(c.cart_ID) + " is damaged");
     if (!(c.Weight >= row_limits::weight_low && c.Weight <= row_limits::weight_high)) refuse("Weight", c.Weight);
     if (!(c.mv >= row_limits::mv_low && c.mv <= row_limits::mv_high)) refuse("mv", c.mv);
     // The Add Cartridge window's own test: at least 0.1, and no more than 0.9

@@ -54,6 +54,12 @@ struct cartridge_row {
     float bc = 0;              // ballistic coefficient, single precision
     std::int32_t mv = 0;       // catalogue muzzle velocity, ft/s
     bool added = false;        // true on the user's own cartridges
+    // Set only by the cartridge lists: the row holds a value that cannot be
+    // read or that the windows never accept. It is listed all the same by its
+    // key, texts and weight (0 when that cannot be read), so that it can be
+    // found and deleted; its other numbers are not read, and
+    // check_cartridge_values refuses it.
+    bool damaged = false;
 };
 
 // A row of table `chrono`.
@@ -132,6 +138,8 @@ public:
     std::vector<std::string> manufacturers(std::int32_t chamb_ID);
     std::vector<std::string> added_manufacturers(std::int32_t chamb_ID);
     // A chamber's cartridges in key order; added_cartridges only added rows.
+    // A damaged row is listed with `damaged` set, so that it takes nothing
+    // from the others; load_cartridge refuses it.
     std::vector<cartridge_row> cartridges(std::int32_t chamb_ID);
     std::vector<cartridge_row> added_cartridges(std::int32_t chamb_ID);
     std::optional<cartridge_row> load_cartridge(std::int32_t cart_ID);
@@ -210,8 +218,9 @@ inline constexpr double chrono_mv_low = mv_low - 2, chrono_mv_high = 1.02 * mv_h
 }  // namespace row_limits
 
 // A row about to be used for a flight is checked first: a value outside the
-// ranges above (a NaN is outside every range) or a date that is no date
-// throws bad_row_error, and nothing of the row may be used.
+// ranges above (a NaN is outside every range), a date that is no date, or a
+// cartridge row that a list marked damaged throws bad_row_error, and nothing
+// of the row may be used.
 void check_rifle_values(const rifle_row& r);
 void check_cartridge_values(const cartridge_row& c);
 void check_chrono_values(const chrono_row& c);

@@ -580,6 +580,35 @@ TEST(StoreTexts, ANumberColumnThatHoldsNoNumberIsDamageNotZero) {
     }
 }
 
+TEST(StoreContents, ADamagedCartridgeIsListedMarkedAndRefusedWhenLoaded) {
+    // One added cartridge with a velocity no whole-number type holds, one
+    // whose weight is text: the chamber's other cartridges still list whole.
+    temp_db db;
+    store s(db.path());
+    const auto sound = s.add_cartridge(sample_cartridge("Acme", 150, 0.4f));
+    const auto fast = s.add_cartridge(sample_cartridge("Acme", 160, 0.45f));
+    const auto heavy = s.add_cartridge(sample_cartridge("Acme", 170, 0.5f));
+    raw_db raw(db.path());
+    raw.exec("UPDATE cartridge SET mv = 1e30 WHERE cart_ID = " + std::to_string(fast));
+    raw.exec("UPDATE cartridge SET Weight = 'heavy' WHERE cart_ID = " + std::to_string(heavy));
+    for (const auto& list : {s.cartridges(49), s.added_cartridges(49)}) {
+        ASSERT_GE(list.size(), 3u);
+        auto find = [&](std::int32_t key) { return *std::find_if(list.begin(), list.end(), [&](const auto& c) { return c.cart_ID == key; }); };
+        EXPECT_FALSE(find(sound).damaged);
+        EXPECT_EQ(find(sound).mv, 2950);
+        EXPECT_TRUE(find(fast).damaged);
+        EXPECT_EQ(find(fast).Weight, 160);
+        EXPECT_EQ(find(fast).Type, "Handload");
+        EXPECT_TRUE(find(heavy).damaged);
+        EXPECT_EQ(find(heavy).bullet, "Spitzer");
+        EXPECT_THROW(check_cartridge_values(find(fast)), bad_row_error);
+        EXPECT_EQ(std::count_if(list.begin(), list.end(), [](const auto& c) { return c.damaged; }), 2);
+    }
+    EXPECT_NO_THROW(s.load_cartridge(sound));
+    EXPECT_THROW(s.load_cartridge(fast), bad_row_error);
+    EXPECT_THROW(s.load_cartridge(heavy), bad_row_error);
+}
+
 // ---- keys --------------------------------------------------------------------
 
 TEST(StoreKeys, NewRifleKeyIsAboveEveryReference) {
