@@ -63,13 +63,6 @@ protected:
     std::unique_ptr<mainform> m;
 };
 
-std::string file_bytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream out;
-    out << in.rdbuf();
-    return out.str();
-}
-
 }  // namespace
 
 // ---- start-up and shutdown -------------------------------------------------

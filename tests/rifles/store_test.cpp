@@ -20,13 +20,6 @@ using namespace std::chrono_literals;
 
 namespace {
 
-std::string file_bytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
 chr::year_month_day ymd(int y, unsigned m, unsigned d) {
     return chr::year_month_day{chr::year{y}, chr::month{m}, chr::day{d}};
 }
