@@ -194,16 +194,7 @@ INSTANTIATE_TEST_SUITE_P(Rows, damaged_cartridge, ::testing::ValuesIn(cartridge_
 // from its chamber: Select Cartridge lists it beside the others without a
 // word and makes another active, and Delete Cartridge finds it and deletes it.
 TEST_F(rifle_window, OneDamagedCartridgeLeavesItsChamberUsableAndCanBeDeleted) {
-    cartridge_row c;
-    c.chamb_ID = 49;
-    c.manufacturer = "Winchester";
-    c.Type = "Handload";
-    c.bullet = "Spitzer";
-    c.Weight = 180;
-    c.bc = 0.45f;
-    c.mv = 2900;
-    c.added = true;
-    const std::int32_t key = s.db->add_cartridge(c);
+    const std::int32_t key = add_cartridge("Winchester", 180, "Handload", "Spitzer");
     raw_db(db.path()).exec("UPDATE cartridge SET mv = 1e30 WHERE cart_ID = " + std::to_string(key));
     add(rifle("Good", 4));
     choose("Good");
