@@ -94,7 +94,7 @@ TEST_F(active_window, CartridgeLineFormat) {
 TEST_F(active_window, ListsHoldTheChambersMakersAndTheMakersLinesSortedByText) {
     for (auto [type, bullet, weight] : {std::tuple{"Ballistic Silvertip", "Polymer Tip", 55},
                                         std::tuple{"Expedition", "AccuBond", 140}}) {
-        add_cartridge("Winchester", weight, type, bullet);
+        add_user_cartridge(49, "Winchester", weight, type, bullet);
     }
     m->load_demo_rifle();
     m->click("mnu_cartridge_select");
@@ -120,7 +120,7 @@ TEST_F(active_window, ListsHoldTheChambersMakersAndTheMakersLinesSortedByText) {
 }
 
 TEST_F(active_window, MakerBeginningWithABlankFillsNoLines) {
-    add_cartridge(" Spaced", 150, "T", "B");
+    add_user_cartridge(49, " Spaced", 150, "T", "B");
     m->load_demo_rifle();
     select("Hornady", "");
     pick(" Spaced", "");

@@ -194,7 +194,7 @@ INSTANTIATE_TEST_SUITE_P(Rows, damaged_cartridge, ::testing::ValuesIn(cartridge_
 // from its chamber: Select Cartridge lists it beside the others without a
 // word and makes another active, and Delete Cartridge finds it and deletes it.
 TEST_F(rifle_window, OneDamagedCartridgeLeavesItsChamberUsableAndCanBeDeleted) {
-    const std::int32_t key = add_cartridge("Winchester", 180, "Handload", "Spitzer");
+    const std::int32_t key = add_user_cartridge(49, "Winchester", 180, "Handload", "Spitzer");
     raw_db(db.path()).exec("UPDATE cartridge SET mv = 1e30 WHERE cart_ID = " + std::to_string(key));
     add(rifle("Good", 4));
     choose("Good");

@@ -55,12 +55,11 @@ protected:
         return r;
     }
     void add(const rifle_row& r) { s.db->insert_rifle(r); }
-    // One of the user's own 7mm Remington Magnum cartridges (.3, 3000 ft/s);
-    // its key.
-    std::int32_t add_cartridge(const std::string& maker, std::int32_t weight, const std::string& type,
-                               const std::string& bullet) {
+    // One of the user's own cartridges (.3, 3000 ft/s) for a chamber; its key.
+    std::int32_t add_user_cartridge(std::int32_t chamber, const std::string& maker, std::int32_t weight,
+                               const std::string& type, const std::string& bullet) {
         cartridge_row c;
-        c.chamb_ID = 49;
+        c.chamb_ID = chamber;
         c.manufacturer = maker;
         c.Type = type;
         c.bullet = bullet;
