@@ -66,13 +66,6 @@ protected:
     std::unique_ptr<mainform> m;
 };
 
-std::string file_bytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream out;
-    out << in.rdbuf();
-    return out.str();
-}
-
 }  // namespace
 
 // ---- start-up and shutdown -------------------------------------------------
@@ -121,6 +114,12 @@ TEST_F(main_window, WriteProtectedOrDamagedDatabaseSaysSoAndIsLeftAsItWas) {
              f.seekp(16);
              f.write("\x00\x03", 2);
          },
+         "Can not use database, velko.mdb.  The file is damaged and has been left as it was."},
+        {"empty",
+         [](const std::string& p) { std::ofstream(p, std::ios::trunc); },
+         "Can not use database, velko.mdb.  The file is damaged and has been left as it was."},
+        {"no database",
+         [](const std::string& p) { std::ofstream(p, std::ios::trunc) << "Rifle notes: 7mm Rem Mag, 100 yards\n"; },
          "Can not use database, velko.mdb.  The file is damaged and has been left as it was."},
     };
     for (const auto& c : cases) {

@@ -273,8 +273,9 @@ TEST_F(new_rifle_window, NoStoresNothingAndKeepsTheLastRifle) {
 
 TEST_F(new_rifle_window, ARifleOrItsReadingThatCannotBeStoredLeavesNeitherRow) {
     // Yes to "add this rifle" with a chronograph reading, while the rifle
-    // table or the chrono table cannot be written: one database box, no row
-    // in either table, and the window as after No.
+    // table or the chrono table cannot be written: one database box, which
+    // carries what the database said and not the statement, no row in either
+    // table, and the window as after No.
     add(rifle("Alpha", 3));
     want.reading = "3000";
     for (const char* table : {"rifle", "chrono"}) {
@@ -284,7 +285,7 @@ TEST_F(new_rifle_window, ARifleOrItsReadingThatCannotBeStoredLeavesNeitherRow) {
         d.expect_input(name_prompt, "Chrono Seven", "Rifle Name");
         expect_reading();
         d.expect_msg(add_question, 52, "Add New Rifle", btn_yes);
-        d.expect_msg_starting(store_failure_text, 16, "");
+        d.expect_msg(QLatin1String(store_failure_text) + "\rwrite refused for the test", 16, "");
         // The rifle not stored is no longer shown behind its box.
         bool summary_at_box = true;
         d.on_show = [&](const shown_box& b) {
