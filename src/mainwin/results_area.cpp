@@ -214,6 +214,9 @@ void results_area::show_scene() {
 }
 
 void results_area::show_work() {
+    // Over a settings sentence wrapped beside a wide frame, while the run lasts.
+    working2->raise();
+    lbl_working2->raise();
     working2->show();
     lbl_working2->show();
     work_ = 0;
