@@ -4,6 +4,7 @@
 // with a long short date and one with a short one.
 #include <gtest/gtest.h>
 
+#include <QAbstractItemView>
 #include <QFontMetrics>
 #include <QImage>
 #include <QLineEdit>
@@ -177,6 +178,35 @@ TEST_P(frames, TheActiveCartridgeFrameHoldsAMeasuredVelocityAndTheCompensationFr
     m->summary_box()->setTitle(QStringLiteral("MMMMMMMMMMMMMMMMMMMMMMMMM"));
     expect_whole(m->summary_box(), 2430);
     expect_beside_summary();
+}
+
+TEST_P(frames, TheClosedRifleListShowsALongNameCutShortWithItsWholeNameAsTip) {
+    const char* names[] = {"B", "Winchester Model 70 Extra", "WWWWWWWWWWWWWWWWWWWWWWWWW"};
+    std::int32_t id = 50;
+    for (const char* name : names) add(rifle(name, id++));
+    m->show();
+    m->click("mnu_selectrifle");
+    cut_list* l = sel().list_select_rifle;
+    const QFontMetrics fm(l->font());
+    for (const char* name : names) {
+        SCOPED_TRACE(name);
+        l->setCurrentIndex(l->findText(QString::fromLatin1(name)));
+        const QString shown = l->shown_text();
+        EXPECT_LE(fm.horizontalAdvance(shown) + 1, l->text_room());
+        if (shown == QLatin1String(name)) {
+            EXPECT_TRUE(l->toolTip().isEmpty());
+        } else {
+            EXPECT_TRUE(shown.endsWith(QLatin1String("...")));
+            EXPECT_TRUE(QString::fromLatin1(name).startsWith(shown.chopped(3)));
+            EXPECT_EQ(l->toolTip(), QLatin1String(name));
+        }
+    }
+    // The widest name is one to cut.
+    EXPECT_NE(l->shown_text(), l->currentText());
+    // The open list shows every name whole.
+    l->showPopup();
+    EXPECT_GE(l->view()->viewport()->width(), l->view()->sizeHintForColumn(0));
+    l->hidePopup();
 }
 
 TEST_P(frames, EveryFrameOfTheWindowPaintsItsWholeRectangle) {
