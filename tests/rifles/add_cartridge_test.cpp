@@ -530,6 +530,18 @@ protected:
         to_bc(mv);
         QTest::mouseClick(button("btn_bc"), Qt::LeftButton);
     }
+    // A window opened afresh and worked down to box n (weight, muzzle
+    // velocity, Range 1 or Vel. 1), which has the focus.
+    void reopen_at(int n) {
+        w.reset();
+        st = addcart_state{};
+        open();
+        if (n == 1) to_weight();
+        if (n == 4) to_velocity();
+        if (n >= 6) open_calc();
+        if (n == 8) enter(6, "200");
+        ASSERT_TRUE(text(n)->hasFocus());
+    }
 };
 
 TEST_F(BcCalculatorWindow, CalculateOpensTheFrameWith200Yards) {
@@ -706,13 +718,7 @@ TEST_F(BcCalculatorWindow, RefusedBoxLeftByTabIsSelectedForRetyping) {
     };
     for (const row& r : rows) {
         SCOPED_TRACE(r.box);
-        w.reset();
-        st = addcart_state{};
-        open();
-        if (r.box == 4) to_velocity();
-        if (r.box >= 6) open_calc();
-        if (r.box == 8) enter(6, "200");
-        ASSERT_TRUE(text(r.box)->hasFocus());
+        reopen_at(r.box);
         expect_refused_leave_selects(text(r.box), d, r.typed, r.message, 53, r.box_title, btn_retry, r.selected);
     }
 }
@@ -740,12 +746,7 @@ TEST_F(BcCalculatorWindow, ARetryAfterTabLeavesOneCaret) {
     };
     for (const row& r : rows) {
         SCOPED_TRACE(r.box);
-        w.reset();
-        st = addcart_state{};
-        open();
-        if (r.box == 1) to_weight();
-        if (r.box == 6) open_calc();
-        ASSERT_TRUE(text(r.box)->hasFocus());
+        reopen_at(r.box);
         ASSERT_TRUE(text(r.next)->text().isEmpty());
         text(r.box)->setText(r.typed);
         d.expect_msg(r.message, 53, r.box_title, btn_retry);
