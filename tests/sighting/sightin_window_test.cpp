@@ -370,7 +370,7 @@ TEST_F(sightin_window, a_far_fourth_shot_is_flagged_red_and_offered_for_eliminat
 
 // The question frame draws its border whole: along the top from the end of
 // its caption to its right end, down both sides and along the bottom; its
-// question does not cover it.
+// question does not cover it; the target does not show through it.
 TEST_F(sightin_window, the_question_frame_draws_its_whole_border) {
     open();
     for (int i = 0; i < 3; ++i) shot(0, 0);
@@ -400,6 +400,12 @@ TEST_F(sightin_window, the_question_frame_draws_its_whole_border) {
         EXPECT_TRUE(border(w - 1, y)) << "right, y " << y;
     }
     for (int x = 0; x < w; ++x) EXPECT_TRUE(border(x, h - 1)) << "bottom, x " << x;
+    // Opaque: none of the blue half-inch lines of the target under it shows.
+    const QImage shown = frame->parentWidget()->grab(frame->geometry()).toImage();
+    int blue = 0;
+    for (int y = 0; y < shown.height(); ++y)
+        for (int x = 0; x < shown.width(); ++x) blue += shown.pixel(x, y) == qRgb(0, 0, 255);
+    EXPECT_EQ(blue, 0);
 }
 
 TEST_F(sightin_window, a_fourth_shot_within_the_floor_is_not_flagged) {
