@@ -43,6 +43,8 @@ int main(int argc, char** argv) {
         w.unload();
         return 1;
     }
+    // A message box over the main window leaves the rifle's summary readable.
+    app.dlg.keep_clear_of(w.summary_box());
     w.show();
     return app.exec();
 }

@@ -4,6 +4,7 @@
 
 #include <QAction>
 #include <QCoreApplication>
+#include <QFontMetrics>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -26,6 +27,7 @@ double value_of(const QLineEdit* e) { return Val(e->text().toStdString()); }
 
 // The settings sentences are 255 twips high and as wide as their text.
 void size_sentence(canvas* sf, QLabel* l) {
+    l->setWordWrap(false);
     l->adjustSize();
     l->resize(l->sizeHint().width(), sf->px(255));
 }
@@ -166,34 +168,52 @@ QWidget* elev_clicks::anchor() const {
     return m.summary_box();
 }
 
-// The sentences stand at the anchor's lower right corner, the clicks
-// sentence just above the elevation sentence when there is one.
 namespace {
-// A sentence stands at the corner of the frame beside it; when a widened
-// frame would push its end past the right edge of the window, it moves left
-// just enough to stay whole.
-void place_sentence(canvas* sf, QLabel* l, double left, double top) {
-    const double room = sf->tw(sf->width()) - sf->tw(l->width());
+// A sentence stands at the lower right corner of the frame beside it, its
+// bottom line at `bottom` (twips). When a widened frame leaves too little
+// room for it between that corner and the window's right edge, it wraps into
+// the room right of the frame, clear of the frame's border, on the same
+// bottom line. Only when that room is narrower than a word of it (a window
+// narrowed by hand) does it move left as far as it must to stay whole.
+void place_sentence(canvas* sf, QLabel* l, const QWidget* frame, double bottom) {
+    size_sentence(sf, l);
+    const double corner = sf->tw(frame->x() + frame->width()) - 30;
+    const double window = sf->tw(sf->width());
+    if (corner + sf->tw(l->width()) > window) {
+        const double left = sf->tw(frame->x() + frame->width()) + 30;
+        const QFontMetrics fm(l->font());
+        const int chrome = l->width() - fm.horizontalAdvance(l->text());
+        const int room = sf->px(window - left) - chrome;
+        const QRect text =
+            fm.boundingRect(QRect(0, 0, std::max(room, 1), 1 << 16), Qt::AlignLeft | Qt::TextWordWrap, l->text());
+        if (room > 0 && text.width() <= room) {
+            l->setWordWrap(true);
+            const int width = text.width() + chrome;
+            l->resize(width, std::max(sf->px(255), l->heightForWidth(width)));
+            sf->place(l, static_cast<int>(left), static_cast<int>(bottom - sf->tw(l->height())));
+            return;
+        }
+    }
+    double left = corner;
+    const double room = window - sf->tw(l->width());
     if (room >= 0) left = std::min(left, room);
-    sf->place(l, static_cast<int>(left), static_cast<int>(top));
+    sf->place(l, static_cast<int>(left), static_cast<int>(bottom - sf->tw(l->height())));
 }
 }  // namespace
 
 void elev_clicks::place_elevation_sentence() {
     canvas* sf = m.surface();
     const QWidget* a = anchor();
-    const double left = sf->tw(a->x() + a->width()) - 30;
-    const double top = sf->tw(a->y() + a->height()) - sf->tw(lbl_elevation->height()) + 20;
-    place_sentence(sf, lbl_elevation, left, top);
+    place_sentence(sf, lbl_elevation, a, sf->tw(a->y() + a->height()) + 20);
 }
 
+// The clicks sentence sits just above the elevation sentence when there is one.
 void elev_clicks::place_clicks_sentence() {
     canvas* sf = m.surface();
     const QWidget* a = anchor();
-    const double left = sf->tw(a->x() + a->width()) - 30;
-    double top = sf->tw(a->y() + a->height()) - sf->tw(lbl_set_moa->height()) + 20;
-    if (!lbl_elevation->isHidden()) top = top - sf->tw(lbl_elevation->height()) + 5;
-    place_sentence(sf, lbl_set_moa, left, top);
+    double bottom = sf->tw(a->y() + a->height()) + 20;
+    if (!lbl_elevation->isHidden()) bottom = bottom - sf->tw(lbl_elevation->height()) + 5;
+    place_sentence(sf, lbl_set_moa, a, bottom);
 }
 
 void elev_clicks::follow_anchor() {
@@ -246,7 +266,6 @@ void elev_clicks::elev_down() {
 
 void elev_clicks::btn_elev_ok_Click() {
     session& s = m.s;
-    canvas* sf = m.surface();
     const double n = Int(value_of(text_elevation));
     if (n < -45 || n > 45) {
         m.dlg.msgbox(QStringLiteral("Limited to + or - 45 degrees"), 48, QStringLiteral("Set Elevation"));
@@ -264,7 +283,6 @@ void elev_clicks::btn_elev_ok_Click() {
     if (s.calc.elev_degrees != 0) {
         lbl_elevation->setText(QStringLiteral("  Elevation set for ") + q(str_int(std::abs(deg))) +
                                QStringLiteral(" degrees ") + (deg < 0 ? QStringLiteral("down.") : QStringLiteral("up.")));
-        size_sentence(sf, lbl_elevation);
         place_elevation_sentence();
         lbl_elevation->raise();
         lbl_elevation->show();
@@ -317,7 +335,6 @@ void elev_clicks::moa_down() {
 
 void elev_clicks::btn_moa_ok_Click() {
     session& s = m.s;
-    canvas* sf = m.surface();
     const double n = Int(value_of(text_moa));
     const int limit = s.clicks.click_limit;
     if (n < -limit || n > limit) {
@@ -337,7 +354,6 @@ void elev_clicks::btn_moa_ok_Click() {
         lbl_set_moa->setText(QStringLiteral("  Scope adjusted for ") +
                              (s.clicks.scope_offset < 0 ? QStringLiteral("minus ") : QStringLiteral("plus ")) +
                              q(str_int(std::abs(clicks))) + QStringLiteral(" clicks."));
-        size_sentence(sf, lbl_set_moa);
         place_clicks_sentence();
         lbl_set_moa->raise();
         lbl_set_moa->show();

@@ -73,6 +73,8 @@ void line_control::paintEvent(QPaintEvent*) {
 
 namespace {
 
+// The scope-adjustment message's top line (twips), as start-up places it.
+constexpr int moa_top = 2820;
 
 void set_text_colour(QLabel* l, const QColor& fg) {
     QPalette pal = l->palette();
@@ -169,7 +171,7 @@ results_area::results_area(mainform& mf) : m(mf) {
     m.on_load([this](mainform::load_stage st) {
         if (st != mainform::load_stage::after_options) return;
         lbl_MOA->hide();
-        m.surface()->place(lbl_MOA, 3825, 2820);
+        m.surface()->place(lbl_MOA, 3825, moa_top);
     });
 
     graphic_ = std::make_unique<traj_graphic>(m, *this);
@@ -196,6 +198,7 @@ void results_area::hide_graphic() {
     los_line->hide();
     target->hide();
     m.surface()->cls();
+    speed_text_ = QRectF();
     Grid1->hide();
     if (QAction* a = m.action("mnu_print_results")) a->setEnabled(false);
     lbl_MOA->hide();
@@ -214,6 +217,9 @@ void results_area::show_scene() {
 }
 
 void results_area::show_work() {
+    // Over a settings sentence wrapped beside a wide frame, while the run lasts.
+    working2->raise();
+    lbl_working2->raise();
     working2->show();
     lbl_working2->show();
     work_ = 0;
@@ -305,7 +311,12 @@ void results_area::set_moa_caption(const QString& text) {
 
 void results_area::centre_moa() {
     const double left = (m.width_twips() - width_of(lbl_MOA)) / 2;
-    lbl_MOA->move(m.surface()->px(left), lbl_MOA->y());
+    double top = moa_top;
+    if (!speed_text_.isEmpty()) {
+        const QRectF note(left, top, width_of(lbl_MOA), height_of(lbl_MOA));
+        if (note.intersects(speed_text_.adjusted(-300, 0, 300, 0))) top = speed_text_.top() - height_of(lbl_MOA);
+    }
+    lbl_MOA->move(m.surface()->px(left), m.surface()->px(top));
 }
 
 bool results_area::yield(bool paced) {

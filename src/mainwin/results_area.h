@@ -5,6 +5,7 @@
 // graphic and table. It also owns the commands and displays that fill it.
 
 #include <QElapsedTimer>
+#include <QRectF>
 #include <QString>
 #include <QWidget>
 #include <functional>
@@ -85,7 +86,14 @@ public:
     // (one line, wrapped only where the window is narrower), and centres it in
     // the window.
     void set_moa_caption(const QString& text);
+    // Centres the message in the window at its own height. Where it would
+    // reach within 300 twips of the speed printed at the target (the room the
+    // range axis keeps between its labels), it stands on that text's top line
+    // instead, so the two never share a line.
     void centre_moa();
+    // Where the graphic has printed the speed at the target (twips); an empty
+    // rectangle when it has printed none.
+    void set_target_speed_text(const QRectF& twips) { speed_text_ = twips; }
 
     // Lets the event loop turn once while a result is drawn. With `paced`, the
     // turn waits for the next display frame so that each piece of an animation
@@ -134,6 +142,7 @@ private:
     double work_ = 0;
     double frame_ms_ = 1000.0 / 60;
     QElapsedTimer frame_clock_;
+    QRectF speed_text_;
     std::function<void(const QString&)> sound_;
     std::unique_ptr<traj_graphic> graphic_;
     std::unique_ptr<traj_table> table_;

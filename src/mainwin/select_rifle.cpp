@@ -16,6 +16,7 @@
 #include "common/numtext.h"
 #include "mainwin/results_area.h"
 #include "platform/canvas.h"
+#include "platform/cut_text.h"
 #include "platform/dialogs.h"
 #include "rifles/store.h"
 #include "mainwin/shown_rifle.h"
@@ -49,7 +50,9 @@ select_rifle_group::select_rifle_group(mainform& mf) : m(mf) {
     frm_select_rifle->setFont(f);
     sf->place(frm_select_rifle, 2160, 1725, 2535, 1815);
 
-    list_select_rifle = new QComboBox(frm_select_rifle);
+    // A name too long for the closed list is cut short with "...", the
+    // whole name in the open list and as the list's tip.
+    list_select_rifle = new cut_list(frm_select_rifle);
     list_select_rifle->setObjectName("list_select_rifle");
     list_select_rifle->setEditable(false);
     sf->place(list_select_rifle, 120, 720, 2295, 315);

@@ -8,8 +8,8 @@
 #include <cstdint>
 
 #include "mainwin/mainform.h"
+#include "platform/cut_text.h"
 
-class QComboBox;
 class QGroupBox;
 class QPushButton;
 
@@ -35,7 +35,7 @@ public:
     void select_last();
 
     QGroupBox* frm_select_rifle = nullptr;
-    QComboBox* list_select_rifle = nullptr;
+    cut_list* list_select_rifle = nullptr;
     QPushButton* sel_rifle_OK_button = nullptr;
     QPushButton* btn_sel_rifle_cancel_button = nullptr;
 

@@ -14,6 +14,7 @@
 #include "mainwin/results_area.h"
 #include "mainwin/select_rifle.h"
 #include "platform/canvas.h"
+#include "platform/cut_text.h"
 #include "platform/sound_player.h"
 #include "platform/twips.h"
 #include "platform/text_util.h"
@@ -149,12 +150,7 @@ void start_window::Form_Load() {
     QString shown = name + QStringLiteral(".");
     QString tip;
     if (name_fm.horizontalAdvance(shown) + 1 > room) {
-        const QString dots = QStringLiteral("...");
-        QString kept = name;
-        while (!kept.isEmpty() &&
-               (kept.back() == QLatin1Char(' ') || name_fm.horizontalAdvance(kept + dots) + 1 > room))
-            kept = left_whole(kept, kept.size() - 1);
-        shown = kept + dots;
+        shown = cut_with_dots(name_fm, name, room);
         tip = name;
     }
     Image[1]->setToolTip(tip);

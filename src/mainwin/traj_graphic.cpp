@@ -98,6 +98,7 @@ bool traj_graphic::show_graphic(bool animate) {
     canvas_surface surf(sf);
 
     cr.moa_note_done = false;
+    area.set_target_speed_text(QRectF());
     pointer::set_busy(true);
     set_bold(sf, true);
 
@@ -208,6 +209,7 @@ bool traj_graphic::show_graphic(bool animate) {
         f.bullet_speed = std::sqrt(f.vel_x * f.vel_x + f.vel_y * f.vel_y);
         const QString speed = q(str_double(Int(f.bullet_speed))) + QStringLiteral("f/s");
         sf.print_text(x, y, speed);
+        area.set_target_speed_text(QRectF(x, y, sf.text_width(speed), sf.text_height(speed)));
         QString err;
         const double e = 12 * f.pos_y - scope_height;
         if (cr.max_error == 0)

@@ -5,6 +5,7 @@
 #include "platform/twips.h"
 
 #include <QApplication>
+#include <algorithm>
 #include <QDialog>
 #include <QGridLayout>
 #include <QLabel>
@@ -12,6 +13,7 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
+#include <QScreen>
 #include <QVBoxLayout>
 #include <QWidget>
 
@@ -98,11 +100,37 @@ private:
     QPointer<QWidget> window_;
 };
 
+// A message box that, once placed as usual, moves right just clear of a
+// widget of the window under it, as far as the screen allows.
+class clear_box : public QMessageBox {
+public:
+    clear_box(Icon icon, const QString& title, const QString& text, QWidget* owner, QWidget* keep_clear)
+        : QMessageBox(icon, title, text, NoButton, owner), keep_clear_(keep_clear) {}
+
+protected:
+    void showEvent(QShowEvent* e) override {
+        QMessageBox::showEvent(e);
+        if (!keep_clear_ || !keep_clear_->isVisible() || keep_clear_->window() != parentWidget()) return;
+        const QRect area(keep_clear_->mapToGlobal(QPoint(0, 0)), keep_clear_->size());
+        const QRect outer = frameGeometry();
+        if (!outer.intersects(area)) return;
+        constexpr int gap = 4;
+        int dx = area.right() + 1 + gap - outer.left();
+        if (const QScreen* s = screen()) dx = std::min(dx, s->availableGeometry().right() - outer.right());
+        if (dx > 0) move(pos() + QPoint(dx, 0));
+    }
+
+private:
+    QPointer<QWidget> keep_clear_;
+};
+
 }  // namespace
 
 qt_dialogs::qt_dialogs(QWidget* parent) : parent_(parent) {}
 
 void qt_dialogs::set_parent(QWidget* parent) { parent_ = parent; }
+
+void qt_dialogs::keep_clear_of(QWidget* w) { keep_clear_ = w; }
 
 int qt_dialogs::msgbox(const QString& text, int style, const QString& title) {
     const msg_style st = msg_style::of(style);
@@ -110,7 +138,7 @@ int qt_dialogs::msgbox(const QString& text, int style, const QString& title) {
     // in the classic boxes.
     QString shown = text;
     shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QChar('\r'), QChar('\n'));
-    QMessageBox box(qt_icon(st.icon), box_title(title), shown, QMessageBox::NoButton, owner(parent_));
+    clear_box box(qt_icon(st.icon), box_title(title), shown, owner(parent_), keep_clear_);
     box.setObjectName(QStringLiteral("msgbox"));
     box.setTextFormat(Qt::PlainText);
     box.setWindowModality(Qt::ApplicationModal);

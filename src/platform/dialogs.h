@@ -67,6 +67,10 @@ public:
     int msgbox(const QString& text, int style = 0, const QString& title = QString()) override;
 
     void set_parent(QWidget* parent);
+    // A message box over the window that holds `w` does not cover `w` while
+    // it shows: placed as usual, it moves right just clear of it, as far as
+    // the screen allows.
+    void keep_clear_of(QWidget* w);
 
 protected:
     QString ask(const QString& prompt, const QString& title, const QString& def, std::optional<QPoint> pos_twips,
@@ -74,4 +78,5 @@ protected:
 
 private:
     QPointer<QWidget> parent_;
+    QPointer<QWidget> keep_clear_;
 };

@@ -1,6 +1,7 @@
 #include "rifles/add_cartridge.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QFocusEvent>
@@ -228,6 +229,9 @@ add_cartridge::add_cartridge(const links& l, std::function<void()> help, QWidget
     connect(btn_another_, &QPushButton::clicked, this, [this] { another_click(); });
     connect(btn_exit_, &QPushButton::clicked, this, [this] { exit_click(); });
 
+    focus_moves_ = connect(qApp, &QApplication::focusChanged, this,
+                           [this](QWidget*, QWidget* now) { focus_moved(now); });
+
     setTabOrder(combo1_, combo2_);
     setTabOrder(combo2_, text_[1]);
     setTabOrder(text_[1], text_[2]);
@@ -258,7 +262,9 @@ add_cartridge::add_cartridge(const links& l, std::function<void()> help, QWidget
     combo1_->setFocus();
 }
 
-add_cartridge::~add_cartridge() = default;
+// The window's base hides it and moves the focus away as it goes: this part
+// is gone by then and must hear no more of it.
+add_cartridge::~add_cartridge() { disconnect(focus_moves_); }
 
 int add_cartridge::msg(const QString& text, int style, const QString& box_title) {
     return l_.dlg.msgbox(text, style, box_title);
@@ -346,17 +352,26 @@ bool add_cartridge::eventFilter(QObject* watched, QEvent* e) {
         // gives: a control reached while the window was inactive (clicked
         // before the window was active again, with or without a window
         // manager) is reported with the activation's reason. Focus that comes
-        // back to the control that held it is no arrival.
+        // back to the control that held it is no arrival. The arrival runs
+        // once Qt has ended the move (focus_moved): a check it runs may send
+        // the focus back, and the control must have taken the focus whole
+        // before it loses it again, or it keeps a caret it does not own.
         if (silent)
             holder_ = w;
         else if (w != holder_)
-            arrive(w);
+            arriving_ = w;
         break;
     }
     default:
         break;
     }
     return QDialog::eventFilter(watched, e);
+}
+
+void add_cartridge::focus_moved(QWidget* now) {
+    auto* w = qobject_cast<QWidget*>(arriving_.data());
+    arriving_ = nullptr;
+    if (w && now && (w == now || w->isAncestorOf(now))) arrive(w);
 }
 
 void add_cartridge::arrive(QObject* w) {

@@ -121,6 +121,9 @@ public slots:
 private:
     void got_focus(QObject* w);
     void lost_focus(QObject* w);
+    // Qt has ended a move of the focus to `now`: the arrival noted by the
+    // focus event runs.
+    void focus_moved(QWidget* now);
     // The focus has come to control w: the control that held it loses it
     // (when its leave was not seen), then w's arrival runs.
     void arrive(QObject* w);
@@ -143,6 +146,8 @@ private:
     flight_state fs_;        // the calculator's flights
     int quiet_ = 0;          // focus events are not handled while > 0
     QPointer<QObject> holder_;   // the control that holds the window's focus, as the chain saw it
+    QPointer<QObject> arriving_; // the control the focus has just come to; its arrival runs once the move has ended
+    QMetaObject::Connection focus_moves_;
     bool bullet_dup_ = false;    // the bullet check found the cartridge in the catalogue
 
     QMenuBar* menubar_ = nullptr;

@@ -25,6 +25,7 @@
 
 #include "common/numtext.h"
 #include "platform/dialogs.h"
+#include "platform/form_frame.h"
 #include "platform/pointer.h"
 #include "sighting/target_picture.h"
 #include "platform/text_util.h"
@@ -264,6 +265,12 @@ sightin::sightin(const links& l, hooks h, QWidget* parent)
     frm_eliminate_->setFont(arial(9, false));
     frm_eliminate_->resize(px(box_width), px(960));
     set_colours(frm_eliminate_, QColor(192, 192, 192), QColor(255, 0, 0));
+    // Drawn as the forms drew a frame: opaque, the border all round, the
+    // caption standing on its top line, above the question.
+    frm_eliminate_->setStyleSheet(
+        "QGroupBox#frm_eliminate { border: 1px solid #808080; margin-top: 7px; }"
+        "QGroupBox#frm_eliminate::title { subcontrol-origin: margin; left: 6px; padding: 0 2px; }");
+    keep_whole(frm_eliminate_);
     frm_eliminate_->setMouseTracking(true);
     frm_eliminate_->installEventFilter(this);
     lbl_eliminate_ = new QLabel(frm_eliminate_);

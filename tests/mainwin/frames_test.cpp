@@ -4,15 +4,18 @@
 // with a long short date and one with a short one.
 #include <gtest/gtest.h>
 
+#include <QAbstractItemView>
 #include <QFontMetrics>
 #include <QImage>
 #include <QLineEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTest>
 #include <optional>
 
 #include "mainwin/active_cart.h"
 #include "mainwin/comp_cmds.h"
+#include "mainwin/results_area.h"
 #include "locale_guard.h"
 #include "select_rifle_fixture.h"
 
@@ -177,6 +180,35 @@ TEST_P(frames, TheActiveCartridgeFrameHoldsAMeasuredVelocityAndTheCompensationFr
     expect_beside_summary();
 }
 
+TEST_P(frames, TheClosedRifleListShowsALongNameCutShortWithItsWholeNameAsTip) {
+    const char* names[] = {"B", "Winchester Model 70 Extra", "WWWWWWWWWWWWWWWWWWWWWWWWW"};
+    std::int32_t id = 50;
+    for (const char* name : names) add(rifle(name, id++));
+    m->show();
+    m->click("mnu_selectrifle");
+    cut_list* l = sel().list_select_rifle;
+    const QFontMetrics fm(l->font());
+    for (const char* name : names) {
+        SCOPED_TRACE(name);
+        l->setCurrentIndex(l->findText(QString::fromLatin1(name)));
+        const QString shown = l->shown_text();
+        EXPECT_LE(fm.horizontalAdvance(shown) + 1, l->text_room());
+        if (shown == QLatin1String(name)) {
+            EXPECT_TRUE(l->toolTip().isEmpty());
+        } else {
+            EXPECT_TRUE(shown.endsWith(QLatin1String("...")));
+            EXPECT_TRUE(QString::fromLatin1(name).startsWith(shown.chopped(3)));
+            EXPECT_EQ(l->toolTip(), QLatin1String(name));
+        }
+    }
+    // The widest name is one to cut.
+    EXPECT_NE(l->shown_text(), l->currentText());
+    // The open list shows every name whole.
+    l->showPopup();
+    EXPECT_GE(l->view()->viewport()->width(), l->view()->sizeHintForColumn(0));
+    l->hidePopup();
+}
+
 TEST_P(frames, EveryFrameOfTheWindowPaintsItsWholeRectangle) {
     add_zeroed("Alpha", 50, 80);
     choose("Alpha");
@@ -275,32 +307,66 @@ TEST_P(frames, TheSettingsSentencesKeepToTheSummaryBoxCornerWhenItWidens) {
     EXPECT_EQ(elevation->y() - clicks->y(), top_gap);
 }
 
-TEST_P(frames, TheSettingsSentencesStayInsideTheWindowBesideAWideActiveCartridgeFrame) {
+TEST_P(frames, TheSettingsSentencesStayWholeInsideTheWindowAndClearOfAWideActiveCartridgeFrame) {
     // A wide name widens the box, the Active Cartridge frame follows it, and
     // the sentences at that frame's corner would end past the window's edge.
     m->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(m.get()));
     add_zeroed("WWWWWWWWWWWWWWWWWWWWWWWWW", 50, 80);
     choose("WWWWWWWWWWWWWWWWWWWWWWWWW");
+    hot_day();
     make_longest_active(false);
     const QGroupBox* cart = frame("frm_active_cart");
     // At the frame's corner the sentences would not fit.
-    ASSERT_GT(cart->x() + cart->width() + QFontMetrics(cart->font()).horizontalAdvance("  Elevation set for 45 degrees down."),
+    ASSERT_GT(cart->x() + cart->width() + QFontMetrics(cart->font()).horizontalAdvance("  Elevation set for 10 degrees up."),
               sf()->width());
-    m->click("mnu_options_elev_set");
-    sf()->findChild<QLineEdit*>("text_elevation")->setText("-45");
-    sf()->findChild<QPushButton*>("btn_elev_ok")->click();
-    m->click("mnu_options_set_moa");
-    sf()->findChild<QLineEdit*>("text_moa")->setText("-120");
-    sf()->findChild<QPushButton*>("btn_moa_ok")->click();
-    for (const char* name : {"lbl_elevation", "lbl_set_moa"}) {
-        const QLabel* l = sf()->findChild<QLabel*>(QLatin1String(name));
-        SCOPED_TRACE(name);
-        ASSERT_FALSE(l->isHidden());
-        EXPECT_GE(l->width(), l->sizeHint().width());
-        EXPECT_GE(l->x(), 0);
-        EXPECT_LE(l->x() + l->width(), sf()->width());
+    const QLabel* elevation = sf()->findChild<QLabel*>("lbl_elevation");
+    const QLabel* clicks = sf()->findChild<QLabel*>("lbl_set_moa");
+    struct settings {
+        const char* degrees;
+        const char* clicks;
+    };
+    for (const settings& set : {settings{"10", "5"}, settings{"-45", "-120"}}) {
+        SCOPED_TRACE(std::string(set.degrees) + " / " + set.clicks);
+        m->click("mnu_options_elev_set");
+        sf()->findChild<QLineEdit*>("text_elevation")->setText(set.degrees);
+        sf()->findChild<QPushButton*>("btn_elev_ok")->click();
+        m->click("mnu_options_set_moa");
+        sf()->findChild<QLineEdit*>("text_moa")->setText(set.clicks);
+        sf()->findChild<QPushButton*>("btn_moa_ok")->click();
+        for (const QLabel* l : {elevation, clicks}) {
+            SCOPED_TRACE(l->objectName().toStdString());
+            ASSERT_FALSE(l->isHidden());
+            // The whole text, inside the window.
+            if (l->wordWrap()) {
+                EXPECT_GE(l->height(), l->heightForWidth(l->width()));
+            } else {
+                EXPECT_GE(l->width(), l->sizeHint().width());
+            }
+            EXPECT_GE(l->x(), 0);
+            EXPECT_LE(l->x() + l->width(), sf()->width());
+            // Over no frame's border or text.
+            for (const QGroupBox* f : sf()->findChildren<QGroupBox*>(Qt::FindDirectChildrenOnly)) {
+                if (f->isHidden()) continue;
+                EXPECT_FALSE(l->geometry().intersects(f->geometry())) << f->objectName().toStdString();
+            }
+        }
+        // The clicks sentence above the elevation sentence, their borders on
+        // one line, and the elevation sentence's bottom line where it was.
+        EXPECT_NEAR(clicks->y() + clicks->height(), elevation->y(), 1);
+        EXPECT_NEAR(sf()->tw(elevation->y() + elevation->height()), sf()->tw(cart->y() + cart->height()) + 20,
+                    sf()->twips_per_pixel());
     }
+    // While a run shows its progress, the bar stands over the sentences.
+    results_area& area = *m->results();
+    area.show_work();
+    const QObjectList& order = sf()->children();  // lowest first
+    for (const QWidget* bar : {static_cast<QWidget*>(area.working2), static_cast<QWidget*>(area.lbl_working2)})
+        for (const QLabel* l : {elevation, clicks})
+            if (l->geometry().intersects(bar->geometry())) {
+                EXPECT_GT(order.indexOf(bar), order.indexOf(l)) << bar->objectName().toStdString();
+            }
+    area.hide_work();
 }
 
 }  // namespace

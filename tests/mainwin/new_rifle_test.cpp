@@ -2,6 +2,7 @@
 // solve, the rifle and chronograph rows and the last-rifle memory.
 #include <QAction>
 #include <QCheckBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QToolBar>
@@ -16,6 +17,7 @@
 #include "mainwin/new_rifle.h"
 #include "rifles/newrifle_window.h"
 #include "rifles/store_failure.h"
+#include "locale_guard.h"
 #include "select_rifle_fixture.h"
 #include "../pasted_texts.h"
 
@@ -244,6 +246,32 @@ TEST_F(new_rifle_window, ChronographReadingBecomesTheMeasuredVelocity) {
     choose("Chrono Seven");
     EXPECT_EQ(s.rifle.rifle_mv, 3028);
     EXPECT_TRUE(summary("summary_mv").startsWith(" 3028 f/s measured "));
+}
+
+TEST_F(new_rifle_window, TheSummaryBoxHoldsItsLinesWhileTheQuestionIsUp) {
+    // A measured velocity with today's date makes the longest velocity line,
+    // under a long short date and a short one.
+    want.reading = "3000";
+    for (const char* locale : test_locales) {
+        SCOPED_TRACE(locale);
+        locale_guard guard(locale);
+        int asked = 0;
+        d.on_show = [&](const shown_box& b) {
+            if (b.text != add_question) return;
+            ++asked;
+            const QGroupBox* box = m->summary_box();
+            ASSERT_FALSE(box->isHidden());
+            for (const QLabel* l : box->findChildren<QLabel*>()) {
+                SCOPED_TRACE(l->objectName().toStdString() + ": " + l->text().toStdString());
+                EXPECT_GE(l->width(), l->sizeHint().width());
+                EXPECT_LE(l->x() + l->width(), box->width() - 1);
+            }
+        };
+        new_rifle("Chrono Seven", btn_no);
+        d.on_show = nullptr;
+        d.done();
+        EXPECT_EQ(asked, 1);
+    }
 }
 
 TEST_F(new_rifle_window, ReadingAtTheMuzzleIsTheVelocity) {

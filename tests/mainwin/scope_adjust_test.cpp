@@ -20,6 +20,7 @@
 #include "mainwin/results_area.h"
 #include "mainwin/scope_adjust.h"
 #include "mainwin/traj_graphic.h"
+#include "platform/canvas.h"
 #include "platform/pointer.h"
 #include "platform/scripted_dialogs.h"
 #include "platform/settings_store.h"
@@ -392,4 +393,23 @@ TEST_F(scope_adjustment, MaxErrorWithACartridgeTooSlowToRiseIsRefused) {
     max_error("9");
     EXPECT_FALSE(area().shooter->isHidden());
     EXPECT_TRUE(area().lbl_MOA->text().contains("and 9 inches low at")) << area().lbl_MOA->text().toStdString();
+}
+
+TEST_F(scope_adjustment, MaxErrorMessageStandsClearOfTheTextsAtTheTarget) {
+    // The message stands over the graphic; nothing the graphic drew (the
+    // speed printed at the target above all) comes within 300 twips of it.
+    canvas* sf = m->surface();
+    const int room = sf->px(300);
+    for (const char* inches : {"1.6", "3", "6", "10"}) {
+        SCOPED_TRACE(inches);
+        max_error(inches);
+        const QLabel* note = area().lbl_MOA;
+        ASSERT_FALSE(note->isHidden());
+        const QRect around = note->geometry().adjusted(-room, 0, room, 0) & sf->image().rect();
+        const QRgb ground = sf->back_color().rgb();
+        int drawn = 0;
+        for (int y = around.top(); y <= around.bottom(); ++y)
+            for (int x = around.left(); x <= around.right(); ++x) drawn += sf->image().pixel(x, y) != ground;
+        EXPECT_EQ(drawn, 0) << note->text().toStdString();
+    }
 }

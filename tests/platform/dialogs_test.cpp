@@ -115,6 +115,32 @@ TEST(msgbox, without_a_title_shows_the_application_title_and_plain_text) {
     EXPECT_EQ(format, Qt::PlainText);
 }
 
+TEST(msgbox, over_its_window_stands_clear_of_the_widget_it_must_leave_readable) {
+    // A wide frame at the left of a window of the main window's size, down
+    // past its middle: a box centred over the window covers its right end.
+    QWidget window;
+    window.setGeometry(80, 60, 629, 410);
+    QWidget frame(&window);
+    frame.setGeometry(1, 27, 270, 250);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    const QRect area(frame.mapToGlobal(QPoint(0, 0)), frame.size());
+    for (const bool keep_clear : {false, true}) {
+        SCOPED_TRACE(keep_clear);
+        QRect at;
+        on_next_modal([&at](QWidget* w) {
+            at = w->frameGeometry();
+            qobject_cast<QMessageBox*>(w)->button(QMessageBox::Yes)->click();
+        });
+        qt_dialogs d(&window);
+        if (keep_clear) d.keep_clear_of(&frame);
+        EXPECT_EQ(d.msgbox("Do you want to add this rifle to your files?", 52, "Add New Rifle"), btn_yes);
+        EXPECT_EQ(at.intersects(area), !keep_clear);
+        // Still over the window.
+        EXPECT_LT(at.left(), window.frameGeometry().right());
+    }
+}
+
 // What the input box showed, and the answer the person gave.
 struct input_seen {
     QString prompt, title, text;

@@ -530,6 +530,18 @@ protected:
         to_bc(mv);
         QTest::mouseClick(button("btn_bc"), Qt::LeftButton);
     }
+    // A window opened afresh and worked down to box n (weight, muzzle
+    // velocity, Range 1 or Vel. 1), which has the focus.
+    void reopen_at(int n) {
+        w.reset();
+        st = addcart_state{};
+        open();
+        if (n == 1) to_weight();
+        if (n == 4) to_velocity();
+        if (n >= 6) open_calc();
+        if (n == 8) enter(6, "200");
+        ASSERT_TRUE(text(n)->hasFocus());
+    }
 };
 
 TEST_F(BcCalculatorWindow, CalculateOpensTheFrameWith200Yards) {
@@ -706,14 +718,46 @@ TEST_F(BcCalculatorWindow, RefusedBoxLeftByTabIsSelectedForRetyping) {
     };
     for (const row& r : rows) {
         SCOPED_TRACE(r.box);
-        w.reset();
-        st = addcart_state{};
-        open();
-        if (r.box == 4) to_velocity();
-        if (r.box >= 6) open_calc();
-        if (r.box == 8) enter(6, "200");
-        ASSERT_TRUE(text(r.box)->hasFocus());
+        reopen_at(r.box);
         expect_refused_leave_selects(text(r.box), d, r.typed, r.message, 53, r.box_title, btn_retry, r.selected);
+    }
+}
+
+// A Retry after Tab gives the focus back to the refused box; the box the Tab
+// had reached lost it again and shows no caret: only one box has a caret.
+TEST_F(BcCalculatorWindow, ARetryAfterTabLeavesOneCaret) {
+    // An empty box draws nothing darker than its frame but a caret.
+    auto shows_caret = [](QLineEdit* box) {
+        const QImage img = box->grab().toImage();
+        for (int y = 0; y < img.height(); ++y)
+            for (int x = 0; x < img.width(); ++x)
+                if (qGray(img.pixel(x, y)) < 96) return true;
+        return false;
+    };
+    struct row {
+        int box;
+        const char* typed;
+        const char* message;
+        const char* box_title;
+        int next;  // the box the Tab reaches
+    } rows[] = {
+        {1, "10", "Weight must be between 25-550 grains.", "Add Cartridge", 2},
+        {6, "500", "Range must be 50-400 yards.", "Calculate BC", 8},
+    };
+    for (const row& r : rows) {
+        SCOPED_TRACE(r.box);
+        reopen_at(r.box);
+        ASSERT_TRUE(text(r.next)->text().isEmpty());
+        text(r.box)->setText(r.typed);
+        d.expect_msg(r.message, 53, r.box_title, btn_retry);
+        QTest::keyClick(text(r.box), Qt::Key_Tab);
+        d.done();
+        EXPECT_TRUE(text(r.box)->hasFocus());
+        EXPECT_FALSE(shows_caret(text(r.next)));
+        // The emptied weight box shows the caret it has.
+        if (r.box == 1) {
+            EXPECT_TRUE(shows_caret(text(1)));
+        }
     }
 }
 

@@ -368,6 +368,46 @@ TEST_F(sightin_window, a_far_fourth_shot_is_flagged_red_and_offered_for_eliminat
     EXPECT_TRUE(result.sightin_done);
 }
 
+// The question frame draws its border whole: along the top from the end of
+// its caption to its right end, down both sides and along the bottom; its
+// question does not cover it; the target does not show through it.
+TEST_F(sightin_window, the_question_frame_draws_its_whole_border) {
+    open();
+    for (int i = 0; i < 3; ++i) shot(0, 0);
+    shot(53, 0);
+    done();
+    auto* frame = win->findChild<QGroupBox*>("frm_eliminate");
+    ASSERT_TRUE(frame->isVisible());
+    const QImage img = frame->grab().toImage();
+    const QRgb ground = qRgb(192, 192, 192);
+    auto border = [&](int x, int y) { return qGray(img.pixel(x, y)) < qGray(ground) - 32; };
+    const int w = img.width(), h = img.height();
+    // The top border row: the first dark one at the right end.
+    int top = 0;
+    while (top < h && !border(w - 1, top)) ++top;
+    ASSERT_LT(top, h / 2);
+    // The caption's end: its rightmost red column. The top border runs
+    // unbroken from the right end to just past it.
+    int caption_end = 0;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            if (qRed(img.pixel(x, y)) > 200 && qGreen(img.pixel(x, y)) < 100) caption_end = std::max(caption_end, x);
+    int run = w - 1;
+    while (run > 0 && border(run - 1, top)) --run;
+    EXPECT_LE(run, caption_end + 6);
+    for (int y = top; y < h; ++y) {
+        EXPECT_TRUE(border(0, y)) << "left, y " << y;
+        EXPECT_TRUE(border(w - 1, y)) << "right, y " << y;
+    }
+    for (int x = 0; x < w; ++x) EXPECT_TRUE(border(x, h - 1)) << "bottom, x " << x;
+    // Opaque: none of the blue half-inch lines of the target under it shows.
+    const QImage shown = frame->parentWidget()->grab(frame->geometry()).toImage();
+    int blue = 0;
+    for (int y = 0; y < shown.height(); ++y)
+        for (int x = 0; x < shown.width(); ++x) blue += shown.pixel(x, y) == qRgb(0, 0, 255);
+    EXPECT_EQ(blue, 0);
+}
+
 TEST_F(sightin_window, a_fourth_shot_within_the_floor_is_not_flagged) {
     open();
     shot(0, 0);
