@@ -135,7 +135,8 @@ protected:
         auto c = std::make_unique<pdf_chooser>();
         chooser = c.get();
         // A job that is not written to a file never reaches a real printer.
-        p().use_setup(std::make_unique<printer_setup>(std::move(c), std::make_unique<scripted_submitter>()));
+        p().use_setup(std::make_unique<printer_setup>(std::move(c), std::make_unique<scripted_lookup>(),
+                                                      std::make_unique<scripted_submitter>()));
     }
     void TearDown() override {
         d.done();
@@ -661,7 +662,8 @@ TEST_F(printing, EachPrintoutGoesToTheQueueByNameAndARefusedJobIsReportedOnce) {
     QTemporaryDir spool;
     auto sub = std::make_unique<scripted_submitter>();
     scripted_submitter& queue = *sub;
-    p().use_setup(std::make_unique<printer_setup>(nullptr, std::move(sub), spool.path()));
+    p().use_setup(
+        std::make_unique<printer_setup>(nullptr, std::make_unique<scripted_lookup>(), std::move(sub), spool.path()));
     auto attempt = [&](const QString& name, const QString& words, const std::function<void()>& print) {
         for (const auto given : {scripted_submitter::answer::refuse, scripted_submitter::answer::unreachable,
                                  scripted_submitter::answer::accept}) {
@@ -697,4 +699,39 @@ TEST_F(printing, EachPrintoutGoesToTheQueueByNameAndARefusedJobIsReportedOnce) {
         attempt("Brevanta - Sight In Results", "Results for Sight In", [&] { w.action("print_results")->trigger(); });
         attempt("Brevanta - Blank Target", "Brevanta Orvane", [&] { w.action("print_blank")->trigger(); });
     });
+}
+
+TEST_F(printing, APrintSystemThatDoesNotAnswerGivesThePrinterBox) {
+    // The lookup stands for a scheduler that takes the connection and never
+    // answers. Setup in either window shows no dialog, and every printout
+    // goes nowhere: each ends in the printer box.
+    auto lookup = std::make_unique<scripted_lookup>();
+    lookup->answers = false;
+    const scripted_lookup& asked = *lookup;
+    auto sub = std::make_unique<scripted_submitter>();
+    const scripted_submitter& queue = *sub;
+    auto c = std::make_unique<pdf_chooser>();
+    chooser = c.get();
+    p().use_setup(std::make_unique<printer_setup>(std::move(c), std::move(lookup), std::move(sub)));
+    auto reported = [&](const std::function<void()>& command) {
+        d.expect_msg(not_responding, 16, print_title);
+        command();
+        EXPECT_TRUE(d.done());
+        EXPECT_FALSE(pointer::is_busy());
+        EXPECT_FALSE(m->run_active());
+    };
+    vel("300");
+    reported([&] { m->click("mnu_print_setup"); });
+    reported([&] { m->click("mnu_print_results"); });
+    sight_in([&](sightin& w) {
+        reported([&] { w.action("print_setup")->trigger(); });
+        group_right(w);
+        reported([&] { w.action("print_results")->trigger(); });
+        reported([&] { w.action("print_blank")->trigger(); });
+        EXPECT_TRUE(w.isVisible());
+    });
+    EXPECT_EQ(asked.asked, 5);
+    EXPECT_EQ(chooser->shown, 0);
+    EXPECT_FALSE(p().setup().chosen());
+    EXPECT_TRUE(queue.jobs().empty());
 }

@@ -21,6 +21,12 @@
 #include <QPrinter>
 #include <QTemporaryDir>
 
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <cstring>
+
 namespace {
 
 using answer = scripted_submitter::answer;
@@ -175,9 +181,40 @@ TEST(PrintSubmission, TheNameBelongsToOneJob) {
     EXPECT_TRUE(dev.document_name().isEmpty());
 }
 
-// The CUPS submitter without a scheduler: no printer, no file or no
-// scheduler to talk to is a printer failure, never a wait.
-TEST(CupsSubmitter, NoPrinterNoFileOrNoSchedulerIsAPrinterFailure) {
+// A print scheduler that takes connections and never answers: the socket
+// listens, and nothing ever reads what is sent to it.
+class silent_scheduler {
+public:
+    explicit silent_scheduler(const QString& path) : path_(path) {
+        fd_ = socket(AF_UNIX, SOCK_STREAM, 0);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        const QByteArray name = QFile::encodeName(path);
+        if (fd_ < 0 || size_t(name.size()) >= sizeof address.sun_path)
+            return;
+        std::memcpy(address.sun_path, name.constData(), size_t(name.size()));
+        listening_ = bind(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 && listen(fd_, 8) == 0;
+    }
+    ~silent_scheduler() {
+        if (fd_ >= 0)
+            close(fd_);
+        QFile::remove(path_);
+    }
+    silent_scheduler(const silent_scheduler&) = delete;
+    silent_scheduler& operator=(const silent_scheduler&) = delete;
+    bool listening() const { return listening_; }
+
+private:
+    QString path_;
+    int fd_ = -1;
+    bool listening_ = false;
+};
+
+// The CUPS submitter and lookup without a scheduler that answers: no
+// printer, no file, no scheduler or one that never answers is a printer
+// failure, never a long wait. (The time limit is short here; the program
+// waits ten seconds.)
+TEST(CupsSubmitter, NoPrinterNoFileNoSchedulerOrNoAnswerIsAPrinterFailure) {
     QTemporaryDir dir;
     const QString pdf = dir.filePath("page.pdf");
     {
@@ -186,22 +223,35 @@ TEST(CupsSubmitter, NoPrinterNoFileOrNoSchedulerIsAPrinterFailure) {
         f.write("%PDF-1.4\n%%EOF\n");
     }
     const QString no_scheduler = dir.filePath("no-such-scheduler.sock");
+    const silent_scheduler silent(dir.filePath("silent.sock"));
+    ASSERT_TRUE(silent.listening());
     struct submit_case {
         const char* what;
-        QString printer, file;
+        QString server, printer, file;
     };
     const submit_case cases[] = {
-        {"no printer installed", "", pdf},
-        {"no file", "office", dir.filePath("missing.pdf")},
-        {"no scheduler", "office", pdf},
+        {"no printer installed", no_scheduler, "", pdf},
+        {"no file", no_scheduler, "office", dir.filePath("missing.pdf")},
+        {"no scheduler", no_scheduler, "office", pdf},
+        {"a scheduler that never answers", dir.filePath("silent.sock"), "office", pdf},
     };
     for (const auto& c : cases) {
-        cups_submitter cups(no_scheduler, 2000);
+        cups_submitter cups(c.server, 200);
         print_request job;
         job.printer = c.printer;
         job.file = c.file;
         job.title = "Brevanta - Blank Target";
         EXPECT_THROW(cups.submit(job), printer_error) << c.what;
+    }
+}
+
+TEST(CupsLookup, NoSchedulerOrOneThatNeverAnswersIsAPrinterFailure) {
+    QTemporaryDir dir;
+    const silent_scheduler silent(dir.filePath("silent.sock"));
+    ASSERT_TRUE(silent.listening());
+    for (const QString& server : {dir.filePath("no-such-scheduler.sock"), dir.filePath("silent.sock")}) {
+        cups_lookup cups(server, 200);
+        EXPECT_THROW(cups.default_printer(), printer_error) << server.toStdString();
     }
 }
 
