@@ -45,6 +45,13 @@ connection connect_scheduler(const QString& server, int timeout_ms) {
 
 }  // namespace
 
+QString media_name(const QPageSize& size) {
+    // libcups takes the sheet in hundredths of a millimetre, portrait.
+    const QSizeF mm = size.size(QPageSize::Millimeter);
+    const pwg_media_t* media = pwgMediaForSize(qRound(mm.width() * 100), qRound(mm.height() * 100));
+    return media ? QString::fromLatin1(media->pwg) : size.key();
+}
+
 cups_lookup::cups_lookup(QString server, int timeout_ms) : server_(std::move(server)), timeout_ms_(timeout_ms) {}
 
 QString cups_lookup::default_printer() {

@@ -8,10 +8,15 @@
 // printer_error, never a silent success and never a long wait.
 
 #include <QByteArray>
+#include <QPageSize>
 #include <QString>
 
 #include <utility>
 #include <vector>
+
+// The print system's own name of a paper size (a PWG media name such as
+// "na_letter_8.5x11in"), as a job's "media" option gives it.
+QString media_name(const QPageSize& size);
 
 // Asks the print system about its printers. Qt's own questions (the default
 // printer, the printers the dialog lists, the queue a QPrinter is set up for)

@@ -24,6 +24,7 @@
 #include <stdexcept>
 #include <vector>
 
+class QPaintDevice;
 class QPrinter;
 
 // The printer failed (not ready, out of memory, file not writable, ...).
@@ -186,8 +187,8 @@ protected:
 
 private:
     QPrinter& printer();
-    // Paints the kept page onto `target`; throws printer_error when it fails.
-    void paint_page(QPrinter& target, const std::vector<printer_op>& page);
+    // Paints the kept page onto `target`; false when the device fails.
+    bool paint_page(QPaintDevice& target, const std::vector<printer_op>& page);
     // Paints the page into a temporary PDF and submits it to the queue.
     void submit_page(QPrinter& queue, const std::vector<printer_op>& page);
 

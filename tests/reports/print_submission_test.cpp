@@ -110,9 +110,9 @@ TEST(PrintSubmission, AfterARefusedJobTheNextOneGoesOut) {
 }
 
 TEST(PrintSubmission, EveryJobGetsAFreshSetOfOptions) {
-    // The paper, the copies, the sides and the colour of the printer as
-    // chosen; nothing else, whatever the printer carried before. (A printer
-    // without a queue has one side only.)
+    // The paper by the print system's own name for it, the copies, the sides
+    // and the colour of the printer as chosen; nothing else, whatever the
+    // printer carried before. (A printer without a queue has one side only.)
     queue_fixture f;
     scripted_dialogs boxes;
     f.printer.setCopyCount(2);
@@ -122,13 +122,18 @@ TEST(PrintSubmission, EveryJobGetsAFreshSetOfOptions) {
     f.printer.setColorMode(QPrinter::Color);
     f.printer.setPageSize(QPageSize(QPageSize::A4));
     ASSERT_TRUE(reports::print_blank_target(*f.dev, boxes));
+    f.printer.setPageSize(QPageSize(QPageSize::Legal));
+    ASSERT_TRUE(reports::print_blank_target(*f.dev, boxes));
     boxes.done();
-    ASSERT_EQ(f.submitter->jobs().size(), 2u);
-    EXPECT_EQ(f.submitter->jobs()[0].job.options, (option_list{{"media", "Letter"},
+    ASSERT_EQ(f.submitter->jobs().size(), 3u);
+    EXPECT_EQ(f.submitter->jobs()[0].job.options, (option_list{{"media", "na_letter_8.5x11in"},
                                                                {"copies", "2"},
                                                                {"sides", "one-sided"},
                                                                {"print-color-mode", "monochrome"}}));
-    EXPECT_EQ(f.submitter->jobs()[1].job.options, (option_list{{"media", "A4"}, {"sides", "one-sided"}}));
+    EXPECT_EQ(f.submitter->jobs()[1].job.options,
+              (option_list{{"media", "iso_a4_210x297mm"}, {"sides", "one-sided"}}));
+    EXPECT_EQ(f.submitter->jobs()[2].job.options,
+              (option_list{{"media", "na_legal_8.5x14in"}, {"sides", "one-sided"}}));
 }
 
 TEST(PrintSubmission, NoRoomForThePageFileIsAPrinterFailure) {
