@@ -3,8 +3,10 @@
 #include "platform/pointer.h"
 
 #include <QComboBox>
+#include <QDialogButtonBox>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QPushButton>
 #include <QRadioButton>
 
 namespace {
@@ -12,7 +14,8 @@ namespace {
 // The print dialog shows its page choices (range, pages, page set) whenever
 // the print system could pick pages on its own, whatever options it was
 // given; a printout is always one whole page, so they are hidden each time
-// the dialog shows, with "all pages" chosen.
+// the dialog shows, with "all pages" chosen. The dialog only chooses the
+// printer, so the button that confirms the choice says OK, not Print.
 class setup_dialog : public QPrintDialog {
 public:
     using QPrintDialog::QPrintDialog;
@@ -21,6 +24,9 @@ public:
         QPrintDialog::setVisible(visible);
         if (!visible)
             return;
+        if (auto* buttons = findChild<QDialogButtonBox*>())
+            if (QPushButton* ok = buttons->button(QDialogButtonBox::Ok))
+                ok->setText(QStringLiteral("OK"));
         if (auto* all = findChild<QRadioButton*>(QStringLiteral("printAll")))
             all->setChecked(true);
         if (auto* set = findChild<QComboBox*>(QStringLiteral("pageSetCombo")))

@@ -13,6 +13,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDialogButtonBox>
 #include <QFile>
 #include <QPushButton>
 #include <QRadioButton>
@@ -190,6 +191,11 @@ TEST(PrinterSetup, TheDialogOffersNoPageRangeSelectionOrFile) {
         if (const auto* set = dlg->findChild<QComboBox*>("pageSetCombo"); set && set->count() > 0) {
             EXPECT_EQ(set->currentIndex(), 0);
         }
+        // The dialog chooses a printer and prints nothing: its button says so.
+        const auto* buttons = dlg->findChild<QDialogButtonBox*>();
+        ASSERT_NE(buttons, nullptr);
+        ASSERT_NE(buttons->button(QDialogButtonBox::Ok), nullptr);
+        EXPECT_EQ(buttons->button(QDialogButtonBox::Ok)->text(), "OK");
         inspected = true;
         if (!qEnvironmentVariableIsEmpty("REPORTS_TEST_OUTPUT"))
             dlg->grab().save(test_output().file("print_dialog.png"));
