@@ -271,6 +271,11 @@ void qt_printer_device::job_started() {
         throw printer_error("no printer");
     printer_->setFullPage(false);
     printer_->setResolution(dpi);
+    // The page is laid out for the printer's own printable area: margins
+    // chosen in the dialog would move it and cut off its far side, so they go
+    // back to that area.
+    const QPageLayout layout = printer_->pageLayout();
+    printer_->setPageMargins(layout.minimumMargins(), layout.units());
 }
 
 void qt_printer_device::draw(const printer_op& op) { page_.push_back(op); }

@@ -28,6 +28,7 @@
 #include "platform/printer_device.h"
 #include "platform/scripted_dialogs.h"
 #include "platform/settings_store.h"
+#include "reports/letter_pdf.h"
 #include "rifles/store.h"
 #include "rifles/temp_db.h"
 #include "sighting/sightin.h"
@@ -39,7 +40,8 @@ const QString chart_failed = QStringLiteral("Your printer is not responding.  In
 const QString print_title = QStringLiteral("Print Results");
 const QString deg = QString(QChar(0xB0));
 
-// Stands in for the print dialog: sends the job to a PDF file on Letter paper.
+// Stands in for the print dialog: sends the job to a PDF file on Letter paper
+// with a quarter inch all round that the printer cannot print.
 class pdf_chooser : public printer_chooser {
 public:
     QString file;
@@ -49,10 +51,7 @@ public:
     bool choose(QPrinter& printer, QWidget* p) override {
         ++shown;
         parent = p;
-        printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(file);
-        printer.setPageSize(QPageSize(QPageSize::Letter));
-        printer.setPageMargins(QMarginsF(18, 18, 18, 18), QPageLayout::Point);
+        make_letter_pdf(printer, file);
         return answer;
     }
 };
