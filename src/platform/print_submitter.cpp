@@ -43,6 +43,29 @@ connection connect_scheduler(const QString& server, int timeout_ms) {
     return http;
 }
 
+// Creates the job on `http` and returns its id (0 when refused). This is
+// cupsCreateJob without its look-up of the queue: that look-up asks again on
+// libcups' shared connection, which waits minutes, when the scheduler does
+// not answer on ours.
+int create_job(http_t* http, const QByteArray& queue, const QByteArray& title, int option_count,
+               cups_option_t* options) {
+    char uri[HTTP_MAX_URI];
+    httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", ippPort(), "/printers/%s",
+                     queue.constData());
+    ipp_t* request = ippNewRequest(IPP_OP_CREATE_JOB);
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri);
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cupsUser());
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "job-name", nullptr, title.constData());
+    cupsEncodeOptions2(request, option_count, options, IPP_TAG_OPERATION);
+    cupsEncodeOptions2(request, option_count, options, IPP_TAG_JOB);
+    const QByteArray resource = "/printers/" + queue;
+    ipp_t* response = cupsDoRequest(http, request, resource.constData());
+    ipp_attribute_t* id = ippFindAttribute(response, "job-id", IPP_TAG_INTEGER);
+    const int job_id = id ? ippGetInteger(id, 0) : 0;
+    ippDelete(response);
+    return job_id;
+}
+
 }  // namespace
 
 QString media_name(const QPageSize& size) {
@@ -95,7 +118,7 @@ void cups_submitter::submit(const print_request& job) {
     int option_count = 0;
     for (const auto& [name, value] : job.options)
         option_count = cupsAddOption(name.toUtf8().constData(), value.toUtf8().constData(), option_count, &options);
-    const int id = cupsCreateJob(http.get(), queue.constData(), title.constData(), option_count, options);
+    const int id = create_job(http.get(), queue, title, option_count, options);
     cupsFreeOptions(option_count, options);
     if (id <= 0 || !accepted(cupsLastError()))
         fail("the job was refused");

@@ -21,6 +21,7 @@
 #include <QPrinter>
 #include <QTemporaryDir>
 
+#include <cups/cups.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
@@ -215,6 +216,17 @@ private:
     bool listening_ = false;
 };
 
+// While it lives, libcups' own shared connection (the one Qt asks on, and
+// libcups itself in some of its calls) goes to `server` as well, as it would
+// when the scheduler of the whole system stops answering.
+class shared_scheduler {
+public:
+    explicit shared_scheduler(const QString& server) { cupsSetServer(QFile::encodeName(server).constData()); }
+    ~shared_scheduler() { cupsSetServer(nullptr); }
+    shared_scheduler(const shared_scheduler&) = delete;
+    shared_scheduler& operator=(const shared_scheduler&) = delete;
+};
+
 // The CUPS submitter and lookup without a scheduler that answers: no
 // printer, no file, no scheduler or one that never answers is a printer
 // failure, never a long wait. (The time limit is short here; the program
@@ -230,6 +242,7 @@ TEST(CupsSubmitter, NoPrinterNoFileNoSchedulerOrNoAnswerIsAPrinterFailure) {
     const QString no_scheduler = dir.filePath("no-such-scheduler.sock");
     const silent_scheduler silent(dir.filePath("silent.sock"));
     ASSERT_TRUE(silent.listening());
+    const shared_scheduler everywhere(dir.filePath("silent.sock"));
     struct submit_case {
         const char* what;
         QString server, printer, file;
@@ -254,6 +267,7 @@ TEST(CupsLookup, NoSchedulerOrOneThatNeverAnswersIsAPrinterFailure) {
     QTemporaryDir dir;
     const silent_scheduler silent(dir.filePath("silent.sock"));
     ASSERT_TRUE(silent.listening());
+    const shared_scheduler everywhere(dir.filePath("silent.sock"));
     for (const QString& server : {dir.filePath("no-such-scheduler.sock"), dir.filePath("silent.sock")}) {
         cups_lookup cups(server, 200);
         EXPECT_THROW(cups.default_printer(), printer_error) << server.toStdString();
