@@ -226,7 +226,9 @@ void mainform::report_escaped_failure(dialogs& dlg, const std::exception* e) {
 void mainform::enable_toolbar() { toolbar_->setEnabled(true); }
 void mainform::disable_toolbar() { toolbar_->setEnabled(false); }
 
-QString mainform::short_date(const QDate& d) { return QLocale::system().toString(d, QLocale::ShortFormat); }
+// Dates follow the short form of the user's locale (Qt's default locale is the
+// system's); numbers never do.
+QString mainform::short_date(const QDate& d) { return QLocale().toString(d, QLocale::ShortFormat); }
 
 // ---- First activation and Resize ----
 

@@ -3,12 +3,36 @@
 #include <gtest/gtest.h>
 
 #include <cfloat>
+#include <charconv>
+#include <clocale>
 #include <cmath>
 #include <random>
 #include <string>
 #include <vector>
 
 namespace {
+
+// Every case runs under the C library's plain locale and under a decimal-comma
+// and a US one: a window program has the locale its user's LANG names, and
+// the number texts must not follow it.
+class NumText : public ::testing::TestWithParam<const char*> {
+protected:
+    void SetUp() override {
+        old_ = std::setlocale(LC_ALL, nullptr);
+        ASSERT_NE(std::setlocale(LC_ALL, GetParam()), nullptr)
+            << "locale " << GetParam() << " is missing; ./test generates it when run as root";
+    }
+    void TearDown() override { std::setlocale(LC_ALL, old_.c_str()); }
+
+private:
+    std::string old_;
+};
+
+INSTANTIATE_TEST_SUITE_P(Locales, NumText, ::testing::Values("C", "de_DE.UTF-8", "en_US.UTF-8"),
+                         [](const ::testing::TestParamInfo<const char*>& info) {
+                             std::string name = info.param;
+                             return name.substr(0, name.find('.'));
+                         });
 
 struct single_case {
     float value;
@@ -22,7 +46,7 @@ struct double_case {
     const char* plain;
 };
 
-TEST(NumText, SingleValuesUseSevenDigits) {
+TEST_P(NumText, SingleValuesUseSevenDigits) {
     const std::vector<single_case> cases = {
         {0.343f, " .343", "0.343"},  // not .342999994
         {0.4f, " .4", "0.4"},
@@ -51,7 +75,7 @@ TEST(NumText, SingleValuesUseSevenDigits) {
     }
 }
 
-TEST(NumText, DoubleValuesUseFifteenDigits) {
+TEST_P(NumText, DoubleValuesUseFifteenDigits) {
     const std::vector<double_case> cases = {
         {0.421, " .421", "0.421"},
         {-0.4, "-.4", "-0.4"},
@@ -89,7 +113,7 @@ TEST(NumText, DoubleValuesUseFifteenDigits) {
     }
 }
 
-TEST(NumText, BareFormDropsOnlyTheBlank) {
+TEST_P(NumText, BareFormDropsOnlyTheBlank) {
     EXPECT_EQ(bare_single(0.343f), ".343");
     EXPECT_EQ(bare_single(1.5f), "1.5");
     EXPECT_EQ(bare_double(100.0), "100");
@@ -99,7 +123,7 @@ TEST(NumText, BareFormDropsOnlyTheBlank) {
     EXPECT_EQ(bare_double(0.284), ".284");
 }
 
-TEST(NumText, WholeNumbers) {
+TEST_P(NumText, WholeNumbers) {
     EXPECT_EQ(str_int(30), " 30");
     EXPECT_EQ(str_int(0), " 0");
     EXPECT_EQ(str_int(-5), "-5");
@@ -109,14 +133,14 @@ TEST(NumText, WholeNumbers) {
     EXPECT_EQ(str_double(3220.0), str_int(3220));
 }
 
-TEST(NumText, JoinedTextsKeepTheBlank) {
+TEST_P(NumText, JoinedTextsKeepTheBlank) {
     EXPECT_EQ("Range must be 25-" + str_int(1000) + " yards.", "Range must be 25- 1000 yards.");
     EXPECT_EQ("zeroed at " + str_double(300) + " yards.", "zeroed at  300 yards.");
     EXPECT_EQ(str_int(100) + " yds.", " 100 yds.");
     EXPECT_EQ(str_double(Int(2451.9)) + "f/s", " 2451f/s");
 }
 
-TEST(NumText, NonFiniteValuesDoNotCrash) {
+TEST_P(NumText, NonFiniteValuesDoNotCrash) {
     EXPECT_EQ(plain_double(INFINITY), "1.#INF");
     EXPECT_EQ(str_double(-INFINITY), "-1.#INF");
     EXPECT_EQ(plain_double(NAN), "-1.#IND");
@@ -127,7 +151,7 @@ struct val_case {
     double value;
 };
 
-TEST(NumText, ValReadsTheLeadingNumber) {
+TEST_P(NumText, ValReadsTheLeadingNumber) {
     const std::vector<val_case> cases = {
         {"100 yds", 100},
         {"abc", 0},
@@ -189,13 +213,13 @@ TEST(NumText, ValReadsTheLeadingNumber) {
     EXPECT_FALSE(std::signbit(Val("-0")));
 }
 
-TEST(NumText, ValOfLongDigitStrings) {
+TEST_P(NumText, ValOfLongDigitStrings) {
     EXPECT_EQ(Val(std::string(400, '9')), DBL_MAX);  // 1e400 does not fit
     EXPECT_DOUBLE_EQ(Val(std::string(300, '1')), 1.1111111111111111e299);
     EXPECT_EQ(Val("0." + std::string(500, '0') + "1"), 0);
 }
 
-TEST(NumText, ValNeverThrowsNorGivesNaN) {
+TEST_P(NumText, ValNeverThrowsNorGivesNaN) {
     const std::string alphabet = "0123456789.eEdD+-&HhOo \t\nx9";
     std::mt19937 gen(12345);
     std::uniform_int_distribution<std::size_t> pick(0, alphabet.size() - 1);
@@ -209,13 +233,19 @@ TEST(NumText, ValNeverThrowsNorGivesNaN) {
     }
 }
 
-TEST(NumText, ValReadsWhatStrWrites) {
+TEST_P(NumText, ValReadsWhatStrWrites) {
+    // The plain form read by the standard's locale-free reader.
+    auto read = [](const std::string& t) {
+        double out = 0;
+        std::from_chars(t.data(), t.data() + t.size(), out);
+        return out;
+    };
     for (double v : {0.421, -0.4, 29.53, 3220.0, 1.0 / 12.0, 5.6789e-12, -1.2e15})
-        EXPECT_EQ(Val(str_double(v)), std::stod(plain_double(v))) << v;
+        EXPECT_EQ(Val(str_double(v)), read(plain_double(v))) << v;
     EXPECT_EQ(static_cast<float>(Val(str_single(0.343f))), 0.343f);
 }
 
-TEST(NumText, IntFixAndCInt) {
+TEST_P(NumText, IntFixAndCInt) {
     EXPECT_EQ(Int(2.7), 2);
     EXPECT_EQ(Int(-2.5), -3);
     EXPECT_EQ(Int(-0.4), -1);
@@ -238,7 +268,7 @@ TEST(NumText, IntFixAndCInt) {
     EXPECT_EQ(str_double(CInt(-0.4)), " 0");
 }
 
-TEST(NumText, TenthsRoundedHalfToEvenAsSingle) {
+TEST_P(NumText, TenthsRoundedHalfToEvenAsSingle) {
     // An error cell: CInt(10 * e) / 10 kept in single precision.
     EXPECT_EQ(str_single(static_cast<float>(CInt(10 * 0.43) / 10)), " .4");
     EXPECT_EQ(str_single(static_cast<float>(CInt(10 * -2.34) / 10)), "-2.3");
@@ -247,7 +277,7 @@ TEST(NumText, TenthsRoundedHalfToEvenAsSingle) {
     EXPECT_EQ(plain_single(static_cast<float>(CInt(10 * 0.46) / 10)), "0.5");
 }
 
-TEST(NumText, BinaryCutsFollowTheFormula) {
+TEST_P(NumText, BinaryCutsFollowTheFormula) {
     EXPECT_EQ(cut_tenths(0.46), 0.4);
     EXPECT_EQ(plain_double(cut_tenths(0.46)), "0.4");
     EXPECT_EQ(plain_double(cut_tenths(0.0)), "0");
@@ -260,7 +290,7 @@ TEST(NumText, BinaryCutsFollowTheFormula) {
     EXPECT_FALSE(std::signbit(cut_tenths(-0.0)));
 }
 
-TEST(NumText, SingleCutsWorkInSinglePrecision) {
+TEST_P(NumText, SingleCutsWorkInSinglePrecision) {
     EXPECT_EQ(cut_thousandths_single(0.95f), 0.95f);
     EXPECT_EQ(str_single(cut_thousandths_single(0.95f)), " .95");
     EXPECT_EQ(str_single(cut_thousandths_single(0.901f)), " .901");
@@ -271,7 +301,7 @@ TEST(NumText, SingleCutsWorkInSinglePrecision) {
     EXPECT_EQ(cut_tenths_single(-0.01f), -0.1f);
 }
 
-TEST(NumText, DecimalCutKeepsTypedDecimals) {
+TEST_P(NumText, DecimalCutKeepsTypedDecimals) {
     const std::vector<std::tuple<double, int, double>> cases = {
         {20.06, 2, 20.06},  {28.999, 2, 28.99}, {29.53, 2, 29.53},   {28.49, 2, 28.49},
         {20.0, 2, 20.0},    {0.370127, 3, 0.37}, {0.343, 3, 0.343},  {-20.06, 2, -20.06},

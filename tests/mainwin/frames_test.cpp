@@ -1,6 +1,7 @@
 // The frames of the main window drawn whole: opaque, wide enough for their
 // longest texts, the frames beside the summary box keeping to its width, and
-// an open input frame staying over the Compensation frame.
+// an open input frame staying over the Compensation frame; under a locale
+// with a long short date and one with a short one.
 #include <gtest/gtest.h>
 
 #include <QFontMetrics>
@@ -8,17 +9,27 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <optional>
 
 #include "mainwin/active_cart.h"
 #include "mainwin/comp_cmds.h"
+#include "locale_guard.h"
 #include "select_rifle_fixture.h"
 
 namespace {
 
 const QString deg = QString(QChar(0x00B0));
 
-class frames : public rifle_window {
+class frames : public rifle_window, public ::testing::WithParamInterface<const char*> {
 protected:
+    void SetUp() override {
+        locale_.emplace(GetParam());
+        rifle_window::SetUp();
+    }
+    void TearDown() override {
+        rifle_window::TearDown();
+        locale_.reset();
+    }
     canvas* sf() { return m->surface(); }
     QGroupBox* frame(const char* name) { return sf()->findChild<QGroupBox*>(QLatin1String(name)); }
     comp_cmds& comp() { return *m->group<comp_cmds>(); }
@@ -85,9 +96,14 @@ protected:
         EXPECT_GE(c->width(), cart->width());
         expect_whole(c, 0);
     }
+
+private:
+    std::optional<locale_guard> locale_;
 };
 
-TEST_F(frames, TheSummaryBoxHoldsItsLongestLinesAndItsNeighboursFollowIt) {
+INSTANTIATE_TEST_SUITE_P(Locales, frames, ::testing::ValuesIn(test_locales), locale_test_name);
+
+TEST_P(frames, TheSummaryBoxHoldsItsLongestLinesAndItsNeighboursFollowIt) {
     struct air {
         double temp;
         bool altitude;
@@ -111,6 +127,7 @@ TEST_F(frames, TheSummaryBoxHoldsItsLongestLinesAndItsNeighboursFollowIt) {
     std::int32_t id = 50;
     for (const air& a : airs) {
         for (const char* name : a.names) {
+            const bool widest = name == a.names[1];
             SCOPED_TRACE(std::string(name) + " / " + a.conditions);
             add_zeroed(name, id++, a.temp);
             s.settings.altitude_entry = a.altitude && !a.switched;
@@ -125,7 +142,10 @@ TEST_F(frames, TheSummaryBoxHoldsItsLongestLinesAndItsNeighboursFollowIt) {
             EXPECT_EQ(summary("summary_yards"), "250 yd. sight in on " + date);
             EXPECT_EQ(summary("summary_mv"), " 3050 f/s measured " + date);
             expect_whole(m->summary_box(), 2430);
-            EXPECT_GT(m->summary_box()->width(), short_width);
+            // The widest name always widens the box; a real one may fit the
+            // design width when the date is short.
+            if (widest) EXPECT_GT(m->summary_box()->width(), short_width);
+            else EXPECT_GE(m->summary_box()->width(), short_width);
             // The sight-in range edit writes the range with its leading blank.
             m->summary("summary_yards")->setText(" 250 yd. sight in on " + date);
             expect_whole(m->summary_box(), 2430);
@@ -139,7 +159,7 @@ TEST_F(frames, TheSummaryBoxHoldsItsLongestLinesAndItsNeighboursFollowIt) {
     expect_beside_summary();
 }
 
-TEST_F(frames, TheActiveCartridgeFrameHoldsAMeasuredVelocityAndTheCompensationFrameFollowsIt) {
+TEST_P(frames, TheActiveCartridgeFrameHoldsAMeasuredVelocityAndTheCompensationFrameFollowsIt) {
     add_zeroed("WWWWWWWWWWWWWWWWWWWWWWWWW", 50, 80);
     choose("WWWWWWWWWWWWWWWWWWWWWWWWW");
     hot_day();
@@ -157,7 +177,7 @@ TEST_F(frames, TheActiveCartridgeFrameHoldsAMeasuredVelocityAndTheCompensationFr
     expect_beside_summary();
 }
 
-TEST_F(frames, EveryFrameOfTheWindowPaintsItsWholeRectangle) {
+TEST_P(frames, EveryFrameOfTheWindowPaintsItsWholeRectangle) {
     add_zeroed("Alpha", 50, 80);
     choose("Alpha");
     m->show();
@@ -186,7 +206,7 @@ TEST_F(frames, EveryFrameOfTheWindowPaintsItsWholeRectangle) {
     }
 }
 
-TEST_F(frames, AnOpenPanelStaysOverTheCompensationFrame) {
+TEST_P(frames, AnOpenPanelStaysOverTheCompensationFrame) {
     add_zeroed("Alpha", 50, 80);
     choose("Alpha");
     struct command {
@@ -231,7 +251,7 @@ TEST_F(frames, AnOpenPanelStaysOverTheCompensationFrame) {
     }
 }
 
-TEST_F(frames, TheSettingsSentencesKeepToTheSummaryBoxCornerWhenItWidens) {
+TEST_P(frames, TheSettingsSentencesKeepToTheSummaryBoxCornerWhenItWidens) {
     add_zeroed("Alpha", 50, 80);
     choose("Alpha");
     auto set = [this](const char* open, const char* text, const char* value, const char* ok) {
@@ -255,7 +275,7 @@ TEST_F(frames, TheSettingsSentencesKeepToTheSummaryBoxCornerWhenItWidens) {
     EXPECT_EQ(elevation->y() - clicks->y(), top_gap);
 }
 
-TEST_F(frames, TheSettingsSentencesStayInsideTheWindowBesideAWideActiveCartridgeFrame) {
+TEST_P(frames, TheSettingsSentencesStayInsideTheWindowBesideAWideActiveCartridgeFrame) {
     // A wide name widens the box, the Active Cartridge frame follows it, and
     // the sentences at that frame's corner would end past the window's edge.
     m->show();

@@ -20,6 +20,7 @@
 #include <memory>
 #include <sstream>
 
+#include "locale_guard.h"
 #include "mainwin/mainform.h"
 #include "platform/canvas.h"
 #include "platform/password.h"
@@ -232,6 +233,30 @@ TEST_F(main_window, SettingsRoundTripInTheirForms) {
     EXPECT_EQ(keys.mid(keys.size() - 12),
               QStringList({"password", "chrono", "speed", "start", "sound", "check_pass", "last_gun",
                            "last_gun_ID", "last_gun2", "last_gun2_ID", "show_tgt_help", "use_alt"}));
+}
+
+TEST_F(main_window, SettingsWrittenUnderOneLocaleReadBackUnderAnother) {
+    const std::filesystem::path folder = unique_temp_path("-cfg");
+    qt_settings_store file_store(QString::fromStdString(folder.string()));
+    {
+        locale_guard german("de_DE.UTF-8");
+        mainform w(s, d, file_store, [this] { return store::open(db.path()); });
+        ASSERT_TRUE(w.Form_Load());
+        s.settings.chrono_distance = 12.5;
+        s.settings.target_speed = 0.75;
+        w.unload();
+    }
+    EXPECT_EQ(file_store.read(app, sec, "chrono", ""), " 12.5");
+    EXPECT_EQ(file_store.read(app, sec, "speed", ""), " .75");
+    {
+        locale_guard plain("C");
+        session again;
+        mainform w(again, d, file_store, [this] { return store::open(db.path()); });
+        ASSERT_TRUE(w.Form_Load());
+        EXPECT_EQ(again.settings.chrono_distance, 12.5);
+        EXPECT_EQ(again.settings.target_speed, 0.75);
+    }
+    std::filesystem::remove_all(folder);
 }
 
 TEST_F(main_window, DamagedSettingsReadAsTheirDefaults) {

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <fstream>
 #include <functional>
@@ -361,8 +362,13 @@ TEST_P(StoreSingle, CoefficientAndScopeReadBackAsTheSameSingle) {
     raw_db raw(db.path());
     std::ostringstream want;
     want << v;
-    EXPECT_EQ(std::stod(raw.text("SELECT bc FROM cartridge WHERE cart_ID = " + std::to_string(key))),
-              std::stod(want.str()));
+    // Read by the locale-free reader: the window tests run under any LANG.
+    auto read = [](const std::string& t) {
+        double out = 0;
+        std::from_chars(t.data(), t.data() + t.size(), out);
+        return out;
+    };
+    EXPECT_EQ(read(raw.text("SELECT bc FROM cartridge WHERE cart_ID = " + std::to_string(key))), read(want.str()));
 }
 
 INSTANTIATE_TEST_SUITE_P(Values, StoreSingle, ::testing::Values(0.343f, 0.1f, 0.9f, 0.251f, 0.5f, 0.123457f));
