@@ -271,11 +271,6 @@ void qt_printer_device::job_started() {
         throw printer_error("no printer");
     printer_->setFullPage(false);
     printer_->setResolution(dpi);
-    // The page is laid out for the printer's own printable area: margins
-    // chosen in the dialog would move it and cut off its far side, so they go
-    // back to that area.
-    const QPageLayout layout = printer_->pageLayout();
-    printer_->setPageMargins(layout.minimumMargins(), layout.units());
 }
 
 void qt_printer_device::draw(const printer_op& op) { page_.push_back(op); }
@@ -310,6 +305,11 @@ void qt_printer_device::finish_job() {
     if (page.empty())
         return;  // nothing was printed: no page goes out
     QPrinter& p = printer();
+    // The page is laid out for the printer's own printable area, in the
+    // orientation it is printed in: margins chosen in the dialog would move
+    // it and cut off its far side, so they go back to that area.
+    const QPageLayout layout = p.pageLayout();
+    p.setPageMargins(layout.minimumMargins(), layout.units());
     if (p.outputFormat() == QPrinter::PdfFormat && !p.outputFileName().isEmpty()) {
         p.setDocName(document_name());
         if (!paint_page(p, page) || p.printerState() == QPrinter::Error) {
