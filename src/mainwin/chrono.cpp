@@ -67,6 +67,8 @@ void active_cartridge_group::check_chrono2_click() {
             // stored, the box unchecked.
             const bool done = store_step(m, [&] {
                 const std::optional<chrono_row> stored = s.db->find_chrono(s.rifle.rifle_id, a.picked_cart_id);
+                // A damaged row is not offered for replacing: nothing of it is used.
+                if (stored) check_chrono_values(*stored);
                 if (stored) {
                     const QString ask = QStringLiteral("Chrono data exists for this gun and cartridge, from") +
                                         QLatin1Char('\r') + mainform::short_date(to_qdate(stored->Date)) +

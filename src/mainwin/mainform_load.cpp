@@ -131,10 +131,10 @@ void mainform::read_settings() {
         return settings_.read(app_name, app_section, QString::fromLatin1(key), QString::fromLatin1(def));
     };
     // The edit password is kept only as a digest; a clear value left by an
-    // older store is replaced at once.
+    // older store is replaced at once, once every setting has been read, so
+    // that a write that fails changes nothing that is read.
     const QString stored = get("password", "");
     const QString pw = password::from_store(stored);
-    if (pw != stored && !settings_.write(app_name, app_section, QStringLiteral("password"), pw)) settings_not_saved();
     s.settings.edit_password = pw;
     if (!pw.isEmpty()) action("mnu_options_password_enable")->setEnabled(true);
 
@@ -153,6 +153,8 @@ void mainform::read_settings() {
     s.settings.prev_rifle_id = static_cast<std::int32_t>(CInt(read_number(get("last_gun2_ID", "0"), 0, 0, 2147483647.0)));
     s.settings.hints_on = read_flag(get("show_tgt_help", "True"), true);
     s.settings.altitude_entry = read_flag(get("use_alt", "False"), false);
+
+    if (pw != stored && !settings_.write(app_name, app_section, QStringLiteral("password"), pw)) settings_not_saved();
 }
 
 bool mainform::write_settings() {

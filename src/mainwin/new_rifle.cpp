@@ -14,6 +14,7 @@
 #include "platform/canvas.h"
 #include "platform/dialogs.h"
 #include "platform/run_guard.h"
+#include "platform/text_util.h"
 #include "rifles/newrifle_window.h"
 #include "rifles/store.h"
 #include "mainwin/shown_rifle.h"
@@ -57,8 +58,7 @@ void new_rifle_group::mnu_newrifle() {
                                   QString(), from_window(m, 200, 1000));
     s.ui.new_rifle_name = name;
     if (name.isEmpty()) return;
-    name = name.left(max_name_length);
-    if (name.size() == max_name_length && name.back().isHighSurrogate()) name.chop(1);  // no half character
+    name = left_whole(name, max_name_length);
     s.ui.new_rifle_name = name;
     bool exists = false;
     if (!store_step(m, [&] { exists = s.db->rifle_name_exists(name.toStdString()); })) return;

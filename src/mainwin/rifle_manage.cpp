@@ -15,14 +15,6 @@
 #include "rifles/store_failure.h"
 #include "platform/text_util.h"
 
-namespace {
-
-
-
-constexpr int max_name_length = 25;
-
-}  // namespace
-
 // A reading whose cartridge has been deleted still goes with its rifle.
 const QString rifle_manage::missing_cartridge = QStringLiteral("Deleted cartridge");
 
@@ -76,7 +68,7 @@ void rifle_manage::mnu_edit_rifle_name() {
     s.ui.new_rifle_name = m.dlg.inputbox(QStringLiteral("Enter name you want to give this rifle"),
                                          QStringLiteral("Rifle Name"));
     if (s.ui.new_rifle_name.isEmpty()) return;
-    s.ui.new_rifle_name = s.ui.new_rifle_name.left(max_name_length);
+    s.ui.new_rifle_name = left_whole(s.ui.new_rifle_name, new_rifle_group::max_name_length);
     const std::string name = s.ui.new_rifle_name.toStdString();
 
     bool exists = false;

@@ -149,7 +149,10 @@ select_rifle_group::load_end select_rifle_group::load_rifle(std::int32_t gun_ID)
         in.rifle = *row;
         auto chamber = s.db->load_chamber(in.rifle.chamb_id);
         auto cart = s.db->load_cartridge(in.rifle.cart_ID);
-        if (!chamber || !cart) return;
+        // The rifle is stored, but its definition names a chamber or a
+        // cartridge that is not: the definition is damaged.
+        if (!chamber) throw bad_row_error("rifle " + std::to_string(gun_ID) + ": no chamber row");
+        if (!cart) throw bad_row_error("rifle " + std::to_string(gun_ID) + ": no cartridge row");
         in.chamber = *chamber;
         in.cartridge = *cart;
         in.chrono = s.db->find_chrono(in.rifle.gun_ID, in.rifle.cart_ID);

@@ -27,10 +27,11 @@ public:
     // CANCEL of the frame.
     void btn_sel_rifle_cancel();
     // Loads the last rifle used (by its stored key), as the start page's
-    // "last rifle" choice asks. A key that is no stored rifle, or a rifle whose
-    // chamber or cartridge is missing, ends in the "Registry is corrupt"
-    // message and leaves no rifle current; so does a database that cannot be
-    // read, after its own box instead of that message.
+    // "last rifle" choice asks. A key that is no stored rifle ends in the
+    // "Registry is corrupt" message and leaves no rifle current; so does a
+    // database that cannot be read, or a stored rifle whose row is damaged or
+    // names a chamber or cartridge that is not stored, after its own box
+    // instead of that message.
     void select_last();
 
     QGroupBox* frm_select_rifle = nullptr;
@@ -39,9 +40,9 @@ public:
     QPushButton* btn_sel_rifle_cancel_button = nullptr;
 
 private:
-    // How a load ended: the rifle made current; the rifle, its chamber or its
-    // cartridge not in the database; the database not read or a row damaged
-    // (its box shown).
+    // How a load ended: the rifle made current; no rifle with that key in the
+    // database; the database not read, or a row damaged or missing behind the
+    // rifle's own (its box shown).
     // Nothing is changed unless the rifle was loaded.
     enum class load_end { loaded, missing, failed };
     // Reads the stored rifle with this key and makes it current.

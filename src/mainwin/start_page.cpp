@@ -150,10 +150,11 @@ void start_window::Form_Load() {
     QString tip;
     if (name_fm.horizontalAdvance(shown) + 1 > room) {
         const QString dots = QStringLiteral("...");
-        qsizetype n = name.size();
-        while (n > 0 && (name[n - 1] == QLatin1Char(' ') || name_fm.horizontalAdvance(name.left(n) + dots) + 1 > room))
-            --n;
-        shown = name.left(n) + dots;
+        QString kept = name;
+        while (!kept.isEmpty() &&
+               (kept.back() == QLatin1Char(' ') || name_fm.horizontalAdvance(kept + dots) + 1 > room))
+            kept = left_whole(kept, kept.size() - 1);
+        shown = kept + dots;
         tip = name;
     }
     Image[1]->setToolTip(tip);

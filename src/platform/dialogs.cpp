@@ -1,5 +1,7 @@
 #include "platform/dialogs.h"
 
+#include "platform/text_box.h"
+#include "platform/text_util.h"
 #include "platform/twips.h"
 
 #include <QApplication>
@@ -129,8 +131,13 @@ int qt_dialogs::msgbox(const QString& text, int style, const QString& title) {
     return st.escape_answer();
 }
 
-QString qt_dialogs::inputbox(const QString& prompt, const QString& title, const QString& def,
-                             std::optional<QPoint> pos_twips, bool masked) {
+QString dialogs::inputbox(const QString& prompt, const QString& title, const QString& def,
+                          std::optional<QPoint> pos_twips, bool masked) {
+    return one_line(ask(prompt, title, def, pos_twips, masked));
+}
+
+QString qt_dialogs::ask(const QString& prompt, const QString& title, const QString& def,
+                        std::optional<QPoint> pos_twips, bool masked) {
     QDialog box(owner(parent_));
     box.setObjectName(QStringLiteral("inputbox"));
     box.setWindowTitle(box_title(title));
@@ -153,6 +160,7 @@ QString qt_dialogs::inputbox(const QString& prompt, const QString& title, const 
     auto* answer = new QLineEdit(&box);
     answer->setObjectName(QStringLiteral("answer"));
     if (masked) answer->setEchoMode(QLineEdit::Password);
+    keep_one_line(answer);
     answer->setText(def);
     answer->selectAll();
 

@@ -41,9 +41,15 @@ public:
     // pressed. An empty title shows the application's title ("Brevanta").
     virtual int msgbox(const QString& text, int style = 0, const QString& title = QString()) = 0;
     // Input box: prompt, title, default text, optional top-left position in twips, masked (password) mode.
-    // Returns "" for an empty answer and for Cancel.
-    virtual QString inputbox(const QString& prompt, const QString& title = QString(), const QString& def = QString(),
-                             std::optional<QPoint> pos_twips = std::nullopt, bool masked = false) = 0;
+    // Returns "" for an empty answer and for Cancel. The answer is one line: a line break or other control
+    // character typed or pasted into it comes back as a blank (one_line).
+    QString inputbox(const QString& prompt, const QString& title = QString(), const QString& def = QString(),
+                     std::optional<QPoint> pos_twips = std::nullopt, bool masked = false);
+
+protected:
+    // Shows the input box and returns the answer as it was given.
+    virtual QString ask(const QString& prompt, const QString& title, const QString& def,
+                        std::optional<QPoint> pos_twips, bool masked) = 0;
 };
 
 // The critical box of a failure that ended a command: `text`, then a carriage
@@ -59,10 +65,12 @@ public:
     explicit qt_dialogs(QWidget* parent = nullptr);
 
     int msgbox(const QString& text, int style = 0, const QString& title = QString()) override;
-    QString inputbox(const QString& prompt, const QString& title = QString(), const QString& def = QString(),
-                     std::optional<QPoint> pos_twips = std::nullopt, bool masked = false) override;
 
     void set_parent(QWidget* parent);
+
+protected:
+    QString ask(const QString& prompt, const QString& title, const QString& def, std::optional<QPoint> pos_twips,
+                bool masked) override;
 
 private:
     QPointer<QWidget> parent_;

@@ -94,8 +94,8 @@ int scripted_dialogs::msgbox(const QString& text, int style, const QString& titl
     return box.button;
 }
 
-QString scripted_dialogs::inputbox(const QString& prompt, const QString& title, const QString& def,
-                                   std::optional<QPoint> pos_twips, bool masked) {
+QString scripted_dialogs::ask(const QString& prompt, const QString& title, const QString& def,
+                              std::optional<QPoint> pos_twips, bool masked) {
     shown_box box{shown_box::input, prompt, title, 0, def, pos_twips, masked, false, 0, QString("")};
     if (on_show) on_show(box);
     const expected_box* e = match(shown_box::input, prompt);

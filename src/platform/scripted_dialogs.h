@@ -75,8 +75,10 @@ public:
     std::function<void(const shown_box&)> on_show;
 
     int msgbox(const QString& text, int style = 0, const QString& title = QString()) override;
-    QString inputbox(const QString& prompt, const QString& title = QString(), const QString& def = QString(),
-                     std::optional<QPoint> pos_twips = std::nullopt, bool masked = false) override;
+
+protected:
+    QString ask(const QString& prompt, const QString& title, const QString& def, std::optional<QPoint> pos_twips,
+                bool masked) override;
 
 private:
     struct expected_box {

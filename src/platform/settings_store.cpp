@@ -37,7 +37,10 @@ QString qt_settings_store::read(const QString& app, const QString& section, cons
     const QString path = file_path(app);
     if (!QFile::exists(path)) return def;
     QSettings s(path, QSettings::IniFormat);
-    if (s.status() != QSettings::NoError) return def;
+    // Only a file that does not read as settings is unreadable. After a write
+    // that could not be kept, Qt reports an access error for the file, yet
+    // the values it holds still read.
+    if (s.status() == QSettings::FormatError) return def;
     s.beginGroup(section);
     const QVariant v = s.value(key);
     if (!v.isValid()) return def;
@@ -47,6 +50,10 @@ QString qt_settings_store::read(const QString& app, const QString& section, cons
 bool qt_settings_store::write(const QString& app, const QString& section, const QString& key, const QString& text) {
     const QString path = file_path(app);
     QDir().mkpath(folder_);
+    // A folder whose mode lets no one write is read-only by the user's choice;
+    // root could write there all the same, so the mode decides.
+    if (!(QFile::permissions(folder_) & (QFileDevice::WriteOwner | QFileDevice::WriteGroup | QFileDevice::WriteOther)))
+        return false;
     // Create the file owner-only before its first value goes in, so it is never
     // readable by others, not even for a moment.
     if (!QFile::exists(path)) {

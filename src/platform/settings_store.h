@@ -21,7 +21,9 @@ public:
 // The store on disk: one INI file per application, "<folder>/<app>.ini", kept
 // readable by its owner only (mode 0600 after every write). The default folder
 // is "brevanta" in the user's config folder (~/.config/brevanta). A damaged or
-// unreadable file reads as defaults and never throws.
+// unreadable file reads as defaults and never throws. A folder whose mode lets
+// no one write refuses every write, root's included, and leaves its file as it
+// was.
 class qt_settings_store : public settings_store {
 public:
     qt_settings_store();

@@ -3,6 +3,24 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QTimer>
+#include <QValidator>
+
+#include "platform/text_util.h"
+
+namespace {
+
+class one_line_validator : public QValidator {
+public:
+    using QValidator::QValidator;
+    State validate(QString& input, int& pos) const override {
+        const qsizetype before = one_line(input.left(pos)).size();
+        input = one_line(input);
+        pos = static_cast<int>(before);
+        return Acceptable;
+    }
+};
+
+}  // namespace
 
 void select_for_retyping(QLineEdit* box) {
     box->selectAll();
@@ -13,3 +31,5 @@ void select_for_retyping(QLineEdit* box) {
         if (b && b->window()->focusWidget() == b && b->text() == text) b->selectAll();
     });
 }
+
+void keep_one_line(QLineEdit* box) { box->setValidator(new one_line_validator(box)); }

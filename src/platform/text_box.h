@@ -9,3 +9,8 @@ class QLineEdit;
 // handling of that leave, which clears the selection; the selection is made
 // again once that focus change has ended.
 void select_for_retyping(QLineEdit* box);
+
+// Keeps the box's text on one line however it arrives (typed, pasted or set
+// by the program): line breaks and other control characters become blanks
+// (one_line), so every check and store sees the text the box shows.
+void keep_one_line(QLineEdit* box);

@@ -5,6 +5,16 @@
 #include <QString>
 #include <string>
 
+// A typed text on one line, as a one-line box keeps it: every line break
+// (CR LF, CR, LF, the Unicode line and paragraph separators) and every other
+// control character, a tab included, becomes one blank.
+QString one_line(const QString& text);
+
+// The beginning of `text` that fits in `units` UTF-16 units, cut where a
+// character ends: a character made of several units (a pair of surrogates, a
+// letter with its accents) is kept whole or left out whole.
+QString left_whole(const QString& text, qsizetype units);
+
 // Text of the shared records (UTF-8) as Qt text.
 inline QString q(const std::string& s) { return QString::fromStdString(s); }
 

@@ -24,6 +24,7 @@
 #include "platform/help_viewer.h"
 #include "platform/pointer.h"
 #include "platform/text_box.h"
+#include "platform/text_util.h"
 #include "platform/twips.h"
 #include "rifles/store.h"
 #include "rifles/store_failure.h"
@@ -59,6 +60,8 @@ namespace {
 const QString title = QStringLiteral("Add Cartridge");
 const QString calc_title = QStringLiteral("Calculate BC");
 const QString none_in_file = QStringLiteral("None in file");
+// The longest maker, type and bullet style, in UTF-16 units.
+constexpr qsizetype longest_text = 25;
 
 QString qs(const std::string& s) { return QString::fromStdString(s); }
 
@@ -140,6 +143,7 @@ add_cartridge::add_cartridge(const links& l, std::function<void()> help, QWidget
     auto text = [&](int n, QWidget* owner, int left, int top, int width, int height) {
         auto* box = new QLineEdit(owner);
         box->setObjectName(QStringLiteral("Text%1").arg(n));
+        keep_one_line(box);
         place(box, left, top, width, height);
         box->installEventFilter(this);
         text_[n] = box;
@@ -179,6 +183,7 @@ add_cartridge::add_cartridge(const links& l, std::function<void()> help, QWidget
     combo2_->setEditable(true);
     combo2_->setInsertPolicy(QComboBox::NoInsert);
     combo2_->setCompleter(nullptr);
+    keep_one_line(combo2_->lineEdit());
     place(combo2_, 2400, 480, 2430, 315);
     combo2_->installEventFilter(this);
     combo2_->lineEdit()->installEventFilter(this);
@@ -477,13 +482,13 @@ void add_cartridge::combo2_click() {
     if (search_running()) return;
     const QString t = combo2_->currentText();
     if (t == none_in_file || t.isEmpty() || t.startsWith(QLatin1Char(' '))) return;
-    l_.st.new_maker = t.left(25).toStdString();
+    l_.st.new_maker = left_whole(t, longest_text).toStdString();
     enable_weight();
 }
 
 void add_cartridge::combo2_enter() {
     const QString t = combo2_->currentText();
-    const QString n = t.left(25);
+    const QString n = left_whole(t, longest_text);
     if (n.isEmpty() || n == none_in_file) return;
     if (t.startsWith(QLatin1Char(' '))) return;
     const std::string name = n.toStdString();
@@ -532,7 +537,7 @@ void add_cartridge::weight_check() {
 void add_cartridge::type_check() {
     addcart_state& st = l_.st;
     const QString t = text_[2]->text();
-    if (t.size() >= 26) {
+    if (t.size() > longest_text) {
         msg(QStringLiteral("Limited to 25 characters"), 32, title);
         return;
     }
@@ -567,7 +572,7 @@ std::optional<bool> add_cartridge::duplicate() const {
 void add_cartridge::bullet_check() {
     addcart_state& st = l_.st;
     const QString t = text_[3]->text();
-    if (t.size() >= 26) {
+    if (t.size() > longest_text) {
         msg(QStringLiteral("Limited to 25 characters"), 32, title);
         return;
     }

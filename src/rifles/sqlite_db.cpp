@@ -82,7 +82,7 @@ void sqlite_db::exec(const char* sql) {
     if (sqlite3_exec(db_, sql, nullptr, nullptr, &err) != SQLITE_OK) {
         std::string msg = err ? err : last_error();
         sqlite3_free(err);
-        throw db_error(std::string(sql) + ": " + msg);
+        throw db_error(msg, sql);
     }
 }
 
@@ -108,14 +108,15 @@ void sqlite_db::quick_check() {
     const std::string msg = last_error();
     sqlite3_finalize(st);
     // A file that starts as an SQLite database but whose header SQLite
-    // refuses is damaged too; without the header's first words it is some
-    // other kind of file.
-    if ((rc & 0xff) == SQLITE_CORRUPT || ((rc & 0xff) == SQLITE_NOTADB && has_sqlite_header(sqlite3_db_filename(db_, "main"))))
-        found = msg;
+    // refuses is damaged too. So is a data file without the header's first
+    // words: an empty file (which SQLite would take for a new, empty
+    // database) or some other kind of file in its place.
+    if ((rc & 0xff) == SQLITE_CORRUPT || (rc & 0xff) == SQLITE_NOTADB) found = msg;
+    if (found.empty() && !has_sqlite_header(sqlite3_db_filename(db_, "main"))) found = "not a database";
     if (!found.empty()) throw db_open_error(db_open_error::reason::damaged, "the data file is damaged: " + found);
     if ((rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED)
-        throw db_open_error(db_open_error::reason::in_use, "PRAGMA quick_check: " + msg);
-    if (rc != SQLITE_DONE) throw db_error("PRAGMA quick_check: " + msg);
+        throw db_open_error(db_open_error::reason::in_use, msg);
+    if (rc != SQLITE_DONE) throw db_error(msg, "PRAGMA quick_check");
 }
 
 // ---- sql_statement --------------------------------------------------------
@@ -125,7 +126,7 @@ sql_statement::sql_statement(sqlite_db& db, const char* sql) : db_(db), sql_(sql
         std::string msg = db.last_error();
         sqlite3_finalize(stmt_);
         stmt_ = nullptr;
-        throw db_error(sql_ + ": " + msg);
+        throw db_error(msg, sql_);
     }
 }
 
@@ -135,7 +136,7 @@ sql_statement::~sql_statement() {
 
 namespace {
 void check_bind(int rc, sqlite_db& db, const std::string& sql) {
-    if (rc != SQLITE_OK) throw db_error(sql + ": " + db.last_error());
+    if (rc != SQLITE_OK) throw db_error(db.last_error(), sql);
 }
 }  // namespace
 
@@ -175,7 +176,7 @@ bool sql_statement::step() {
     if (rc == SQLITE_DONE) return false;
     std::string msg = db_.last_error();
     sqlite3_reset(stmt_);
-    throw db_error(sql_ + ": " + msg);
+    throw db_error(msg, sql_);
 }
 
 void sql_statement::run() {
@@ -202,14 +203,21 @@ int sql_statement::column(std::string_view name) const {
         const char* c = sqlite3_column_name(stmt_, i);
         if (c && ascii_iequal(c, name)) return i;
     }
-    throw db_error(sql_ + ": no column " + std::string(name));
+    throw db_error("no column " + std::string(name), sql_);
 }
 
 bool sql_statement::is_null(int col) const {
     return sqlite3_column_type(stmt_, col) == SQLITE_NULL;
 }
 
+void sql_statement::expect_number(int col) const {
+    const int type = sqlite3_column_type(stmt_, col);
+    if (type != SQLITE_INTEGER && type != SQLITE_FLOAT)
+        throw bad_row_error("no number in column " + column_name(col), sql_);
+}
+
 std::int64_t sql_statement::get_int(int col) const {
+    expect_number(col);
     // A whole number stored as a real (written from a double) reads rounded,
     // not cut: 48.9999999 is 49.
     if (sqlite3_column_type(stmt_, col) == SQLITE_FLOAT) {
@@ -217,13 +225,14 @@ std::int64_t sql_statement::get_int(int col) const {
         const double r = d < 0 ? d - 0.5 : d + 0.5;
         // 2^63 is the first double beyond the range; a NaN fails both tests.
         if (!(r > -9223372036854775808.0 && r < 9223372036854775808.0))
-            throw bad_row_error(sql_ + ": no whole number in column " + column_name(col));
+            throw bad_row_error("no whole number in column " + column_name(col), sql_);
         return static_cast<std::int64_t>(r);
     }
     return sqlite3_column_int64(stmt_, col);
 }
 
 double sql_statement::get_double(int col) const {
+    expect_number(col);
     return sqlite3_column_double(stmt_, col);
 }
 

@@ -7,21 +7,30 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
 
 struct sqlite3;
 struct sqlite3_stmt;
 
 // Any failure of the database: a file that cannot be opened, a foreign file,
-// a statement that fails, a row that is not there.
+// a statement that fails, a row that is not there. what() is the message a
+// user may read (for a failed statement, SQLite's own); the statement, when
+// there is one, is kept apart for a developer.
 class db_error : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
+    db_error(const std::string& message, std::string statement)
+        : std::runtime_error(message), statement_(std::move(statement)) {}
+    const std::string& statement() const { return statement_; }
+
+private:
+    std::string statement_;
 };
 
 // A data file that cannot be used, and why: missing, unreadable or not this
 // program's database (unusable), marked read-only (write_protected), found
-// damaged by SQLite's own check (damaged), or held locked by another program
-// past the busy timeout (in_use).
+// damaged by SQLite's own check or no database file at all (damaged), or held
+// locked by another program past the busy timeout (in_use).
 class db_open_error : public db_error {
 public:
     enum class reason { unusable, write_protected, damaged, in_use };
@@ -62,7 +71,8 @@ public:
     // Rows changed by the last INSERT, UPDATE or DELETE.
     int changes() const;
     // Runs SQLite's quick check of the whole file, which only reads it;
-    // throws db_open_error (damaged) when the file fails it.
+    // throws db_open_error (damaged) when the file fails it, and when it is
+    // no database file at all (empty, or some other kind of file).
     void quick_check();
 
 private:
@@ -104,10 +114,12 @@ public:
     int column(std::string_view name) const;
 
     bool is_null(int col) const;
-    // NULL reads 0; a real number beyond the 64-bit range (or not a number)
-    // throws bad_row_error.
+    // A number column. A value that is no number (text, NULL, a blob) throws
+    // bad_row_error: the row is damaged, and the value is not taken for 0. A
+    // real number in a whole-number column reads rounded; one beyond the
+    // 64-bit range (or not a number) throws bad_row_error too.
     std::int64_t get_int(int col) const;
-    double get_double(int col) const;        // NULL reads 0
+    double get_double(int col) const;
     std::string get_text(int col) const;     // NULL reads ""
 
     std::int64_t get_int(std::string_view name) const { return get_int(column(name)); }
@@ -116,6 +128,9 @@ public:
     bool is_null(std::string_view name) const { return is_null(column(name)); }
 
 private:
+    // Throws bad_row_error unless the column holds a whole or real number.
+    void expect_number(int col) const;
+
     sqlite_db& db_;
     sqlite3_stmt* stmt_ = nullptr;
     std::string sql_;

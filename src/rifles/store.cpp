@@ -182,6 +182,28 @@ cartridge_row read_cartridge(const sql_statement& st) {
     return c;
 }
 
+// A row of a cartridge list: whole and sound, or else marked damaged with
+// what identifies it.
+cartridge_row read_listed_cartridge(const sql_statement& st) {
+    try {
+        cartridge_row c = read_cartridge(st);
+        check_cartridge_values(c);
+        return c;
+    } catch (const bad_row_error&) {
+    }
+    cartridge_row c;
+    c.damaged = true;
+    c.cart_ID = as_int32(st.get_int("cart_ID"));
+    c.manufacturer = st.get_text("manufacturer");
+    c.Type = st.get_text("Type");
+    c.bullet = st.get_text("bullet");
+    try {
+        c.Weight = as_int32(st.get_int("Weight"));
+    } catch (const bad_row_error&) {
+    }
+    return c;
+}
+
 chrono_row read_chrono(const sql_statement& st) {
     chrono_row c;
     c.gun_ID = as_int32(st.get_int("gun_ID"));
@@ -278,7 +300,7 @@ bool store::rifle_name_exists(std::string_view name) {
 
 std::int32_t store::highest_rifle_id() {
     sql_statement st(db_,
-                     "SELECT MAX(k) FROM (SELECT MAX(gun_ID) AS k FROM rifle "
+                     "SELECT COALESCE(MAX(k), 0) FROM (SELECT MAX(gun_ID) AS k FROM rifle "
                      "UNION ALL SELECT MAX(gun_ID) FROM chrono)");
     st.step();
     return as_int32(st.get_int(0));
@@ -390,7 +412,7 @@ std::vector<cartridge_row> store::cartridges(std::int32_t chamb_ID) {
     sql_statement st(db_, (std::string(cartridge_columns) + "WHERE chamb_ID = ?1 ORDER BY cart_ID").c_str());
     st.bind(1, chamb_ID);
     std::vector<cartridge_row> out;
-    while (st.step()) out.push_back(read_cartridge(st));
+    while (st.step()) out.push_back(read_listed_cartridge(st));
     return out;
 }
 
@@ -399,7 +421,7 @@ std::vector<cartridge_row> store::added_cartridges(std::int32_t chamb_ID) {
                      (std::string(cartridge_columns) + "WHERE added <> 0 AND chamb_ID = ?1 ORDER BY cart_ID").c_str());
     st.bind(1, chamb_ID);
     std::vector<cartridge_row> out;
-    while (st.step()) out.push_back(read_cartridge(st));
+    while (st.step()) out.push_back(read_listed_cartridge(st));
     return out;
 }
 
@@ -423,7 +445,7 @@ bool store::cartridge_exists(std::int32_t chamb_ID, std::int32_t Weight, std::st
 
 std::int32_t store::next_cart_id() {
     sql_statement st(db_,
-                     "SELECT MAX(k) FROM (SELECT MAX(cart_ID) AS k FROM cartridge "
+                     "SELECT COALESCE(MAX(k), 0) FROM (SELECT MAX(cart_ID) AS k FROM cartridge "
                      "UNION ALL SELECT MAX(cart_ID) FROM rifle UNION ALL SELECT MAX(cart_ID) FROM chrono)");
     st.step();
     const std::int64_t top = st.get_int(0);
@@ -508,11 +530,15 @@ void check_rifle_values(const rifle_row& r) {
     // Written so that a NaN fails every test.
     if (!(r.scope >= row_limits::scope_low && r.scope <= row_limits::scope_high)) refuse("scope", r.scope);
     if (!(r.Z_yards >= row_limits::range_low && r.Z_yards <= row_limits::range_high)) refuse("Z_yards", r.Z_yards);
-    if (!std::isfinite(r.theta)) refuse("theta", r.theta);
+    if (!(r.temp >= row_limits::temp_low && r.temp <= row_limits::temp_high)) refuse("temp", r.temp);
+    if (!(r.bp >= row_limits::bp_low && r.bp <= row_limits::bp_high)) refuse("bp", r.bp);
+    if (!(r.theta > 0 && r.theta <= row_limits::theta_high)) refuse("theta", r.theta);
     if (!r.z_date.ok()) throw bad_row_error("z_date is no date");
 }
 
 void check_cartridge_values(const cartridge_row& c) {
+    if (c.damaged) throw bad_row_error("cartridge " + std::to_string(c.cart_ID) + " is damaged");
+    if (!(c.Weight >= row_limits::weight_low && c.Weight <= row_limits::weight_high)) refuse("Weight", c.Weight);
     if (!(c.mv >= row_limits::mv_low && c.mv <= row_limits::mv_high)) refuse("mv", c.mv);
     // The Add Cartridge window's own test: at least 0.1, and no more than 0.9
     // by its single-precision product.

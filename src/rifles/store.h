@@ -54,6 +54,12 @@ struct cartridge_row {
     float bc = 0;              // ballistic coefficient, single precision
     std::int32_t mv = 0;       // catalogue muzzle velocity, ft/s
     bool added = false;        // true on the user's own cartridges
+    // Set only by the cartridge lists: the row holds a value that cannot be
+    // read or that the windows never accept. It is listed all the same by its
+    // key, texts and weight (0 when that cannot be read), so that it can be
+    // found and deleted; its other numbers are not read, and
+    // check_cartridge_values refuses it.
+    bool damaged = false;
 };
 
 // A row of table `chrono`.
@@ -132,6 +138,8 @@ public:
     std::vector<std::string> manufacturers(std::int32_t chamb_ID);
     std::vector<std::string> added_manufacturers(std::int32_t chamb_ID);
     // A chamber's cartridges in key order; added_cartridges only added rows.
+    // A damaged row is listed with `damaged` set, so that it takes nothing
+    // from the others; load_cartridge refuses it.
     std::vector<cartridge_row> cartridges(std::int32_t chamb_ID);
     std::vector<cartridge_row> added_cartridges(std::int32_t chamb_ID);
     std::optional<cartridge_row> load_cartridge(std::int32_t cart_ID);
@@ -181,6 +189,27 @@ inline constexpr double scope_low = 0.5, scope_high = 6.0;     // inches
 inline constexpr double range_low = 50, range_high = 500;      // sight-in range, yards
 inline constexpr std::int32_t mv_low = 1000, mv_high = 4200;   // catalogue velocity, ft/s
 inline constexpr double bc_low = 0.1;                            // ballistic coefficient, and at most 0.9
+inline constexpr std::int32_t weight_low = 25, weight_high = 550; // bullet weight, grains
+// The air of a zero: the shooting temperature and pressure the compensation
+// commands accept (an altitude gives 20.53 to 29.53 inches).
+inline constexpr double temp_low = -50, temp_high = 130;        // degrees Fahrenheit
+inline constexpr double bp_low = 20, bp_high = 40;              // inches of mercury
+// The zero angles the zero solver can give. Its first trial is 0.0003 rad
+// and it backs off at most one 1 MOA coarse step below that, so its smallest
+// angle is 0.0003 - 0.00029089 = 9.1E-06 rad: the angle must be above 0.
+// For the largest: a zero is found only while the speed along the line of
+// sight is still 1000 ft/s at the end of the flight, and that speed only falls
+// on the way (drag outweighs gravity along any slope). A step takes the ratio
+// of the speed across to the speed along down by 32.174 ft/s2 x dt / speed, at
+// most 32.174 / 1000^2 per foot flown (drag takes both speeds down in the same
+// ratio). A flight to at most 500 yards ends within 1504.2 ft (one step of at
+// most 4.2 ft beyond), so the bullet falls at most 32.174 x 1504.2^2 / (2 x
+// 1000^2) = 36.4 ft below its launch line, and with a 6-inch scope every angle
+// of (36.4 + 0.5) / 1504.2 = 0.0245 rad or more reaches; the solver stops
+// within a step of the first angle that reaches. Solves over every accepted velocity,
+// coefficient (compensated too), scope, range and slope give at most 0.018 rad.
+// 0.03 rad leaves room above both.
+inline constexpr double theta_high = 0.03;                      // radians
 // A chronograph reading the chronograph box accepts (just above 999 to just
 // below 4201) turned into a muzzle velocity: at most 2 per cent above the
 // reading, and never a whole ft/s or more below reading - 1, so never below
@@ -189,8 +218,9 @@ inline constexpr double chrono_mv_low = mv_low - 2, chrono_mv_high = 1.02 * mv_h
 }  // namespace row_limits
 
 // A row about to be used for a flight is checked first: a value outside the
-// ranges above, a zero angle that is not a finite number or a date that is no
-// date throws bad_row_error, and nothing of the row may be used.
+// ranges above (a NaN is outside every range), a date that is no date, or a
+// cartridge row that a list marked damaged throws bad_row_error, and nothing
+// of the row may be used.
 void check_rifle_values(const rifle_row& r);
 void check_cartridge_values(const cartridge_row& c);
 void check_chrono_values(const chrono_row& c);

@@ -94,16 +94,7 @@ TEST_F(active_window, CartridgeLineFormat) {
 TEST_F(active_window, ListsHoldTheChambersMakersAndTheMakersLinesSortedByText) {
     for (auto [type, bullet, weight] : {std::tuple{"Ballistic Silvertip", "Polymer Tip", 55},
                                         std::tuple{"Expedition", "AccuBond", 140}}) {
-        cartridge_row c;
-        c.chamb_ID = 49;
-        c.manufacturer = "Winchester";
-        c.Type = type;
-        c.bullet = bullet;
-        c.Weight = weight;
-        c.bc = 0.3f;
-        c.mv = 3000;
-        c.added = true;
-        s.db->add_cartridge(c);
+        add_user_cartridge(49, "Winchester", weight, type, bullet);
     }
     m->load_demo_rifle();
     m->click("mnu_cartridge_select");
@@ -129,16 +120,7 @@ TEST_F(active_window, ListsHoldTheChambersMakersAndTheMakersLinesSortedByText) {
 }
 
 TEST_F(active_window, MakerBeginningWithABlankFillsNoLines) {
-    cartridge_row c;
-    c.chamb_ID = 49;
-    c.manufacturer = " Spaced";
-    c.Type = "T";
-    c.bullet = "B";
-    c.Weight = 150;
-    c.bc = 0.3f;
-    c.mv = 3000;
-    c.added = true;
-    s.db->add_cartridge(c);
+    add_user_cartridge(49, " Spaced", 150, "T", "B");
     m->load_demo_rifle();
     select("Hornady", "");
     pick(" Spaced", "");

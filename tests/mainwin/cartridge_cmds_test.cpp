@@ -20,45 +20,24 @@
 #include "rifles/store.h"
 #include "rifles/store_failure.h"
 #include "rifles/temp_db.h"
+#include "select_rifle_fixture.h"
 
 namespace {
 
 const QString del = "Delete Cartridge";
 
-class CartridgeCommands : public ::testing::Test {
+class CartridgeCommands : public rifle_window {
 protected:
     void SetUp() override {
-        m = std::make_unique<mainform>(s, d, settings, [this] { return store::open(db.path()); });
-        ASSERT_TRUE(m->Form_Load());
+        rifle_window::SetUp();
         g = m->group<cartridge_cmds>();
         ASSERT_NE(g, nullptr);
     }
-    void TearDown() override { d.done(); }
 
-    // One of the user's own cartridges.
-    std::int32_t add(std::int32_t chamber, const std::string& maker, std::int32_t weight, const std::string& type,
-                     const std::string& bullet) {
-        cartridge_row c;
-        c.chamb_ID = chamber;
-        c.manufacturer = maker;
-        c.Type = type;
-        c.bullet = bullet;
-        c.Weight = weight;
-        c.bc = 0.4f;
-        c.mv = 2900;
-        c.added = true;
-        return s.db->add_cartridge(c);
-    }
     void add_rifle(const std::string& name, std::int32_t id, std::int32_t cart) {
-        rifle_row r;
-        r.Name = name;
-        r.gun_ID = id;
-        r.chamb_id = 49;
+        rifle_row r = rifle(name, id);
         r.cart_ID = cart;
-        r.scope = 1.5f;
-        r.Z_yards = 100;
-        r.z_date = std::chrono::year_month_day{std::chrono::year{2024}, std::chrono::May, std::chrono::day{1}};
-        s.db->insert_rifle(r);
+        rifle_window::add(r);
     }
 
     static void choose(QComboBox* c, const QString& text) {
@@ -101,11 +80,6 @@ protected:
         choose(g->combo_delete_bullet, line);
     }
 
-    temp_db db;
-    session s;
-    scripted_dialogs d;
-    memory_settings_store settings;
-    std::unique_ptr<mainform> m;
     cartridge_cmds* g = nullptr;
 };
 
@@ -147,11 +121,11 @@ TEST_F(CartridgeCommands, FrameOpensAtTheChamberStep) {
 }
 
 TEST_F(CartridgeCommands, OnlyTheUsersOwnCartridgesAreListedSorted) {
-    add(49, "Zeta Loads", 175, "Handload", "Spitzer");
-    add(49, "Acme", 150, "Match", "Hollow Point");
-    add(49, "Acme", 140, "Hunting", "Soft Point");
-    add(49, "Acme", 95, "Varmint", "V-Max");
-    add(52, "Other Chamber", 150, "Match", "HP");
+    add_user_cartridge(49, "Zeta Loads", 175, "Handload", "Spitzer");
+    add_user_cartridge(49, "Acme", 150, "Match", "Hollow Point");
+    add_user_cartridge(49, "Acme", 140, "Hunting", "Soft Point");
+    add_user_cartridge(49, "Acme", 95, "Varmint", "V-Max");
+    add_user_cartridge(52, "Other Chamber", 150, "Match", "HP");
 
     m->click("mnu_edit_delete_cartridge");
     // A chamber with factory cartridges only.
@@ -182,7 +156,7 @@ TEST_F(CartridgeCommands, OnlyTheUsersOwnCartridgesAreListedSorted) {
 }
 
 TEST_F(CartridgeCommands, RefusalsInTheirOrderThenTheDeletion) {
-    const std::int32_t k = add(49, "Acme", 150, "Match", "Hollow Point");
+    const std::int32_t k = add_user_cartridge(49, "Acme", 150, "Match", "Hollow Point");
     add_rifle("Second Rifle", 20, k);
     add_rifle("First Rifle", 10, k);
     const QString line = "150 gr. Match Hollow Point";
@@ -308,7 +282,7 @@ TEST_F(CartridgeCommands, CartridgeChangesThatCannotBeStoredChangeNothing) {
     // The cartridge table cannot be written: SAVE in Add Cartridge and DELETE
     // each end in one database box; no row comes or goes, SAVE is still
     // offered and the cartridge is still listed.
-    const std::int32_t k = add(49, "Acme", 150, "Match", "Hollow Point");
+    const std::int32_t k = add_user_cartridge(49, "Acme", 150, "Match", "Hollow Point");
     raw_db raw(db.path());
     const long long rows = raw.number("SELECT COUNT(*) FROM cartridge");
     raw.fail_writes("cartridge");

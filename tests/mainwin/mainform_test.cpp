@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QCheckBox>
 #include <QCoreApplication>
 #include <QEvent>
 #include <QDate>
@@ -22,9 +23,11 @@
 
 #include "locale_guard.h"
 #include "mainwin/mainform.h"
+#include "mainwin/prefs.h"
 #include "platform/canvas.h"
 #include "platform/password.h"
 #include "platform/scripted_dialogs.h"
+#include "../refused_writes.h"
 #include "platform/settings_store.h"
 #include "rifles/store.h"
 #include "rifles/temp_db.h"
@@ -62,13 +65,6 @@ protected:
     logging_store settings;
     std::unique_ptr<mainform> m;
 };
-
-std::string file_bytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream out;
-    out << in.rdbuf();
-    return out.str();
-}
 
 }  // namespace
 
@@ -119,6 +115,12 @@ TEST_F(main_window, WriteProtectedOrDamagedDatabaseSaysSoAndIsLeftAsItWas) {
              f.write("\x00\x03", 2);
          },
          "Can not use database, velko.mdb.  The file is damaged and has been left as it was."},
+        {"empty",
+         [](const std::string& p) { std::ofstream(p, std::ios::trunc); },
+         "Can not use database, velko.mdb.  The file is damaged and has been left as it was."},
+        {"no database",
+         [](const std::string& p) { std::ofstream(p, std::ios::trunc) << "Rifle notes: 7mm Rem Mag, 100 yards\n"; },
+         "Can not use database, velko.mdb.  The file is damaged and has been left as it was."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -164,6 +166,55 @@ TEST_F(main_window, SettingsThatCannotBeSavedShowOneBoxNamingTheFile) {
     start();
     EXPECT_TRUE(d.done());
     EXPECT_TRUE(password::matches("secret", s.settings.edit_password));
+}
+
+TEST_F(main_window, SettingsThatCannotBeWrittenHoldAsStoredForTheWholeRun) {
+    for (const refusal how : {refusal::read_only_folder, refusal::full_disk}) {
+        SCOPED_TRACE(refusal_name(how));
+        const std::filesystem::path folder = unique_temp_path("-cfg");
+        std::filesystem::create_directories(folder);
+        const QString folder_text = QString::fromStdString(folder.string());
+        qt_settings_store file_store(folder_text);
+        // A clear password left by an older store, protection on, no start
+        // page, sound off: the digest's write at start is not kept.
+        file_store.write(app, sec, "password", "Secret");
+        file_store.write(app, sec, "check_pass", "True");
+        file_store.write(app, sec, "start", "False");
+        file_store.write(app, sec, "sound", "False");
+        const std::string path = file_store.file_path(app).toStdString();
+        const std::string before = file_bytes(path);
+        const QString not_saved = "Can not save the settings in " + file_store.file_path(app) + ".";
+        session fresh;
+        {
+            refused_writes refused(folder_text, how);
+            mainform w(fresh, d, file_store, [this] { return store::open(db.path()); });
+            d.expect_msg(not_saved, 16, QString());
+            ASSERT_TRUE(w.Form_Load());
+            EXPECT_TRUE(d.done());
+            prefs_group& p = *w.group<prefs_group>();
+            EXPECT_TRUE(w.action("mnu_options_password")->isVisible());
+            EXPECT_TRUE(w.action("mnu_options_password_enable")->isEnabled());
+            EXPECT_FALSE(fresh.options.edits_unlocked);
+            EXPECT_TRUE(p.check_password->isChecked());
+            EXPECT_FALSE(p.check_password->isEnabled());
+            EXPECT_FALSE(fresh.settings.start_page_on);
+            EXPECT_FALSE(p.check_prefs_start->isChecked());
+            EXPECT_TRUE(w.action("mnu_options_sound_off")->isChecked());
+            // The lock opens by the password only.
+            d.expect_input("Enter your Password.", "wrong", "Enable Rifle File Changes");
+            d.expect_msg("Password incorrect", 37, "Enter Password", btn_cancel);
+            w.click("mnu_options_password_enable");
+            EXPECT_FALSE(fresh.options.edits_unlocked);
+            d.expect_input("Enter your Password.", "sEcReT", "Enable Rifle File Changes");
+            w.click("mnu_options_password_enable");
+            EXPECT_TRUE(fresh.options.edits_unlocked);
+            d.expect_msg(not_saved, 16, QString());
+            w.unload();
+            EXPECT_TRUE(d.done());
+        }
+        EXPECT_EQ(file_bytes(path), before);
+        std::filesystem::remove_all(folder);
+    }
 }
 
 TEST_F(main_window, PasswordDigestDearerThanTheProgramsOwnReadsAsNoPassword) {

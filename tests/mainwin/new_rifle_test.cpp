@@ -17,6 +17,7 @@
 #include "rifles/newrifle_window.h"
 #include "rifles/store_failure.h"
 #include "select_rifle_fixture.h"
+#include "../pasted_texts.h"
 
 namespace {
 
@@ -182,6 +183,22 @@ TEST_F(new_rifle_window, NameCutTo25Characters) {
     EXPECT_EQ(row->Name, thirty.left(25).toStdString());
 }
 
+TEST_F(new_rifle_window, PastedNameIsKeptOnOneLineAndCutOnAWholeCharacter) {
+    for (const pasted_text& c : pasted_texts()) {
+        SCOPED_TRACE(c.what);
+        new_rifle(c.typed);
+        EXPECT_TRUE(d.done());
+        EXPECT_EQ(window_title, c.kept);
+        EXPECT_EQ(m->summary_box()->title(), c.kept);
+        const std::optional<rifle_row> row = s.db->load_rifle(s.rifle.rifle_id);
+        ASSERT_TRUE(row);
+        EXPECT_EQ(QString::fromStdString(row->Name), c.kept);
+        EXPECT_EQ(s.settings.last_rifle, c.kept);
+    }
+    m->unload();
+    EXPECT_EQ(settings.read("brevanta", "startup", "last_gun", ""), pasted_texts().back().kept);
+}
+
 TEST_F(new_rifle_window, ExistingNameInAnyLetterCaseRefused) {
     add(rifle("Alpha", 3));
     for (const QString name : {"tovin's bar", "Tovin's BAR", "ALPHA"}) {
@@ -256,8 +273,9 @@ TEST_F(new_rifle_window, NoStoresNothingAndKeepsTheLastRifle) {
 
 TEST_F(new_rifle_window, ARifleOrItsReadingThatCannotBeStoredLeavesNeitherRow) {
     // Yes to "add this rifle" with a chronograph reading, while the rifle
-    // table or the chrono table cannot be written: one database box, no row
-    // in either table, and the window as after No.
+    // table or the chrono table cannot be written: one database box, which
+    // carries what the database said and not the statement, no row in either
+    // table, and the window as after No.
     add(rifle("Alpha", 3));
     want.reading = "3000";
     for (const char* table : {"rifle", "chrono"}) {
@@ -267,7 +285,7 @@ TEST_F(new_rifle_window, ARifleOrItsReadingThatCannotBeStoredLeavesNeitherRow) {
         d.expect_input(name_prompt, "Chrono Seven", "Rifle Name");
         expect_reading();
         d.expect_msg(add_question, 52, "Add New Rifle", btn_yes);
-        d.expect_msg_starting(store_failure_text, 16, "");
+        d.expect_msg(QLatin1String(store_failure_text) + "\rwrite refused for the test", 16, "");
         // The rifle not stored is no longer shown behind its box.
         bool summary_at_box = true;
         d.on_show = [&](const shown_box& b) {

@@ -14,6 +14,7 @@
 #include "platform/settings_store.h"
 #include "rifles/store.h"
 #include "rifles/temp_db.h"
+#include "../pasted_texts.h"
 
 namespace {
 
@@ -60,6 +61,23 @@ protected:
 };
 
 }  // namespace
+
+TEST_F(edit_password, PastedPasswordIsTakenOnOneLineSoItCanBeTypedAgain) {
+    load();
+    QString current;
+    for (const pasted_text& c : pasted_texts()) {
+        if (c.too_long()) continue;  // a password is not cut
+        SCOPED_TRACE(c.what);
+        if (!current.isEmpty()) answer_current(current);
+        answer_new(c.typed, c.typed);
+        new_password();
+        EXPECT_TRUE(d.done());
+        EXPECT_TRUE(password::matches(c.kept, s.settings.edit_password));
+        current = c.kept;
+    }
+    m->unload();
+    EXPECT_TRUE(password::matches(current, settings.read(app, sec, "password", "")));
+}
 
 TEST_F(edit_password, NewPasswordIsKeptOnlyAsADigestThatDiffersEachTime) {
     load();

@@ -13,6 +13,7 @@
 #include "mainwin/rifle_manage.h"
 #include "rifles/store_failure.h"
 #include "select_rifle_fixture.h"
+#include "../pasted_texts.h"
 
 namespace {
 
@@ -67,6 +68,20 @@ TEST_F(rifle_manage_window, NewNameIsWrittenUnderTheSameKeyAndRemembered) {
     EXPECT_EQ(row->Name, cut);
     EXPECT_EQ(row->Z_yards, 200);
     EXPECT_EQ(row->theta, 0.0021);
+}
+
+TEST_F(rifle_manage_window, PastedNameIsKeptOnOneLineAndCutOnAWholeCharacter) {
+    choose("Bravo");
+    for (const pasted_text& c : pasted_texts()) {
+        SCOPED_TRACE(c.what);
+        rename(c.typed);
+        EXPECT_TRUE(d.done());
+        EXPECT_EQ(m->summary_box()->title(), c.kept);
+        EXPECT_EQ(QString::fromStdString(s.db->load_rifle(51)->Name), c.kept);
+        EXPECT_EQ(s.settings.last_rifle, c.kept);
+    }
+    m->unload();
+    EXPECT_EQ(settings.read("brevanta", "startup", "last_gun", ""), pasted_texts().back().kept);
 }
 
 TEST_F(rifle_manage_window, EmptyNameOrCancelChangesNothing) {
@@ -265,15 +280,17 @@ TEST_F(rifle_manage_window, RenameOrDeleteThatCannotBeStoredKeepsTheStoredRifle)
 
 TEST_F(rifle_manage_window, RenameUnderAnotherProgramsLock) {
     // A lock let go within the busy timeout only delays the rename; one held
-    // past it fails the name look-up (no reading) or the write (no writing).
+    // past it fails the write (IMMEDIATE: no writing) or the name look-up
+    // (EXCLUSIVE: no reading). The box says what SQLite said, not the
+    // statement.
     struct row {
         const char* kind;
         std::optional<std::chrono::milliseconds> hold;  // none: held past the timeout
-        const char* failing;                              // the statement that fails, or nullptr
+        bool failing;
     };
-    const row rows[] = {{"IMMEDIATE", std::chrono::milliseconds(300), nullptr},
-                        {"IMMEDIATE", std::nullopt, "BEGIN IMMEDIATE"},
-                        {"EXCLUSIVE", std::nullopt, "SELECT Name FROM rifle"}};
+    const row rows[] = {{"IMMEDIATE", std::chrono::milliseconds(300), false},
+                        {"IMMEDIATE", std::nullopt, true},
+                        {"EXCLUSIVE", std::nullopt, true}};
     const QString names[] = {"Charlie", "Delta", "Echo"};
     choose("Bravo");
     for (std::size_t i = 0; i < std::size(rows); ++i) {
@@ -283,13 +300,10 @@ TEST_F(rifle_manage_window, RenameUnderAnotherProgramsLock) {
         {
             held_lock lock(db.path(), r.kind, r.hold);
             d.expect_input("Enter name you want to give this rifle", names[i], "Rifle Name");
-            if (r.failing) d.expect_msg_starting(store_failure_text, 16, "");
+            if (r.failing) d.expect_msg(QLatin1String(store_failure_text) + "\rdatabase is locked", 16, "");
             m->click("mnu_edit_rifle_name");
         }
         d.done();
-        if (r.failing) {
-            EXPECT_TRUE(d.shown().back().text.contains(QLatin1String(r.failing)));
-        }
         const std::string now = r.failing ? before : names[i].toStdString();
         EXPECT_EQ(s.rifle.rifle_name, now);
         EXPECT_EQ(m->summary_box()->title().toStdString(), now);

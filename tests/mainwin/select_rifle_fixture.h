@@ -55,6 +55,20 @@ protected:
         return r;
     }
     void add(const rifle_row& r) { s.db->insert_rifle(r); }
+    // One of the user's own cartridges (.3, 3000 ft/s) for a chamber; its key.
+    std::int32_t add_user_cartridge(std::int32_t chamber, const std::string& maker, std::int32_t weight,
+                               const std::string& type, const std::string& bullet) {
+        cartridge_row c;
+        c.chamb_ID = chamber;
+        c.manufacturer = maker;
+        c.Type = type;
+        c.bullet = bullet;
+        c.Weight = weight;
+        c.bc = 0.3f;
+        c.mv = 3000;
+        c.added = true;
+        return s.db->add_cartridge(c);
+    }
 
     select_rifle_group& sel() { return *m->group<select_rifle_group>(); }
     QComboBox* list() { return sel().list_select_rifle; }

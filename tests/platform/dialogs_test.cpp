@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -173,6 +175,22 @@ TEST(inputbox, masked_mode_hides_the_typed_characters) {
                            std::nullopt, true),
               "Secret");
     EXPECT_EQ(seen.echo, QLineEdit::Password);
+}
+
+TEST(inputbox, a_pasted_text_shows_and_comes_back_on_one_line_masked_or_not) {
+    for (const bool masked : {false, true}) {
+        QString shown;
+        on_next_modal([&shown](QWidget* w) {
+            auto* edit = w->findChild<QLineEdit*>("answer");
+            QGuiApplication::clipboard()->setText("Multi\nLine\r\nName\tTab");
+            edit->paste();
+            shown = edit->text();
+            QTest::mouseClick(w->findChild<QPushButton*>("ok"), Qt::LeftButton);
+        });
+        qt_dialogs d;
+        EXPECT_EQ(d.inputbox("Enter NEW Password.", "Password", "", std::nullopt, masked), "Multi Line Name Tab");
+        EXPECT_EQ(shown, "Multi Line Name Tab");
+    }
 }
 
 TEST(inputbox, stands_at_the_position_given_in_twips) {

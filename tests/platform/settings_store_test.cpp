@@ -9,10 +9,17 @@
 
 #include <sys/stat.h>
 
+#include "../refused_writes.h"
+
 namespace {
 
 const QString app = "brevanta";
 const QString section = "startup";
+
+QByteArray bytes_of(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
 
 unsigned mode_of(const QString& path) {
     struct stat st {};
@@ -103,6 +110,30 @@ TEST(qt_settings_store, a_write_that_cannot_be_kept_says_so) {
     qt_settings_store fine(dir.path());
     EXPECT_TRUE(fine.write(app, section, "speed", " 40"));
     EXPECT_EQ(fine.location(app), fine.file_path(app));
+}
+
+TEST(qt_settings_store, a_write_that_is_not_kept_leaves_the_file_and_every_other_value_as_stored) {
+    for (const refusal how : {refusal::read_only_folder, refusal::full_disk}) {
+        SCOPED_TRACE(refusal_name(how));
+        QTemporaryDir dir;
+        qt_settings_store s(dir.path());
+        s.write(app, section, "password", "Secret");
+        s.write(app, section, "start", "False");
+        s.write(app, section, "check_pass", "True");
+        const QByteArray before = bytes_of(s.file_path(app));
+        bool kept = true;
+        QString start, check_pass;
+        {
+            refused_writes refused(dir.path(), how);
+            kept = s.write(app, section, "password", "$argon2id$x");
+            start = s.read(app, section, "start", "True");
+            check_pass = s.read(app, section, "check_pass", "False");
+        }
+        EXPECT_FALSE(kept);
+        EXPECT_EQ(start, "False");
+        EXPECT_EQ(check_pass, "True");
+        EXPECT_EQ(bytes_of(s.file_path(app)), before);
+    }
 }
 
 TEST(memory_settings_store, keeps_values_by_application_section_and_key) {

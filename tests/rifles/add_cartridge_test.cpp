@@ -19,6 +19,7 @@
 #include "rifles/add_cartridge.h"
 #include "rifles/store.h"
 #include "temp_db.h"
+#include "../pasted_texts.h"
 
 namespace {
 
@@ -437,6 +438,45 @@ TEST_F(AddCartridgeWindow, DuplicateCartridgeKeepsTheVelocityBoxShutAndIsNeverSa
     EXPECT_FALSE(button("btn_save")->isEnabled());
 }
 
+TEST_F(AddCartridgeWindow, PastedTextsAreSavedOnOneLineAndCutOnAWholeCharacter) {
+    // A maker pasted after a line break begins with a blank: Enter does nothing.
+    pick_chamber(49);
+    type_maker("\r\nAcme");
+    EXPECT_EQ(combo(2)->currentText(), " Acme");
+    EXPECT_FALSE(text(1)->isEnabled());
+
+    for (const pasted_text& c : pasted_texts()) {
+        SCOPED_TRACE(c.what);
+        open();
+        pick_chamber(49);
+        type_maker(c.typed);
+        EXPECT_EQ(QString::fromStdString(st.new_maker), c.kept);
+        enter(1, "150");
+        // The type and bullet style boxes refuse a text that is too long.
+        QString type = c.kept, bullet = c.kept;
+        if (c.too_long()) {
+            d.expect_msg("Limited to 25 characters", 32, title);
+            enter(2, c.typed);
+            EXPECT_TRUE(d.done());
+            type = "Handload";
+            bullet = "Spitzer";
+        }
+        enter(2, c.too_long() ? type : c.typed);
+        EXPECT_EQ(text(2)->text(), type);
+        enter(3, c.too_long() ? bullet : c.typed);
+        EXPECT_EQ(text(3)->text(), bullet);
+        enter(4, "3000");
+        enter(5, ".4");
+        const std::int32_t key = db->next_cart_id();
+        QTest::mouseClick(button("btn_save"), Qt::LeftButton);
+        const std::optional<cartridge_row> row = db->load_cartridge(key);
+        ASSERT_TRUE(row);
+        EXPECT_EQ(QString::fromStdString(row->manufacturer), c.kept);
+        EXPECT_EQ(QString::fromStdString(row->Type), type);
+        EXPECT_EQ(QString::fromStdString(row->bullet), bullet);
+    }
+}
+
 TEST_F(AddCartridgeWindow, ExitHelpAndStateKeptForTheNextOpening) {
     to_bc("2800");
     w->findChild<QAction*>("mnu_help")->trigger();
@@ -472,8 +512,10 @@ public:
         box_.hide();
         return answer;
     }
-    QString inputbox(const QString& prompt, const QString& box_title, const QString& def,
-                     std::optional<QPoint> pos_twips, bool masked) override {
+
+protected:
+    QString ask(const QString& prompt, const QString& box_title, const QString& def, std::optional<QPoint> pos_twips,
+                bool masked) override {
         return script_.inputbox(prompt, box_title, def, pos_twips, masked);
     }
 

@@ -11,6 +11,7 @@
 #include <set>
 #include <sstream>
 
+#include "ballistic/searches.h"
 #include "rifles/store.h"
 #include "temp_db.h"
 
@@ -18,13 +19,6 @@ namespace chr = std::chrono;
 using namespace std::chrono_literals;
 
 namespace {
-
-std::string file_bytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 chr::year_month_day ymd(int y, unsigned m, unsigned d) {
     return chr::year_month_day{chr::year{y}, chr::month{m}, chr::day{d}};
@@ -199,13 +193,28 @@ TEST(StoreOpen, FileHeldByAnotherProgramPastTheTimeoutIsInUse) {
     EXPECT_EQ(open_refusal(db.path()), "in_use");
 }
 
-TEST(StoreOpen, SoundAndForeignFilesAreNotCalledDamaged) {
+TEST(StoreOpen, AFileThatIsNoDatabaseIsDamaged) {
+    // In the data file's place: an empty file (which SQLite would take for a
+    // new database) or a text file. A sound file opens; a database of some
+    // other program is not called damaged.
     temp_db db;
     EXPECT_EQ(open_refusal(db.path()), "opened");
-    const auto text = unique_temp_path(".mdb").string();
-    std::ofstream(text) << "Rifle notes: 7mm Rem Mag, 100 yards\n";
-    EXPECT_EQ(open_refusal(text), "db_error");
-    std::filesystem::remove(text);
+    const struct {
+        const char* name;
+        std::function<void(const std::string&)> make;
+        const char* refusal;
+    } cases[] = {
+        {"empty", [](const std::string& p) { std::ofstream{p}; }, "damaged"},
+        {"text", [](const std::string& p) { std::ofstream(p) << "Rifle notes: 7mm Rem Mag, 100 yards\n"; }, "damaged"},
+        {"other database", [](const std::string& p) { raw_db(p, true).exec("CREATE TABLE notes (t TEXT)"); }, "db_error"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto path = unique_temp_path(".mdb").string();
+        c.make(path);
+        EXPECT_EQ(open_refusal(path), c.refusal);
+        std::filesystem::remove(path);
+    }
 }
 
 TEST(StoreOpen, NamesOfTablesAndColumnsIgnoreLetterCase) {
@@ -478,12 +487,26 @@ TEST(StoreTexts, ValuesOfASoundRowAreThoseTheWindowsAccept) {
         r.Z_yards = yards;
         EXPECT_NO_THROW(check_rifle_values(r)) << yards;
     }
+    // The air of a zero: what the temperature, pressure and altitude commands
+    // accept.
+    for (double temp : {-50.0, 130.0}) {
+        r.temp = temp;
+        EXPECT_NO_THROW(check_rifle_values(r)) << temp;
+    }
+    for (double bp : {20.0, 40.0}) {
+        r.bp = bp;
+        EXPECT_NO_THROW(check_rifle_values(r)) << bp;
+    }
     cartridge_row c = sample_cartridge("Edge", 150, 0.1f);
     EXPECT_NO_THROW(check_cartridge_values(c));
     c.bc = 0.9f;
     for (std::int32_t mv : {1000, 4200}) {
         c.mv = mv;
         EXPECT_NO_THROW(check_cartridge_values(c)) << mv;
+    }
+    for (std::int32_t weight : {25, 550}) {
+        c.Weight = weight;
+        EXPECT_NO_THROW(check_cartridge_values(c)) << weight;
     }
     // The lowest and highest velocities a chronograph reading can give.
     for (double mv : {998.0, 4284.0}) EXPECT_NO_THROW(check_chrono_values(chrono_row{3, 27, mv, ymd(2025, 1, 1)}));
@@ -492,6 +515,91 @@ TEST(StoreTexts, ValuesOfASoundRowAreThoseTheWindowsAccept) {
     EXPECT_THROW(check_chrono_values(chrono_row{3, 27, std::nan(""), ymd(2025, 1, 1)}), bad_row_error);
     r.theta = std::nan("");
     EXPECT_THROW(check_rifle_values(r), bad_row_error);
+}
+
+TEST(StoreTexts, ZeroAnglesTheSolverGivesAtTheEdgesAreSound) {
+    // The steepest zero: a 6-inch scope at 500 yards with a bullet that only
+    // just keeps 1000 ft/s there, its coefficient compensated as far up as
+    // the commands go (130 degrees, 20 inches). The flattest: a 0.5-inch scope
+    // at 50 yards at 4200 ft/s.
+    struct corner {
+        float scope;
+        double range, mv, bc;
+        bool compensated;
+    };
+    const corner corners[] = {{6.0f, 500, 1150, 0.9, true}, {0.5f, 50, 4200, 0.9, false}};
+    for (const corner& k : corners) {
+        rifle_def rifle;
+        rifle.scope_height = k.scope;
+        rifle.zero_range = k.range;
+        rifle.rifle_mv = k.mv;
+        rifle.rifle_bc = k.bc;
+        air_comp air;
+        if (k.compensated) {
+            air.temp_comp = air.pressure_comp = true;
+            air.comp_bc = k.bc * ((130 + 459.4) / (59 + 459.4)) * (29.53 / 20);
+        }
+        flight_state fs;
+        ASSERT_FALSE(calc_basic_angle(rifle, fs, air, 0, quiet_hooks()).zero_failed) << k.range;
+        rifle_row r = sample_rifle(3, "Edge");
+        r.scope = k.scope;
+        r.Z_yards = k.range;
+        r.theta = rifle.zero_angle;
+        EXPECT_NO_THROW(check_rifle_values(r)) << rifle.zero_angle;
+    }
+}
+
+TEST(StoreTexts, ANumberColumnThatHoldsNoNumberIsDamageNotZero) {
+    // Text, NULL (where the column allows it) and a blob, in a number column
+    // of each table.
+    const struct {
+        const char* sql;
+        std::function<void(store&)> read;
+    } cases[] = {
+        {"UPDATE rifle SET theta = 'abc' WHERE gun_ID = 2", [](store& s) { s.load_rifle(2); }},
+        {"UPDATE rifle SET theta = NULL WHERE gun_ID = 2", [](store& s) { s.load_rifle(2); }},
+        {"UPDATE rifle SET temp = X'3539' WHERE gun_ID = 2", [](store& s) { s.load_rifle(2); }},
+        {"UPDATE rifle SET num_shots = 'five' WHERE gun_ID = 2", [](store& s) { s.load_rifle(2); }},
+        {"UPDATE chamber SET caliber = '.284 in' WHERE chamb_ID = 49", [](store& s) { s.load_chamber(49); }},
+        {"UPDATE cartridge SET mv = X'' WHERE cart_ID = 27", [](store& s) { s.load_cartridge(27); }},
+        {"INSERT INTO chrono (gun_ID, cart_ID, mv, Date) VALUES (2, 27, 'fast', '2025-01-01')",
+         [](store& s) { s.find_chrono(2, 27); }},
+    };
+    for (const auto& c : cases) {
+        temp_db db;
+        raw_db(db.path()).exec(c.sql);
+        store s(db.path());
+        EXPECT_THROW(c.read(s), bad_row_error) << c.sql;
+    }
+}
+
+TEST(StoreContents, ADamagedCartridgeIsListedMarkedAndRefusedWhenLoaded) {
+    // One added cartridge with a velocity no whole-number type holds, one
+    // whose weight is text: the chamber's other cartridges still list whole.
+    temp_db db;
+    store s(db.path());
+    const auto sound = s.add_cartridge(sample_cartridge("Acme", 150, 0.4f));
+    const auto fast = s.add_cartridge(sample_cartridge("Acme", 160, 0.45f));
+    const auto heavy = s.add_cartridge(sample_cartridge("Acme", 170, 0.5f));
+    raw_db raw(db.path());
+    raw.exec("UPDATE cartridge SET mv = 1e30 WHERE cart_ID = " + std::to_string(fast));
+    raw.exec("UPDATE cartridge SET Weight = 'heavy' WHERE cart_ID = " + std::to_string(heavy));
+    for (const auto& list : {s.cartridges(49), s.added_cartridges(49)}) {
+        ASSERT_GE(list.size(), 3u);
+        auto find = [&](std::int32_t key) { return *std::find_if(list.begin(), list.end(), [&](const auto& c) { return c.cart_ID == key; }); };
+        EXPECT_FALSE(find(sound).damaged);
+        EXPECT_EQ(find(sound).mv, 2950);
+        EXPECT_TRUE(find(fast).damaged);
+        EXPECT_EQ(find(fast).Weight, 160);
+        EXPECT_EQ(find(fast).Type, "Handload");
+        EXPECT_TRUE(find(heavy).damaged);
+        EXPECT_EQ(find(heavy).bullet, "Spitzer");
+        EXPECT_THROW(check_cartridge_values(find(fast)), bad_row_error);
+        EXPECT_EQ(std::count_if(list.begin(), list.end(), [](const auto& c) { return c.damaged; }), 2);
+    }
+    EXPECT_NO_THROW(s.load_cartridge(sound));
+    EXPECT_THROW(s.load_cartridge(fast), bad_row_error);
+    EXPECT_THROW(s.load_cartridge(heavy), bad_row_error);
 }
 
 // ---- keys --------------------------------------------------------------------

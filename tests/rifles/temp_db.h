@@ -9,9 +9,11 @@
 #include <condition_variable>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <future>
 #include <mutex>
 #include <optional>
+#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -24,6 +26,14 @@ inline std::filesystem::path unique_temp_path(const std::string& suffix) {
     close(fd);
     std::filesystem::remove(tmpl);
     return tmpl + suffix;
+}
+
+// The whole content of a file, to tell whether anything wrote to it.
+inline std::string file_bytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream out;
+    out << in.rdbuf();
+    return out.str();
 }
 
 // A copy of the built database; the file goes when the object does.

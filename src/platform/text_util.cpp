@@ -1,0 +1,24 @@
+#include "platform/text_util.h"
+
+#include <QTextBoundaryFinder>
+
+QString one_line(const QString& text) {
+    QString out;
+    out.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c == QLatin1Char('\r') && i + 1 < text.size() && text[i + 1] == QLatin1Char('\n')) continue;
+        const bool breaks = c.category() == QChar::Other_Control || c == QChar::LineSeparator ||
+                            c == QChar::ParagraphSeparator;
+        out += breaks ? QChar(QLatin1Char(' ')) : c;
+    }
+    return out;
+}
+
+QString left_whole(const QString& text, qsizetype units) {
+    if (text.size() <= units) return text;
+    QTextBoundaryFinder characters(QTextBoundaryFinder::Grapheme, text);
+    characters.setPosition(units);
+    if (!characters.isAtBoundary()) characters.toPreviousBoundary();
+    return text.left(std::max<qsizetype>(0, characters.position()));
+}
