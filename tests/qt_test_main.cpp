@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDir>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -12,6 +14,15 @@ int main(int argc, char** argv) {
     // Settings and other per-user files go to test folders, never to the
     // user's own.
     QStandardPaths::setTestModeEnabled(true);
+    // No printer of the machine takes part: Qt's print support finds no print
+    // scheduler (the socket does not exist), so every QPrinter a test makes
+    // is the plain PDF printer the test sets up, whatever printers the
+    // machine has. Tests that need a queue use a scripted lookup and
+    // submitter.
+    const QTemporaryDir no_scheduler;
+    qputenv("CUPS_SERVER", QDir(no_scheduler.path()).filePath("no-scheduler.sock").toLocal8Bit());
+    qunsetenv("PRINTER");
+    qunsetenv("LPDEST");
     QApplication app(argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -13,6 +13,7 @@
 #include "platform/printer_device.h"
 #include "platform/run_guard.h"
 #include "reports/blank_target.h"
+#include "reports/print_job.h"
 #include "sighting/sightin.h"
 #include "platform/text_util.h"
 
@@ -77,7 +78,13 @@ QString print_cmds::box_text(const char* name) const {
 
 // ---- main window -------------------------------------------------------------
 
-void print_cmds::mnu_print_setup() { setup_->print_setup(&m); }
+void print_cmds::mnu_print_setup() { setup_printer(&m, m.dlg); }
+
+void print_cmds::setup_printer(QWidget* parent, dialogs& boxes) {
+    // A print system that does not answer gets the printer box, as a job would.
+    if (!setup_->print_setup(parent))
+        boxes.msgbox(reports::msg_not_responding, reports::style_critical, reports::print_title);
+}
 
 reports::results_page_input print_cmds::results_input() const {
     const session& s = m.s;
@@ -169,7 +176,7 @@ void print_cmds::attach(sightin& w) {
     w.set_hooks(std::move(h));
 }
 
-void print_cmds::sightin_print_setup(sightin& w) { setup_->print_setup(&w); }
+void print_cmds::sightin_print_setup(sightin& w) { setup_printer(&w, w.shared().dlg); }
 
 reports::sightin_page_input print_cmds::sightin_input(const sightin& w) const {
     const sightin::links& l = w.shared();

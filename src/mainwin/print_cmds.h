@@ -47,6 +47,8 @@ public:
     reports::sightin_page_input sightin_input(const sightin& w) const;
 
 private:
+    // Print > Setup of either window; `boxes` are the window's.
+    void setup_printer(QWidget* parent, dialogs& boxes);
     QString caption(const char* name) const;
     QString box_text(const char* name) const;
     // A job starts from a closed device: anything left open is thrown away.

@@ -1,8 +1,10 @@
 #include "platform/print_submitter.h"
 
+#include "platform/pointer.h"
 #include "platform/printer_device.h"
 
 #include <QFile>
+#include <QPrinterInfo>
 
 #include <cups/cups.h>
 
@@ -24,7 +26,78 @@ const char* no_password(const char*, http_t*, const char*, const char*, void*) {
 // Gives up on an answer that does not come within the connection's timeout.
 int stop_waiting(http_t*, void*) { return 0; }
 
+using connection = std::unique_ptr<http_t, void (*)(http_t*)>;
+
+// A connection of our own to the scheduler (`server`, or the system's when
+// empty): connecting and every answer wait at most `timeout_ms`, and nothing
+// waits at a password prompt.
+connection connect_scheduler(const QString& server, int timeout_ms) {
+    cupsSetPasswordCB2(no_password, nullptr);
+    const QByteArray host = server.isEmpty() ? QByteArray(cupsServer()) : server.toUtf8();
+    connection http(
+        httpConnect2(host.constData(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1, timeout_ms, nullptr),
+        httpClose);
+    if (!http)
+        throw printer_error("the print scheduler cannot be reached");
+    httpSetTimeout(http.get(), timeout_ms / 1000.0, stop_waiting, nullptr);
+    return http;
+}
+
+// Creates the job on `http` and returns its id (0 when refused). This is
+// cupsCreateJob without its look-up of the queue: that look-up asks again on
+// libcups' shared connection, which waits minutes, when the scheduler does
+// not answer on ours.
+int create_job(http_t* http, const QByteArray& queue, const QByteArray& title, int option_count,
+               cups_option_t* options) {
+    char uri[HTTP_MAX_URI];
+    httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", ippPort(), "/printers/%s",
+                     queue.constData());
+    ipp_t* request = ippNewRequest(IPP_OP_CREATE_JOB);
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri);
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cupsUser());
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "job-name", nullptr, title.constData());
+    cupsEncodeOptions2(request, option_count, options, IPP_TAG_OPERATION);
+    cupsEncodeOptions2(request, option_count, options, IPP_TAG_JOB);
+    const QByteArray resource = "/printers/" + queue;
+    ipp_t* response = cupsDoRequest(http, request, resource.constData());
+    ipp_attribute_t* id = ippFindAttribute(response, "job-id", IPP_TAG_INTEGER);
+    const int job_id = id ? ippGetInteger(id, 0) : 0;
+    ippDelete(response);
+    return job_id;
+}
+
 }  // namespace
+
+QString media_name(const QPageSize& size) {
+    // libcups takes the sheet in hundredths of a millimetre, portrait.
+    const QSizeF mm = size.size(QPageSize::Millimeter);
+    const pwg_media_t* media = pwgMediaForSize(qRound(mm.width() * 100), qRound(mm.height() * 100));
+    return media ? QString::fromLatin1(media->pwg) : size.key();
+}
+
+cups_lookup::cups_lookup(QString server, int timeout_ms) : server_(std::move(server)), timeout_ms_(timeout_ms) {}
+
+QString cups_lookup::default_printer() {
+    connection http = connect_scheduler(server_, timeout_ms_);
+    ipp_t* request = ippNewRequest(IPP_OP_CUPS_GET_DEFAULT);
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", nullptr, "printer-name");
+    // Any answer will do, "no default printer" or a refusal included: what
+    // counts is that the scheduler answers at all.
+    ipp_t* response = cupsDoRequest(http.get(), request, "/");
+    const bool answered = response || httpGetStatus(http.get()) != HTTP_STATUS_ERROR;
+    ippDelete(response);
+    if (!answered)
+        fail("the print scheduler does not answer");
+    return QPrinterInfo::defaultPrinterName();
+}
+
+QString scripted_lookup::default_printer() {
+    ++asked;
+    busy_when_asked = pointer::is_busy();
+    if (!answers)
+        throw printer_error("the print scheduler does not answer");
+    return default_name;
+}
 
 cups_submitter::cups_submitter(QString server, int timeout_ms) : server_(std::move(server)), timeout_ms_(timeout_ms) {}
 
@@ -35,14 +108,7 @@ void cups_submitter::submit(const print_request& job) {
     if (!file.open(QIODevice::ReadOnly))
         throw printer_error("the page file cannot be read");
 
-    cupsSetPasswordCB2(no_password, nullptr);
-    const QByteArray server = server_.isEmpty() ? QByteArray(cupsServer()) : server_.toUtf8();
-    std::unique_ptr<http_t, void (*)(http_t*)> http(
-        httpConnect2(server.constData(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1, timeout_ms_, nullptr),
-        httpClose);
-    if (!http)
-        throw printer_error("the print scheduler cannot be reached");
-    httpSetTimeout(http.get(), timeout_ms_ / 1000.0, stop_waiting, nullptr);
+    connection http = connect_scheduler(server_, timeout_ms_);
 
     // A queue name may carry an instance ("queue/instance"); the job goes to
     // the queue.
@@ -52,7 +118,7 @@ void cups_submitter::submit(const print_request& job) {
     int option_count = 0;
     for (const auto& [name, value] : job.options)
         option_count = cupsAddOption(name.toUtf8().constData(), value.toUtf8().constData(), option_count, &options);
-    const int id = cupsCreateJob(http.get(), queue.constData(), title.constData(), option_count, options);
+    const int id = create_job(http.get(), queue, title, option_count, options);
     cupsFreeOptions(option_count, options);
     if (id <= 0 || !accepted(cupsLastError()))
         fail("the job was refused");

@@ -1,16 +1,63 @@
 #pragma once
 
-// Handing a finished page to the print system. The page is rendered to a PDF
-// file first; the submitter sends that file to a printer queue as one job and
-// tells whether the print system took it. A queue that refuses jobs, a
-// scheduler that cannot be reached, or no printer at all is a printer_error,
-// never a silent success.
+// Talking to the print system, always with a time limit. The lookup asks it
+// about its printers before anything else does; the submitter hands it a
+// finished page, rendered to a PDF file first, as one job and tells whether
+// the print system took it. A queue that refuses jobs, a scheduler that
+// cannot be reached or does not answer in time, or no printer at all is a
+// printer_error, never a silent success and never a long wait.
 
 #include <QByteArray>
+#include <QPageSize>
 #include <QString>
 
 #include <utility>
 #include <vector>
+
+// The print system's own name of a paper size (a PWG media name such as
+// "na_letter_8.5x11in"), as a job's "media" option gives it.
+QString media_name(const QPageSize& size);
+
+// Asks the print system about its printers. Qt's own questions (the default
+// printer, the printers the dialog lists, the queue a QPrinter is set up for)
+// wait for as long as the scheduler keeps the connection open, so the
+// program asks first: only a print system that answered gets Qt's questions.
+class printer_lookup {
+public:
+    virtual ~printer_lookup() = default;
+    // The system's default printer as it is now, "" when there is none.
+    // Throws printer_error (platform/printer_device.h) when the print system
+    // cannot be reached or does not answer within the time limit.
+    virtual QString default_printer() = 0;
+};
+
+// Asks the CUPS scheduler for its default printer on a connection of its own
+// that waits at most `timeout_ms` to connect and for the answer; once it has
+// answered, Qt names the default printer (its choice also follows the user's
+// own settings).
+class cups_lookup : public printer_lookup {
+public:
+    // `server`: the scheduler, as a host name or a local socket path; empty
+    // means the system's.
+    explicit cups_lookup(QString server = QString(), int timeout_ms = 10000);
+    QString default_printer() override;
+
+private:
+    QString server_;
+    int timeout_ms_;
+};
+
+// For tests: answers with the printer it is given, or as a print system that
+// does not answer; counts the questions and notes whether the hourglass was
+// showing while it was asked.
+class scripted_lookup : public printer_lookup {
+public:
+    bool answers = true;
+    QString default_name;
+    int asked = 0;
+    bool busy_when_asked = false;
+    QString default_printer() override;
+};
 
 // One job for a printer queue.
 struct print_request {

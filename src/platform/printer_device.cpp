@@ -6,6 +6,7 @@
 #include <QFontMetricsF>
 #include <QPageLayout>
 #include <QPainter>
+#include <QPdfWriter>
 #include <QPen>
 #include <QPrinter>
 #include <QTemporaryFile>
@@ -304,9 +305,18 @@ void qt_printer_device::finish_job() {
     if (page.empty())
         return;  // nothing was printed: no page goes out
     QPrinter& p = printer();
+    // The page is laid out for the printer's own printable area, in the
+    // orientation it is printed in: margins chosen in the dialog would move
+    // it and cut off its far side, so they go back to that area.
+    const QPageLayout layout = p.pageLayout();
+    p.setPageMargins(layout.minimumMargins(), layout.units());
     if (p.outputFormat() == QPrinter::PdfFormat && !p.outputFileName().isEmpty()) {
         p.setDocName(document_name());
-        paint_page(p, page);
+        if (!paint_page(p, page) || p.printerState() == QPrinter::Error) {
+            // A half-written file would pass for a page: remove it.
+            QFile::remove(p.outputFileName());
+            throw printer_error("printer failed");
+        }
     } else {
         submit_page(p, page);
     }
@@ -319,14 +329,15 @@ void qt_printer_device::submit_page(QPrinter& queue, const std::vector<printer_o
         throw printer_error("no room for the page");
     spool.close();
 
-    QPrinter pdf(QPrinter::HighResolution);
-    pdf.setOutputFormat(QPrinter::PdfFormat);
-    pdf.setOutputFileName(spool.fileName());
-    pdf.setPageLayout(queue.pageLayout());
-    pdf.setFullPage(false);
-    pdf.setResolution(dpi);
-    pdf.setDocName(document_name());
-    paint_page(pdf, page);
+    // A plain PDF writer: it asks the print system nothing.
+    {
+        QPdfWriter pdf(spool.fileName());
+        pdf.setPageLayout(queue.pageLayout());
+        pdf.setResolution(dpi);
+        pdf.setTitle(document_name());
+        if (!paint_page(pdf, page))
+            throw printer_error("the page could not be written");
+    }
 
     // A clean set of options for every job: the paper, and the copies, sides
     // and colour chosen in the dialog; nothing that could leave pages out.
@@ -334,7 +345,7 @@ void qt_printer_device::submit_page(QPrinter& queue, const std::vector<printer_o
     job.printer = queue.printerName();
     job.file = spool.fileName();
     job.title = document_name().isEmpty() ? QStringLiteral("Brevanta") : document_name();
-    job.options.emplace_back(QStringLiteral("media"), queue.pageLayout().pageSize().key());
+    job.options.emplace_back(QStringLiteral("media"), media_name(queue.pageLayout().pageSize()));
     if (queue.copyCount() > 1)
         job.options.emplace_back(QStringLiteral("copies"), QString::number(queue.copyCount()));
     switch (queue.duplex()) {
@@ -354,10 +365,10 @@ void qt_printer_device::submit_page(QPrinter& queue, const std::vector<printer_o
     submitter_->submit(job);
 }
 
-void qt_printer_device::paint_page(QPrinter& p, const std::vector<printer_op>& page) {
+bool qt_printer_device::paint_page(QPaintDevice& p, const std::vector<printer_op>& page) {
     QPainter painter;
     if (!painter.begin(&p))
-        throw printer_error("printer not ready");
+        return false;
     // The printer's paint engine outlives a job and still holds the last
     // job's pen and brush, while a new painter passes on only what differs
     // from its own defaults: change both once so this job's values reach it.
@@ -397,13 +408,7 @@ void qt_printer_device::paint_page(QPrinter& p, const std::vector<printer_op>& p
             painter.drawImage(QRectF(dots(a[0], a[1]), dots(a[0] + a[2], a[1] + a[3])), op.image);
         }
     }
-    const bool ok = painter.end();
-    if (!ok || p.printerState() == QPrinter::Error) {
-        // A half-written file would pass for a page: remove it.
-        if (p.outputFormat() == QPrinter::PdfFormat && !p.outputFileName().isEmpty())
-            QFile::remove(p.outputFileName());
-        throw printer_error("printer failed");
-    }
+    return painter.end();
 }
 
 void qt_printer_device::discard_job() noexcept {

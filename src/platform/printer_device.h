@@ -24,6 +24,7 @@
 #include <stdexcept>
 #include <vector>
 
+class QPaintDevice;
 class QPrinter;
 
 // The printer failed (not ready, out of memory, file not writable, ...).
@@ -152,12 +153,14 @@ private:
     bool job_open_ = false;
 };
 
-// Draws on a QPrinter at 600 dpi. The job's drawing is kept until
-// `end_document`, and only then painted in one go, so an aborted job never
-// reaches the printer. A QPrinter that writes a PDF file gets the page
-// painted into that file. For a printer queue (or no printer at all) the page
-// is painted into a PDF in a temporary file, which the submitter hands to the
-// print system; the file is removed whether the job was accepted or not.
+// Draws on a QPrinter at 600 dpi, from the corner of the printer's own
+// printable area: margins chosen in the dialog neither move nor cut the page.
+// The job's drawing is kept until `end_document`, and only then painted in
+// one go, so an aborted job never reaches the printer. A QPrinter that writes
+// a PDF file gets the page painted into that file. For a printer queue (or no
+// printer at all) the page is painted into a PDF in a temporary file, which
+// the submitter hands to the print system; the file is removed whether the
+// job was accepted or not.
 class qt_printer_device : public printer_device {
 public:
     static constexpr int dpi = 600;
@@ -186,8 +189,8 @@ protected:
 
 private:
     QPrinter& printer();
-    // Paints the kept page onto `target`; throws printer_error when it fails.
-    void paint_page(QPrinter& target, const std::vector<printer_op>& page);
+    // Paints the kept page onto `target`; false when the device fails.
+    bool paint_page(QPaintDevice& target, const std::vector<printer_op>& page);
     // Paints the page into a temporary PDF and submits it to the queue.
     void submit_page(QPrinter& queue, const std::vector<printer_op>& page);
 

@@ -28,6 +28,7 @@
 #include "platform/printer_device.h"
 #include "platform/scripted_dialogs.h"
 #include "platform/settings_store.h"
+#include "reports/letter_pdf.h"
 #include "rifles/store.h"
 #include "rifles/temp_db.h"
 #include "sighting/sightin.h"
@@ -39,7 +40,8 @@ const QString chart_failed = QStringLiteral("Your printer is not responding.  In
 const QString print_title = QStringLiteral("Print Results");
 const QString deg = QString(QChar(0xB0));
 
-// Stands in for the print dialog: sends the job to a PDF file on Letter paper.
+// Stands in for the print dialog: sends the job to a PDF file on Letter paper
+// with a quarter inch all round that the printer cannot print.
 class pdf_chooser : public printer_chooser {
 public:
     QString file;
@@ -49,10 +51,7 @@ public:
     bool choose(QPrinter& printer, QWidget* p) override {
         ++shown;
         parent = p;
-        printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(file);
-        printer.setPageSize(QPageSize(QPageSize::Letter));
-        printer.setPageMargins(QMarginsF(18, 18, 18, 18), QPageLayout::Point);
+        make_letter_pdf(printer, file);
         return answer;
     }
 };
@@ -135,7 +134,8 @@ protected:
         auto c = std::make_unique<pdf_chooser>();
         chooser = c.get();
         // A job that is not written to a file never reaches a real printer.
-        p().use_setup(std::make_unique<printer_setup>(std::move(c), std::make_unique<scripted_submitter>()));
+        p().use_setup(std::make_unique<printer_setup>(std::move(c), std::make_unique<scripted_lookup>(),
+                                                      std::make_unique<scripted_submitter>()));
     }
     void TearDown() override {
         d.done();
@@ -661,7 +661,8 @@ TEST_F(printing, EachPrintoutGoesToTheQueueByNameAndARefusedJobIsReportedOnce) {
     QTemporaryDir spool;
     auto sub = std::make_unique<scripted_submitter>();
     scripted_submitter& queue = *sub;
-    p().use_setup(std::make_unique<printer_setup>(nullptr, std::move(sub), spool.path()));
+    p().use_setup(
+        std::make_unique<printer_setup>(nullptr, std::make_unique<scripted_lookup>(), std::move(sub), spool.path()));
     auto attempt = [&](const QString& name, const QString& words, const std::function<void()>& print) {
         for (const auto given : {scripted_submitter::answer::refuse, scripted_submitter::answer::unreachable,
                                  scripted_submitter::answer::accept}) {
@@ -697,4 +698,39 @@ TEST_F(printing, EachPrintoutGoesToTheQueueByNameAndARefusedJobIsReportedOnce) {
         attempt("Brevanta - Sight In Results", "Results for Sight In", [&] { w.action("print_results")->trigger(); });
         attempt("Brevanta - Blank Target", "Brevanta Orvane", [&] { w.action("print_blank")->trigger(); });
     });
+}
+
+TEST_F(printing, APrintSystemThatDoesNotAnswerGivesThePrinterBox) {
+    // The lookup stands for a scheduler that takes the connection and never
+    // answers. Setup in either window shows no dialog, and every printout
+    // goes nowhere: each ends in the printer box.
+    auto lookup = std::make_unique<scripted_lookup>();
+    lookup->answers = false;
+    const scripted_lookup& asked = *lookup;
+    auto sub = std::make_unique<scripted_submitter>();
+    const scripted_submitter& queue = *sub;
+    auto c = std::make_unique<pdf_chooser>();
+    chooser = c.get();
+    p().use_setup(std::make_unique<printer_setup>(std::move(c), std::move(lookup), std::move(sub)));
+    auto reported = [&](const std::function<void()>& command) {
+        d.expect_msg(not_responding, 16, print_title);
+        command();
+        EXPECT_TRUE(d.done());
+        EXPECT_FALSE(pointer::is_busy());
+        EXPECT_FALSE(m->run_active());
+    };
+    vel("300");
+    reported([&] { m->click("mnu_print_setup"); });
+    reported([&] { m->click("mnu_print_results"); });
+    sight_in([&](sightin& w) {
+        reported([&] { w.action("print_setup")->trigger(); });
+        group_right(w);
+        reported([&] { w.action("print_results")->trigger(); });
+        reported([&] { w.action("print_blank")->trigger(); });
+        EXPECT_TRUE(w.isVisible());
+    });
+    EXPECT_EQ(asked.asked, 5);
+    EXPECT_EQ(chooser->shown, 0);
+    EXPECT_FALSE(p().setup().chosen());
+    EXPECT_TRUE(queue.jobs().empty());
 }

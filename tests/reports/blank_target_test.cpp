@@ -8,6 +8,8 @@
 #include "platform/scripted_dialogs.h"
 #include "test_output.h"
 
+#include "letter_pdf.h"
+
 #include <gtest/gtest.h>
 
 #include <QImage>
@@ -153,10 +155,7 @@ TEST(BlankTargetPdf, PrintsTheTargetOnTheRealDevice) {
     const QString pdf = out.file("blank_target.pdf");
     QFile::remove(pdf);
     QPrinter printer(QPrinter::HighResolution);
-    printer.setOutputFormat(QPrinter::PdfFormat);
-    printer.setOutputFileName(pdf);
-    printer.setPageSize(QPageSize(QPageSize::Letter));
-    printer.setPageMargins(QMarginsF(18, 18, 18, 18), QPageLayout::Point);  // a quarter inch
+    make_letter_pdf(printer, pdf);
     qt_printer_device dev(printer);
     scripted_dialogs boxes;
     ASSERT_TRUE(print_blank_target(dev, boxes));

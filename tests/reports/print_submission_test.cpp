@@ -21,6 +21,13 @@
 #include <QPrinter>
 #include <QTemporaryDir>
 
+#include <cups/cups.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <cstring>
+
 namespace {
 
 using answer = scripted_submitter::answer;
@@ -104,9 +111,9 @@ TEST(PrintSubmission, AfterARefusedJobTheNextOneGoesOut) {
 }
 
 TEST(PrintSubmission, EveryJobGetsAFreshSetOfOptions) {
-    // The paper, the copies, the sides and the colour of the printer as
-    // chosen; nothing else, whatever the printer carried before. (A printer
-    // without a queue has one side only.)
+    // The paper by the print system's own name for it, the copies, the sides
+    // and the colour of the printer as chosen; nothing else, whatever the
+    // printer carried before. (A printer without a queue has one side only.)
     queue_fixture f;
     scripted_dialogs boxes;
     f.printer.setCopyCount(2);
@@ -116,13 +123,18 @@ TEST(PrintSubmission, EveryJobGetsAFreshSetOfOptions) {
     f.printer.setColorMode(QPrinter::Color);
     f.printer.setPageSize(QPageSize(QPageSize::A4));
     ASSERT_TRUE(reports::print_blank_target(*f.dev, boxes));
+    f.printer.setPageSize(QPageSize(QPageSize::Legal));
+    ASSERT_TRUE(reports::print_blank_target(*f.dev, boxes));
     boxes.done();
-    ASSERT_EQ(f.submitter->jobs().size(), 2u);
-    EXPECT_EQ(f.submitter->jobs()[0].job.options, (option_list{{"media", "Letter"},
+    ASSERT_EQ(f.submitter->jobs().size(), 3u);
+    EXPECT_EQ(f.submitter->jobs()[0].job.options, (option_list{{"media", "na_letter_8.5x11in"},
                                                                {"copies", "2"},
                                                                {"sides", "one-sided"},
                                                                {"print-color-mode", "monochrome"}}));
-    EXPECT_EQ(f.submitter->jobs()[1].job.options, (option_list{{"media", "A4"}, {"sides", "one-sided"}}));
+    EXPECT_EQ(f.submitter->jobs()[1].job.options,
+              (option_list{{"media", "iso_a4_210x297mm"}, {"sides", "one-sided"}}));
+    EXPECT_EQ(f.submitter->jobs()[2].job.options,
+              (option_list{{"media", "na_legal_8.5x14in"}, {"sides", "one-sided"}}));
 }
 
 TEST(PrintSubmission, NoRoomForThePageFileIsAPrinterFailure) {
@@ -175,9 +187,51 @@ TEST(PrintSubmission, TheNameBelongsToOneJob) {
     EXPECT_TRUE(dev.document_name().isEmpty());
 }
 
-// The CUPS submitter without a scheduler: no printer, no file or no
-// scheduler to talk to is a printer failure, never a wait.
-TEST(CupsSubmitter, NoPrinterNoFileOrNoSchedulerIsAPrinterFailure) {
+// A print scheduler that takes connections and never answers: the socket
+// listens, and nothing ever reads what is sent to it.
+class silent_scheduler {
+public:
+    explicit silent_scheduler(const QString& path) : path_(path) {
+        fd_ = socket(AF_UNIX, SOCK_STREAM, 0);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        const QByteArray name = QFile::encodeName(path);
+        if (fd_ < 0 || size_t(name.size()) >= sizeof address.sun_path)
+            return;
+        std::memcpy(address.sun_path, name.constData(), size_t(name.size()));
+        listening_ = bind(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 && listen(fd_, 8) == 0;
+    }
+    ~silent_scheduler() {
+        if (fd_ >= 0)
+            close(fd_);
+        QFile::remove(path_);
+    }
+    silent_scheduler(const silent_scheduler&) = delete;
+    silent_scheduler& operator=(const silent_scheduler&) = delete;
+    bool listening() const { return listening_; }
+
+private:
+    QString path_;
+    int fd_ = -1;
+    bool listening_ = false;
+};
+
+// While it lives, libcups' own shared connection (the one Qt asks on, and
+// libcups itself in some of its calls) goes to `server` as well, as it would
+// when the scheduler of the whole system stops answering.
+class shared_scheduler {
+public:
+    explicit shared_scheduler(const QString& server) { cupsSetServer(QFile::encodeName(server).constData()); }
+    ~shared_scheduler() { cupsSetServer(nullptr); }
+    shared_scheduler(const shared_scheduler&) = delete;
+    shared_scheduler& operator=(const shared_scheduler&) = delete;
+};
+
+// The CUPS submitter and lookup without a scheduler that answers: no
+// printer, no file, no scheduler or one that never answers is a printer
+// failure, never a long wait. (The time limit is short here; the program
+// waits ten seconds.)
+TEST(CupsSubmitter, NoPrinterNoFileNoSchedulerOrNoAnswerIsAPrinterFailure) {
     QTemporaryDir dir;
     const QString pdf = dir.filePath("page.pdf");
     {
@@ -186,22 +240,37 @@ TEST(CupsSubmitter, NoPrinterNoFileOrNoSchedulerIsAPrinterFailure) {
         f.write("%PDF-1.4\n%%EOF\n");
     }
     const QString no_scheduler = dir.filePath("no-such-scheduler.sock");
+    const silent_scheduler silent(dir.filePath("silent.sock"));
+    ASSERT_TRUE(silent.listening());
+    const shared_scheduler everywhere(dir.filePath("silent.sock"));
     struct submit_case {
         const char* what;
-        QString printer, file;
+        QString server, printer, file;
     };
     const submit_case cases[] = {
-        {"no printer installed", "", pdf},
-        {"no file", "office", dir.filePath("missing.pdf")},
-        {"no scheduler", "office", pdf},
+        {"no printer installed", no_scheduler, "", pdf},
+        {"no file", no_scheduler, "office", dir.filePath("missing.pdf")},
+        {"no scheduler", no_scheduler, "office", pdf},
+        {"a scheduler that never answers", dir.filePath("silent.sock"), "office", pdf},
     };
     for (const auto& c : cases) {
-        cups_submitter cups(no_scheduler, 2000);
+        cups_submitter cups(c.server, 200);
         print_request job;
         job.printer = c.printer;
         job.file = c.file;
         job.title = "Brevanta - Blank Target";
         EXPECT_THROW(cups.submit(job), printer_error) << c.what;
+    }
+}
+
+TEST(CupsLookup, NoSchedulerOrOneThatNeverAnswersIsAPrinterFailure) {
+    QTemporaryDir dir;
+    const silent_scheduler silent(dir.filePath("silent.sock"));
+    ASSERT_TRUE(silent.listening());
+    const shared_scheduler everywhere(dir.filePath("silent.sock"));
+    for (const QString& server : {dir.filePath("no-such-scheduler.sock"), dir.filePath("silent.sock")}) {
+        cups_lookup cups(server, 200);
+        EXPECT_THROW(cups.default_printer(), printer_error) << server.toStdString();
     }
 }
 

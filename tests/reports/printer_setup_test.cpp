@@ -3,19 +3,22 @@
 
 #include "platform/printer_setup.h"
 
-#include "reports/blank_target.h"
+#include "platform/pointer.h"
+#include "platform/print_submitter.h"
 #include "platform/scripted_dialogs.h"
+#include "reports/blank_target.h"
 #include "test_output.h"
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDialogButtonBox>
+#include <QFile>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QPrintDialog>
 #include <QPrinter>
-#include <QPrinterInfo>
 #include <QTimer>
 
 namespace {
@@ -38,20 +41,77 @@ public:
     }
 };
 
+// A setup whose dialog, print system and queue are all scripted.
 struct setup_fixture {
     scripted_chooser* chooser;
+    scripted_lookup* lookup;
+    scripted_submitter* submitter;
     std::unique_ptr<printer_setup> setup;
     setup_fixture() {
         auto c = std::make_unique<scripted_chooser>();
+        auto l = std::make_unique<scripted_lookup>();
+        auto s = std::make_unique<scripted_submitter>();
         chooser = c.get();
-        setup = std::make_unique<printer_setup>(std::move(c));
+        lookup = l.get();
+        submitter = s.get();
+        setup = std::make_unique<printer_setup>(std::move(c), std::move(l), std::move(s));
     }
 };
 
 TEST(PrinterSetup, FollowsTheSystemDefaultUntilAPrinterIsChosen) {
+    // Every job asks the print system for its default printer afresh; once a
+    // printer is chosen, the jobs go to it and the default is not asked for.
+    test_output out;
     setup_fixture f;
+    scripted_dialogs boxes;
+    EXPECT_TRUE(reports::print_blank_target(f.setup->device(), boxes));
+    EXPECT_TRUE(reports::print_blank_target(f.setup->device(), boxes));
+    EXPECT_EQ(f.lookup->asked, 2);
+    EXPECT_EQ(f.submitter->jobs().size(), 2u);
     EXPECT_FALSE(f.setup->chosen());
-    EXPECT_EQ(f.setup->printer().printerName(), QPrinterInfo::defaultPrinterName());
+
+    f.chooser->edit = [&](QPrinter& p) {
+        p.setOutputFormat(QPrinter::PdfFormat);
+        p.setOutputFileName(out.file("chosen.pdf"));
+    };
+    EXPECT_TRUE(f.setup->print_setup(nullptr));
+    EXPECT_EQ(f.lookup->asked, 3);  // before the dialog lists the printers
+    EXPECT_TRUE(reports::print_blank_target(f.setup->device(), boxes));
+    EXPECT_EQ(f.lookup->asked, 3);
+    EXPECT_EQ(f.submitter->jobs().size(), 2u);
+    EXPECT_TRUE(QFile::exists(out.file("chosen.pdf")));
+    EXPECT_TRUE(boxes.done());
+}
+
+TEST(PrinterSetup, APrintSystemThatDoesNotAnswerEndsInThePrinterBox) {
+    // The lookup stands for a scheduler that takes the connection and never
+    // answers: it gives up at its time limit, and Setup shows no dialog
+    // while a job ends in the printer box without reaching the queue. Both
+    // ask with the hourglass showing and leave the normal pointer behind.
+    setup_fixture f;
+    f.lookup->answers = false;
+    EXPECT_FALSE(f.setup->print_setup(nullptr));
+    EXPECT_EQ(f.lookup->asked, 1);
+    EXPECT_TRUE(f.lookup->busy_when_asked);
+    EXPECT_EQ(f.chooser->shown, 0);
+    EXPECT_FALSE(f.setup->chosen());
+    EXPECT_FALSE(pointer::is_busy());
+
+    f.lookup->busy_when_asked = false;
+    scripted_dialogs boxes;
+    boxes.expect_msg("Your printer is not responding.", 16, QString("Print Results"));
+    EXPECT_FALSE(reports::print_blank_target(f.setup->device(), boxes));
+    EXPECT_TRUE(boxes.done());
+    EXPECT_EQ(f.lookup->asked, 2);
+    EXPECT_TRUE(f.lookup->busy_when_asked);
+    EXPECT_TRUE(f.submitter->jobs().empty());
+    EXPECT_FALSE(f.setup->device().job_open());
+    EXPECT_FALSE(pointer::is_busy());
+
+    // Once the print system answers again, Setup and the jobs go ahead.
+    f.lookup->answers = true;
+    EXPECT_TRUE(f.setup->print_setup(nullptr));
+    EXPECT_EQ(f.chooser->shown, 1);
 }
 
 TEST(PrinterSetup, CancelOrAFailingDialogChangesNothing) {
@@ -64,7 +124,7 @@ TEST(PrinterSetup, CancelOrAFailingDialogChangesNothing) {
         };
         f.chooser->answer = false;
         f.chooser->fail = fail;
-        f.setup->print_setup(nullptr);
+        EXPECT_TRUE(f.setup->print_setup(nullptr));
         EXPECT_EQ(f.chooser->shown, 1);
         EXPECT_FALSE(f.setup->chosen()) << fail;
         EXPECT_TRUE(f.setup->printer().outputFileName().isEmpty()) << fail;
@@ -131,6 +191,11 @@ TEST(PrinterSetup, TheDialogOffersNoPageRangeSelectionOrFile) {
         if (const auto* set = dlg->findChild<QComboBox*>("pageSetCombo"); set && set->count() > 0) {
             EXPECT_EQ(set->currentIndex(), 0);
         }
+        // The dialog chooses a printer and prints nothing: its button says so.
+        const auto* buttons = dlg->findChild<QDialogButtonBox*>();
+        ASSERT_NE(buttons, nullptr);
+        ASSERT_NE(buttons->button(QDialogButtonBox::Ok), nullptr);
+        EXPECT_EQ(buttons->button(QDialogButtonBox::Ok)->text(), "OK");
         inspected = true;
         if (!qEnvironmentVariableIsEmpty("REPORTS_TEST_OUTPUT"))
             dlg->grab().save(test_output().file("print_dialog.png"));

@@ -10,15 +10,20 @@
 #include "pdf_reader.h"
 #include "platform/scripted_dialogs.h"
 #include "qt_print.h"
+#include "reports/blank_target.h"
 #include "reports/results_page.h"
 #include "test_output.h"
+
+#include "letter_pdf.h"
 
 #include <gtest/gtest.h>
 
 #include <QPainter>
 #include <QPrinter>
 #include <QSvgRenderer>
+#include <algorithm>
 #include <cmath>
+#include <functional>
 
 namespace {
 
@@ -395,18 +400,10 @@ QImage render_svg(const QString& path, QSize size) {
     return img;
 }
 
-TEST(ResultsChartPdf, TheWholeResultsPageReadsBack) {
-    test_output out;
-    const QString pdf = out.file("results_page.pdf");
-    QFile::remove(pdf);
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setOutputFormat(QPrinter::PdfFormat);
-    printer.setOutputFileName(pdf);
-    printer.setPageSize(QPageSize(QPageSize::Letter));
-    printer.setPageMargins(QMarginsF(18, 18, 18, 18), QPageLayout::Point);
-    qt_printer_device dev(printer);
+// Prints the whole results page of a 300-yard result with wind, lead and
+// four clicks on `dev`.
+void print_demo_results_page(printer_device& dev, chart_layout& layout) {
     scripted_dialogs boxes;
-
     results_page_input page;
     page.rifle_name = "Tovin's BAR";
     page.chamber_name = "7mm Remington Magnum";
@@ -433,11 +430,21 @@ TEST(ResultsChartPdf, TheWholeResultsPageReadsBack) {
     in.shooter = render_svg(QStringLiteral(SOURCE_DIR "/data/images/shooter.svg"), QSize(756, 550));
     in.target = render_svg(QStringLiteral(SOURCE_DIR "/data/images/target.svg"), QSize(150, 593));
     flight_state f;
-    chart_layout layout;
     chart_state st;
-    ASSERT_TRUE(print_results(dev, boxes, page, layout,
+    EXPECT_TRUE(print_results(dev, boxes, page, layout,
                               [&] { print_chart(dev, boxes, quiet_hooks(), in, f, layout, st); }));
-    boxes.done();
+    EXPECT_TRUE(boxes.done());
+}
+
+TEST(ResultsChartPdf, TheWholeResultsPageReadsBack) {
+    test_output out;
+    const QString pdf = out.file("results_page.pdf");
+    QFile::remove(pdf);
+    QPrinter printer(QPrinter::HighResolution);
+    make_letter_pdf(printer, pdf);
+    qt_printer_device dev(printer);
+    chart_layout layout;
+    print_demo_results_page(dev, layout);
 
     const auto pages = read_pdf(pdf);
     ASSERT_EQ(pages.size(), 1u);
@@ -455,4 +462,88 @@ TEST(ResultsChartPdf, TheWholeResultsPageReadsBack) {
     EXPECT_EQ(find_words(pg, "300").size(), 2u);  // axis end label and the last column
     ASSERT_TRUE(pdf_to_png(pdf, out.file("results_page.png"), 72));
 }
+
+// The Qt device that also keeps every operation the page makes on it.
+class recording_qt_device : public qt_printer_device {
+public:
+    using qt_printer_device::qt_printer_device;
+    std::vector<printer_op> ops;
+
+protected:
+    void operation(const printer_op& op) override { ops.push_back(op); }
+};
+
+TEST(ResultsChartPdf, MarginsChosenForThePrinterChangeNothingOnThePage) {
+    // The results page and the blank target, printed once within the
+    // printer's own printable area and once with 40 mm margins chosen all
+    // round: the page makes the same operations with the same measures, and
+    // the sheet comes out the same, every word in its place and nothing cut
+    // off at the far side (the speed at the target, the right-hand inch
+    // numbers of the target).
+    struct printout_case {
+        const char* name;
+        std::function<void(printer_device&)> print;
+        const char* far_right;  // a word near the right edge of the page
+    };
+    const printout_case printouts[] = {
+        {"results",
+         [](printer_device& dev) {
+             chart_layout layout;
+             print_demo_results_page(dev, layout);
+         },
+         "f/s"},
+        {"blank_target",
+         [](printer_device& dev) {
+             scripted_dialogs boxes;
+             EXPECT_TRUE(print_blank_target(dev, boxes));
+         },
+         "3"},
+    };
+    test_output out;
+    for (const auto& c : printouts) {
+        SCOPED_TRACE(c.name);
+        std::vector<printer_op> ops[2];
+        pdf_page sheet[2];
+        QImage picture[2];
+        for (const int i : {0, 1}) {
+            const QString pdf = out.file(QStringLiteral("%1_margins_%2.pdf").arg(c.name).arg(i * 40));
+            QFile::remove(pdf);
+            QPrinter printer(QPrinter::HighResolution);
+            make_letter_pdf(printer, pdf);
+            if (i == 1) {
+                ASSERT_TRUE(printer.setPageMargins(QMarginsF(40, 40, 40, 40), QPageLayout::Millimeter));
+            }
+            recording_qt_device dev(printer);
+            c.print(dev);
+            ops[i] = dev.ops;
+            const auto pages = read_pdf(pdf);
+            ASSERT_EQ(pages.size(), 1u);
+            sheet[i] = pages[0];
+            const QString png = out.file(QStringLiteral("%1_margins_%2.png").arg(c.name).arg(i * 40));
+            ASSERT_TRUE(pdf_to_png(pdf, png, 36));
+            picture[i] = QImage(png);
+        }
+        ASSERT_EQ(ops[0].size(), ops[1].size());
+        for (size_t k = 0; k < ops[0].size(); ++k) {
+            EXPECT_EQ(ops[1][k].name, ops[0][k].name) << k;
+            EXPECT_EQ(ops[1][k].args, ops[0][k].args) << k << " " << ops[0][k].name.toStdString();
+            EXPECT_EQ(ops[1][k].text, ops[0][k].text) << k;
+        }
+        ASSERT_EQ(sheet[1].words.size(), sheet[0].words.size());
+        for (size_t k = 0; k < sheet[0].words.size(); ++k) {
+            const pdf_word &a = sheet[0].words[k], &b = sheet[1].words[k];
+            EXPECT_EQ(b.text, a.text);
+            EXPECT_NEAR(b.x_min, a.x_min, 0.01) << a.text.toStdString();
+            EXPECT_NEAR(b.y_min, a.y_min, 0.01) << a.text.toStdString();
+        }
+        double right = 0;
+        for (const pdf_word& w : sheet[0].words)
+            if (w.text.endsWith(c.far_right))
+                right = std::max(right, w.x_max);
+        EXPECT_GT(right, 612 * 0.7);
+        ASSERT_FALSE(picture[0].isNull());
+        EXPECT_EQ(picture[1], picture[0]);
+    }
+}
+
 }  // namespace

@@ -10,6 +10,8 @@
 #include "reports/print_job.h"
 #include "test_output.h"
 
+#include "letter_pdf.h"
+
 #include <gtest/gtest.h>
 
 #include <QPrinter>
@@ -198,10 +200,7 @@ TEST(ResultsPagePdf, TheTextReadsBackFromThePage) {
     const QString pdf = out.file("results_text.pdf");
     QFile::remove(pdf);
     QPrinter printer(QPrinter::HighResolution);
-    printer.setOutputFormat(QPrinter::PdfFormat);
-    printer.setOutputFileName(pdf);
-    printer.setPageSize(QPageSize(QPageSize::Letter));
-    printer.setPageMargins(QMarginsF(18, 18, 18, 18), QPageLayout::Point);
+    make_letter_pdf(printer, pdf);
     qt_printer_device dev(printer);
     scripted_dialogs boxes;
     chart_layout chart;

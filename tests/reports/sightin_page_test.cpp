@@ -9,6 +9,8 @@
 #include "qt_print.h"
 #include "test_output.h"
 
+#include "letter_pdf.h"
+
 #include <gtest/gtest.h>
 
 #include <QPainter>
@@ -247,10 +249,7 @@ TEST(SightinPagePdf, TheTextAndTheTargetReadBack) {
     const QString pdf = out.file("sightin_results.pdf");
     QFile::remove(pdf);
     QPrinter printer(QPrinter::HighResolution);
-    printer.setOutputFormat(QPrinter::PdfFormat);
-    printer.setOutputFileName(pdf);
-    printer.setPageSize(QPageSize(QPageSize::Letter));
-    printer.setPageMargins(QMarginsF(18, 18, 18, 18), QPageLayout::Point);
+    make_letter_pdf(printer, pdf);
     qt_printer_device dev(printer);
     scripted_dialogs boxes;
     sightin_page_input in = demo_input();
