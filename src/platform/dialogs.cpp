@@ -5,7 +5,6 @@
 #include "platform/twips.h"
 
 #include <QApplication>
-#include <algorithm>
 #include <QDialog>
 #include <QGridLayout>
 #include <QLabel>
@@ -16,6 +15,7 @@
 #include <QScreen>
 #include <QVBoxLayout>
 #include <QWidget>
+#include <algorithm>
 
 msg_style msg_style::of(int style) {
     msg_style s;
