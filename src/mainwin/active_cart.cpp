@@ -15,6 +15,7 @@
 #include "common/numtext.h"
 #include "mainwin/results_area.h"
 #include "platform/canvas.h"
+#include "platform/cut_text.h"
 #include "platform/dialogs.h"
 #include "rifles/store.h"
 #include "mainwin/shown_rifle.h"
@@ -60,7 +61,7 @@ active_cartridge_group::active_cartridge_group(mainform& mf) : m(mf) {
     lbl_manu2 = make_label(QStringLiteral("Manufacturer"), "lbl_manu2", frm_cartridge2);
     sf->place(lbl_manu2, 390, 495, 945, 195);
     fit_width(lbl_manu2);
-    combo_manu2 = new QComboBox(frm_cartridge2);
+    combo_manu2 = new cut_list(frm_cartridge2);
     combo_manu2->setObjectName("combo_manu2");
     sf->place(combo_manu2, 1515, 420, 2415, 315);
     lbl_bullet2 = make_label(QStringLiteral("Type & Bullet"), "lbl_bullet2", frm_cartridge2);

@@ -11,11 +11,13 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTest>
+#include <functional>
 #include <optional>
 
 #include "mainwin/active_cart.h"
 #include "mainwin/comp_cmds.h"
 #include "mainwin/results_area.h"
+#include "platform/cut_text.h"
 #include "locale_guard.h"
 #include "select_rifle_fixture.h"
 
@@ -180,33 +182,53 @@ TEST_P(frames, TheActiveCartridgeFrameHoldsAMeasuredVelocityAndTheCompensationFr
     expect_beside_summary();
 }
 
-TEST_P(frames, TheClosedRifleListShowsALongNameCutShortWithItsWholeNameAsTip) {
+TEST_P(frames, AClosedListShowsALongNameCutShortWithItsWholeNameAsTip) {
+    // Select Rifle's rifles and Select Cartridge's makers.
     const char* names[] = {"B", "Winchester Model 70 Extra", "WWWWWWWWWWWWWWWWWWWWWWWWW"};
     std::int32_t id = 50;
-    for (const char* name : names) add(rifle(name, id++));
-    m->show();
-    m->click("mnu_selectrifle");
-    cut_list* l = sel().list_select_rifle;
-    const QFontMetrics fm(l->font());
     for (const char* name : names) {
-        SCOPED_TRACE(name);
-        l->setCurrentIndex(l->findText(QString::fromLatin1(name)));
-        const QString shown = l->shown_text();
-        EXPECT_LE(fm.horizontalAdvance(shown) + 1, l->text_room());
-        if (shown == QLatin1String(name)) {
-            EXPECT_TRUE(l->toolTip().isEmpty());
-        } else {
-            EXPECT_TRUE(shown.endsWith(QLatin1String("...")));
-            EXPECT_TRUE(QString::fromLatin1(name).startsWith(shown.chopped(3)));
-            EXPECT_EQ(l->toolTip(), QLatin1String(name));
-        }
+        add(rifle(name, id++));
+        add_user_cartridge(49, name, 150, "Type", "Bullet");
     }
-    // The widest name is one to cut.
-    EXPECT_NE(l->shown_text(), l->currentText());
-    // The open list shows every name whole.
-    l->showPopup();
-    EXPECT_GE(l->view()->viewport()->width(), l->view()->sizeHintForColumn(0));
-    l->hidePopup();
+    m->show();
+    struct closed_list {
+        const char* open;
+        std::function<cut_list*()> list;
+        const char* cancel;
+    };
+    const closed_list lists[] = {
+        {"mnu_selectrifle", [this] { return sel().list_select_rifle; }, "btn_sel_rifle_cancel"},
+        {"mnu_cartridge_select", [this] { return m->group<active_cartridge_group>()->combo_manu2; },
+         "btn_cart_cancel"},
+    };
+    choose("B");
+    for (const closed_list& c : lists) {
+        SCOPED_TRACE(c.open);
+        m->click(c.open);
+        cut_list* l = c.list();
+        const QFontMetrics fm(l->font());
+        for (const char* name : names) {
+            SCOPED_TRACE(name);
+            l->setCurrentIndex(l->findText(QString::fromLatin1(name)));
+            ASSERT_EQ(l->currentText(), QLatin1String(name));
+            const QString shown = l->shown_text();
+            EXPECT_LE(fm.horizontalAdvance(shown) + 1, l->text_room());
+            if (shown == QLatin1String(name)) {
+                EXPECT_TRUE(l->toolTip().isEmpty());
+            } else {
+                EXPECT_TRUE(shown.endsWith(QLatin1String("...")));
+                EXPECT_TRUE(QString::fromLatin1(name).startsWith(shown.chopped(3)));
+                EXPECT_EQ(l->toolTip(), QLatin1String(name));
+            }
+        }
+        // The widest name is one to cut.
+        EXPECT_NE(l->shown_text(), l->currentText());
+        // The open list shows every name whole.
+        l->showPopup();
+        EXPECT_GE(l->view()->viewport()->width(), l->view()->sizeHintForColumn(0));
+        l->hidePopup();
+        sf()->findChild<QPushButton*>(QLatin1String(c.cancel))->click();
+    }
 }
 
 TEST_P(frames, EveryFrameOfTheWindowPaintsItsWholeRectangle) {
