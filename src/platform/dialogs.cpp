@@ -3,6 +3,7 @@
 #include "platform/text_box.h"
 #include "platform/text_util.h"
 #include "platform/twips.h"
+#include "platform/window_frame.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -123,15 +124,9 @@ protected:
         if (!keep_clear_ || !keep_clear_->isVisible() || keep_clear_->window() != parentWidget()) return;
         const QRect area(keep_clear_->mapToGlobal(QPoint(0, 0)), keep_clear_->size());
         const QScreen* s = screen();
-        QRect outer = frameGeometry();
-        // Before the window manager has framed the box its frame is not
-        // known yet: it gets the one the window under it has.
-        if (outer == geometry()) {
-            const QWidget* under = parentWidget()->window();
-            const QRect in = under->geometry(), out = under->frameGeometry();
-            outer = geometry().marginsAdded(QMargins(in.left() - out.left(), in.top() - out.top(),
-                                                     out.right() - in.right(), out.bottom() - in.bottom()));
-        }
+        // Before the window manager has framed the box it gets the frame the
+        // window under it has.
+        const QRect outer = geometry().marginsAdded(window_frame(this, parentWidget()));
         move(pos() + clear_place(outer, area, s ? s->availableGeometry() : outer.united(area)) - outer.topLeft());
     }
 
