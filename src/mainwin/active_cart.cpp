@@ -67,7 +67,7 @@ active_cartridge_group::active_cartridge_group(mainform& mf) : m(mf) {
     lbl_bullet2 = make_label(QStringLiteral("Type & Bullet"), "lbl_bullet2", frm_cartridge2);
     sf->place(lbl_bullet2, 1560, 885, 930, 195);
     fit_width(lbl_bullet2);
-    combo_wt2 = new QComboBox(frm_cartridge2);
+    combo_wt2 = new cut_list(frm_cartridge2);
     combo_wt2->setObjectName("combo_wt2");
     combo_wt2->setEnabled(false);
     sf->place(combo_wt2, 60, 1125, 3915, 315);

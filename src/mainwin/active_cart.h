@@ -51,7 +51,7 @@ public:
     QLabel* lbl_manu2 = nullptr;
     cut_list* combo_manu2 = nullptr;
     QLabel* lbl_bullet2 = nullptr;
-    QComboBox* combo_wt2 = nullptr;
+    cut_list* combo_wt2 = nullptr;
     QCheckBox* check_chrono2 = nullptr;
     QLabel* lbl_chrono2 = nullptr;
     QPushButton* btn_cart_OK_button = nullptr;
