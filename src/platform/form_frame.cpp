@@ -9,7 +9,6 @@
 #include <QStylePainter>
 #include <QVariant>
 #include <algorithm>
-#include <climits>
 #include <vector>
 
 #include "platform/cut_text.h"
