@@ -7,12 +7,9 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QScreen>
-#include <QTemporaryDir>
-#include <QTest>
 #include <memory>
 
 #include "mainwin/help_sound.h"
@@ -26,6 +23,7 @@
 #include "rifles/store.h"
 #include "rifles/temp_db.h"
 #include "sighting/sightin.h"
+#include "sighting/sightin_fixture.h"
 #include "sighting/target_picture.h"
 
 namespace {
@@ -173,41 +171,13 @@ TEST_F(scaled_main, a_move_to_a_screen_of_another_ratio_redraws_the_graphic_at_t
 
 // ---- the sight-in window -------------------------------------------------
 
-class scaled_sightin : public ::testing::Test {
+class scaled_sightin : public sightin_fixture {
 protected:
-    QTemporaryDir dir;
-    QString old_dir;
-    rifle_def rifle = demo_rifle();
-    scope_clicks clicks;
-    air_comp air;
-    flight_state flight;
-    sightin_result result;
-    bool hints_on = false;
-    std::int16_t max_yards = 0;
-    scripted_dialogs dlg;
-    std::unique_ptr<sightin> win;
-
     void SetUp() override {
-        ASSERT_TRUE(dir.isValid());
-        old_dir = QDir::currentPath();
-        QDir::setCurrent(dir.path());
-        win = std::make_unique<sightin>(sightin::links{rifle, clicks, air, flight, result, hints_on, max_yards, dlg});
-        dlg.expect_input("Enter range in yards for these shots", "100", QString("Sight In"), std::nullopt,
-                         QString("50"));
-        win->show();
-        pump();
-    }
-    void TearDown() override {
-        win.reset();
-        QDir::setCurrent(old_dir);
-        dlg.done();
+        sightin_fixture::SetUp();
+        open("100");
     }
 
-    QWidget* child(const char* name) const { return win->findChild<QWidget*>(name); }
-    // A left click dx, dy logical pixels from the aim point (177, 221).
-    void shot(int dx, int dy) {
-        QTest::mouseClick(child("Picture3"), Qt::LeftButton, Qt::NoModifier, QPoint(177 + dx, 221 + dy));
-    }
     // A hole at logical pixel p of a target picture of the ratio: white
     // centre, black ring 5 pixels out.
     static bool hole_at(const QImage& img, QPoint p, qreal ratio) {
@@ -244,12 +214,12 @@ TEST_F(scaled_sightin, target_and_results_at_the_screen_ratio_in_the_same_twips)
     EXPECT_DOUBLE_EQ(win->state().shot_x[2], 3555);
     for (const QPoint p : {QPoint(177, 221), QPoint(237, 221), QPoint(177, 281)})
         EXPECT_TRUE(hole_at(win->target_image(), p, 2)) << p.x() << "," << p.y();
-    QTest::mouseClick(child("Picture3"), Qt::RightButton, Qt::NoModifier, QPoint(10, 10));
+    click(QPoint(10, 10), Qt::RightButton);
     EXPECT_FALSE(hole_at(win->target_image(), QPoint(177, 281), 2));
     EXPECT_EQ(win->target_image().devicePixelRatio(), 2);
     shot(0, 60);
 
-    win->action("tgt_done")->trigger();
+    done();
     QWidget* box = child("Picture1");
     ASSERT_TRUE(box->isVisible());
     const QImage results = box->grab().toImage();
@@ -262,7 +232,7 @@ TEST_F(scaled_sightin, a_move_to_a_screen_of_another_ratio_redraws_target_and_re
     shot(0, 0);
     shot(60, 0);
     shot(0, 60);
-    win->action("tgt_done")->trigger();
+    done();
     QWidget* box = child("Picture1");
     ASSERT_TRUE(box->isVisible());
     const QStringList lines = win->result_lines();
