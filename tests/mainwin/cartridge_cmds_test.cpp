@@ -160,6 +160,12 @@ TEST_F(CartridgeCommands, RefusalsInTheirOrderThenTheDeletion) {
     add_rifle("Second Rifle", 20, k);
     add_rifle("First Rifle", 10, k);
     const QString line = "150 gr. Match Hollow Point";
+    // The refusal for a cartridge that a rifle uses, naming the rifle.
+    auto expect_used_by = [&](const QString& rifle) {
+        d.expect_msg("This cartridge is part of the definition of the Rifle " + rifle +
+                         ".  You must DELETE this rifle before you can DELETE this cartridge.",
+                     48, del);
+    };
 
     // The active cartridge: the frame stays up for another choice.
     s.active.active_on = true;
@@ -174,9 +180,7 @@ TEST_F(CartridgeCommands, RefusalsInTheirOrderThenTheDeletion) {
     // Not active any more: the rifles that use it, the first found (lowest
     // key) named.
     s.active.active_on = false;
-    d.expect_msg("This cartridge is part of the definition of the Rifle First Rifle.  You must DELETE this rifle "
-                 "before you can DELETE this cartridge.",
-                 48, del);
+    expect_used_by("First Rifle");
     g->btn_delete_DELETE->click();
     d.done();
     EXPECT_TRUE(g->frm_delete_cartridge->isHidden());
@@ -204,9 +208,7 @@ TEST_F(CartridgeCommands, RefusalsInTheirOrderThenTheDeletion) {
         d.on_show = nullptr;
     };
     d.expect_msg("Do you want to FOREVER delete this cartridge?", 36, del, btn_yes);
-    d.expect_msg("This cartridge is part of the definition of the Rifle Other Copy's Rifle.  You must DELETE this "
-                 "rifle before you can DELETE this cartridge.",
-                 48, del);
+    expect_used_by("Other Copy's Rifle");
     g->btn_delete_DELETE->click();
     d.done();
     EXPECT_TRUE(g->frm_delete_cartridge->isHidden());
@@ -314,16 +316,7 @@ TEST_F(CartridgeCommands, AMakerAnotherCopyStoredMeanwhileInOtherCaseIsRefusedAs
     store other(db.path());
     g->on_add_window_shown = [&](add_cartridge& w) {
         type_cartridge(w, "acme");
-        cartridge_row c;
-        c.chamb_ID = 49;
-        c.manufacturer = "ACME";
-        c.Type = "Varmint";
-        c.bullet = "Soft Point";
-        c.Weight = 110;
-        c.bc = 0.3f;
-        c.mv = 3000;
-        c.added = true;
-        other.add_cartridge(c);
+        other.add_cartridge(user_cartridge(49, "ACME", 110, "Varmint", "Soft Point"));
         auto* save = w.findChild<QPushButton*>("btn_save");
         d.expect_msg("This manufacturer exists.\rSelect it versus Enter to use it.", 0, "");
         save->click();

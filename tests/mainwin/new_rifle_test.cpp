@@ -373,11 +373,7 @@ TEST_F(new_rifle_window, WhatAnotherCopyChangedWhileTheWindowWasUpIsRefusedAsBef
         d.on_show = [&](const shown_box& b) {
             if (b.text != r.box) return;
             summary_at_box = m->summary_box()->isVisibleTo(m.get());
-            try {
-                raw_db(db.path()).exec("BEGIN IMMEDIATE; COMMIT");
-                file_free_at_box = true;
-            } catch (const std::exception&) {
-            }
+            file_free_at_box = writable_now(db.path());
         };
         m->click("mnu_newrifle");
         d.on_show = nullptr;

@@ -613,13 +613,7 @@ TEST_F(edits_window, AZeroForARowAnotherCopyDeletedWritesNothing) {
         const std::string before = file_bytes(db.path());
         type(g().txt_range2, "300");
         bool file_free_at_box = false;
-        d.on_show = [&](const shown_box&) {
-            try {
-                raw_db(db.path()).exec("BEGIN IMMEDIATE; COMMIT");
-                file_free_at_box = true;
-            } catch (const std::exception&) {
-            }
-        };
+        d.on_show = [&](const shown_box&) { file_free_at_box = writable_now(db.path()); };
         d.expect_msg(QLatin1String(store_failure_text) + "\r" + QString::fromStdString(r.detail), 16, "");
         g().btn_range2_OK->click();
         d.on_show = nullptr;

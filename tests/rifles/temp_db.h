@@ -106,6 +106,17 @@ private:
     sqlite3* db_ = nullptr;
 };
 
+// True when another program could write to the file at once: no connection
+// holds a transaction open on it.
+inline bool writable_now(const std::string& path) {
+    try {
+        raw_db(path).exec("BEGIN IMMEDIATE; COMMIT");
+        return true;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
 // A second program holding a lock on a database file from its own thread:
 // "IMMEDIATE" keeps others from writing, "EXCLUSIVE" from reading too. The
 // lock is taken when the constructor returns and let go after `hold`, or when
