@@ -77,6 +77,7 @@ struct new_rifle_window {
     rifle_def rifle = demo_rifle();
     frm_newr w{frm_newr::links{*db, dlg, pick, active, rifle, [] {}}};
     new_rifle_window() {
+        w.show();
         w.init_chamber();
         w.combo_chamber->setCurrentIndex(w.combo_chamber->findData(chamber));
         w.combo_chamber_click();
@@ -84,16 +85,23 @@ struct new_rifle_window {
     }
 };
 
+// Runs a fill and what it leaves for the event loop (layout, painting).
+template <class Fill>
+void shown(Fill&& fill) {
+    fill();
+    QApplication::processEvents();
+}
+
 void new_rifle_chamber_list(benchmark::State& state) {
     new_rifle_window n;
-    for (auto _ : state) n.w.init_chamber();
+    for (auto _ : state) shown([&] { n.w.init_chamber(); });
     state.counters["items"] = n.w.combo_chamber->count();
 }
 BENCHMARK(new_rifle_chamber_list)->Unit(benchmark::kMillisecond);
 
 void new_rifle_maker_list(benchmark::State& state) {
     new_rifle_window n;
-    for (auto _ : state) n.w.combo_manu_init();
+    for (auto _ : state) shown([&] { n.w.combo_manu_init(); });
     state.counters["items"] = n.w.combo_manu->count();
 }
 BENCHMARK(new_rifle_maker_list)->Unit(benchmark::kMillisecond);
@@ -101,13 +109,13 @@ BENCHMARK(new_rifle_maker_list)->Unit(benchmark::kMillisecond);
 // "Type & Bullet" after the maker of the 10,000 cartridges is chosen.
 void new_rifle_type_and_bullet_list(benchmark::State& state) {
     new_rifle_window n;
-    for (auto _ : state) n.w.combo_wt_init();
+    for (auto _ : state) shown([&] { n.w.combo_wt_init(); });
     state.counters["items"] = n.w.combo_wt->count();
     if (n.w.combo_wt->count() != cartridges) state.SkipWithError("not every cartridge listed");
 }
 BENCHMARK(new_rifle_type_and_bullet_list)->Unit(benchmark::kMillisecond);
 
-// File > Delete Rifle up to its chrono frame with the 20,000 readings
+// File > Delete Rifle up to its chrono frame shown with the 20,000 readings
 // listed; the frame's CANCEL between the runs is not timed.
 void delete_rifle_chrono_frame(benchmark::State& state) {
     session s;
@@ -118,13 +126,14 @@ void delete_rifle_chrono_frame(benchmark::State& state) {
         state.SkipWithError("the main window did not load");
         return;
     }
+    m.show();
     auto* sel = m.group<select_rifle_group>();
     m.click("mnu_selectrifle");
     sel->list_select_rifle->setCurrentIndex(sel->list_select_rifle->findData(bench_rifle));
     sel->sel_rifle_OK_button->click();
     auto* g = m.group<rifle_manage>();
     for (auto _ : state) {
-        m.click("mnu_file_delete");
+        shown([&] { m.click("mnu_file_delete"); });
         state.PauseTiming();
         if (g->frm_chrono_delete->isHidden()) {
             state.SkipWithError("the chrono frame did not show");

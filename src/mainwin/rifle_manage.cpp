@@ -35,6 +35,9 @@ rifle_manage::rifle_manage(mainform& mf) : m(mf) {
     lst_chrono_delete = new QListWidget(frm_chrono_delete);
     lst_chrono_delete->setObjectName("lst_chrono_delete");
     lst_chrono_delete->setSortingEnabled(false);
+    // A rifle may have thousands of readings: the lines are laid out a batch
+    // at a time, so the frame shows at once and stays responsive meanwhile.
+    lst_chrono_delete->setLayoutMode(QListView::Batched);
     sf->place(lst_chrono_delete, 555, 240, 3495, 645);
 
     btn_chrono_delete_OK_button = new QPushButton(QStringLiteral("OK"), frm_chrono_delete);
