@@ -41,9 +41,6 @@ public:
     // The chronograph box, run whenever it changes.
     void check_chrono2_click();
 
-    // The text of a cartridge line: weight (with its leading blank, one more
-    // blank below 100 grains), "gr. ", type, a blank, bullet.
-
     // Select Cartridge.
     QGroupBox* frm_cartridge2 = nullptr;
     QLabel* lbl_manu2 = nullptr;
