@@ -1,0 +1,32 @@
+#include "rifles/cartridge_lines.h"
+
+#include <algorithm>
+
+#include "common/numtext.h"
+
+std::string cartridge_line(const cartridge_row& c) {
+    std::string line = str_int(c.Weight);
+    if (c.Weight < 100) line += ' ';
+    return line + "gr. " + c.Type + ' ' + c.bullet;
+}
+
+std::string added_cartridge_line(const cartridge_row& c) {
+    return plain_int(c.Weight) + " gr. " + c.Type + ' ' + c.bullet;
+}
+
+std::vector<list_item> maker_lines(const std::vector<cartridge_row>& rows, std::string_view maker,
+                                   std::string (*line)(const cartridge_row&)) {
+    struct keyed {
+        std::string text;
+        std::int32_t key;
+    };
+    std::vector<keyed> lines;
+    for (const cartridge_row& c : rows)
+        if (c.manufacturer == maker) lines.push_back({line(c), c.cart_ID});
+    std::stable_sort(lines.begin(), lines.end(),
+                     [](const keyed& a, const keyed& b) { return text_less_ignoring_case(a.text, b.text); });
+    std::vector<list_item> out;
+    out.reserve(lines.size());
+    for (const keyed& l : lines) out.push_back({QString::fromStdString(l.text), l.key});
+    return out;
+}
