@@ -15,6 +15,7 @@
 #include "common/numtext.h"
 #include "mainwin/results_area.h"
 #include "platform/canvas.h"
+#include "platform/cut_text.h"
 #include "platform/dialogs.h"
 #include "platform/list_fill.h"
 #include "rifles/cartridge_lines.h"
@@ -62,13 +63,13 @@ active_cartridge_group::active_cartridge_group(mainform& mf) : m(mf) {
     lbl_manu2 = make_label(QStringLiteral("Manufacturer"), "lbl_manu2", frm_cartridge2);
     sf->place(lbl_manu2, 390, 495, 945, 195);
     fit_width(lbl_manu2);
-    combo_manu2 = new QComboBox(frm_cartridge2);
+    combo_manu2 = new cut_list(frm_cartridge2);
     combo_manu2->setObjectName("combo_manu2");
     sf->place(combo_manu2, 1515, 420, 2415, 315);
     lbl_bullet2 = make_label(QStringLiteral("Type & Bullet"), "lbl_bullet2", frm_cartridge2);
     sf->place(lbl_bullet2, 1560, 885, 930, 195);
     fit_width(lbl_bullet2);
-    combo_wt2 = new QComboBox(frm_cartridge2);
+    combo_wt2 = new cut_list(frm_cartridge2);
     combo_wt2->setObjectName("combo_wt2");
     combo_wt2->setEnabled(false);
     sf->place(combo_wt2, 60, 1125, 3915, 315);

@@ -17,6 +17,7 @@ class QComboBox;
 class QGroupBox;
 class QLabel;
 class QPushButton;
+class cut_list;
 struct cartridge_row;
 
 class active_cartridge_group : public command_group {
@@ -44,9 +45,9 @@ public:
     // Select Cartridge.
     QGroupBox* frm_cartridge2 = nullptr;
     QLabel* lbl_manu2 = nullptr;
-    QComboBox* combo_manu2 = nullptr;
+    cut_list* combo_manu2 = nullptr;
     QLabel* lbl_bullet2 = nullptr;
-    QComboBox* combo_wt2 = nullptr;
+    cut_list* combo_wt2 = nullptr;
     QCheckBox* check_chrono2 = nullptr;
     QLabel* lbl_chrono2 = nullptr;
     QPushButton* btn_cart_OK_button = nullptr;

@@ -8,6 +8,7 @@
 #include "ballistic/searches.h"
 #include "common/numtext.h"
 #include "mainwin/active_cart.h"
+#include "platform/cut_text.h"
 #include "platform/dialogs.h"
 #include "platform/run_guard.h"
 #include "rifles/store.h"

@@ -8,7 +8,9 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPushButton>
+#include <QStyle>
 #include <QToolButton>
 #include <cmath>
 
@@ -25,11 +27,68 @@ namespace {
 
 double value_of(const QLineEdit* e) { return Val(e->text().toStdString()); }
 
+// A settings sentence. Its text begins with two blanks; when it wraps, every
+// line stands in by their width, so that its lines align.
+class sentence_label : public QLabel {
+public:
+    using QLabel::QLabel;
+
+    // The width of the border and padding round the text.
+    int chrome_width() const { return width() - contentsRect().width() + 2 * margin(); }
+    int chrome_height() const { return height() - contentsRect().height() + 2 * margin(); }
+
+    // The size of the text wrapped into `room` pixels, its indent included.
+    QSize wrapped(int room) const {
+        const int in = indent_width();
+        const QRect r = fontMetrics().boundingRect(QRect(0, 0, std::max(room - in, 1), 1 << 16),
+                                                   Qt::AlignLeft | Qt::TextWordWrap, body());
+        return {r.width() + in, r.height()};
+    }
+
+    int heightForWidth(int w) const override {
+        if (!wordWrap()) return QLabel::heightForWidth(w);
+        return wrapped(w - chrome_width()).height() + chrome_height();
+    }
+
+protected:
+    void paintEvent(QPaintEvent* e) override {
+        if (!wordWrap()) {
+            QLabel::paintEvent(e);
+            return;
+        }
+        QPainter p(this);
+        drawFrame(&p);
+        QRect text = contentsRect().adjusted(margin(), margin(), -margin(), -margin());
+        text.setLeft(text.left() + indent_width());
+        const int flags = QStyle::visualAlignment(layoutDirection(), alignment()) | Qt::TextWordWrap;
+        style()->drawItemText(&p, text, flags, palette(), isEnabled(), body(), foregroundRole());
+    }
+
+private:
+    qsizetype lead() const {
+        qsizetype n = 0;
+        while (n < text().size() && text()[n] == QLatin1Char(' ')) ++n;
+        return n;
+    }
+    int indent_width() const { return fontMetrics().horizontalAdvance(text().left(lead())); }
+    QString body() const { return text().mid(lead()); }
+};
+
 // The settings sentences are 255 twips high and as wide as their text.
 void size_sentence(canvas* sf, QLabel* l) {
     l->setWordWrap(false);
     l->adjustSize();
     l->resize(l->sizeHint().width(), sf->px(255));
+}
+
+QString elevation_text(int degrees) {
+    return QStringLiteral("  Elevation set for ") + q(str_int(std::abs(degrees))) + QStringLiteral(" degrees ") +
+           (degrees < 0 ? QStringLiteral("down.") : QStringLiteral("up."));
+}
+
+QString clicks_text(double offset, int clicks) {
+    return QStringLiteral("  Scope adjusted for ") + (offset < 0 ? QStringLiteral("minus ") : QStringLiteral("plus ")) +
+           q(str_int(std::abs(clicks))) + QStringLiteral(" clicks.");
 }
 
 struct resolution_row {
@@ -109,7 +168,7 @@ elev_clicks::elev_clicks(mainform& mf) : m(mf) {
                     "spin_moa", QRect(228, 384, 348, 744), btn_moa_ok, "btn_moa_ok", QRect(816, 900, 564, 444));
 
     auto sentence = [&](const char* name, const QString& style) {
-        auto* l = new QLabel(sf);
+        auto* l = new sentence_label(sf);
         l->setObjectName(name);
         l->setFont(arial(9, true));
         l->setStyleSheet(style);
@@ -181,11 +240,10 @@ void place_sentence(canvas* sf, QLabel* l, const QWidget* frame, double bottom) 
     const double window = sf->tw(sf->width());
     if (corner + sf->tw(l->width()) > window) {
         const double left = sf->tw(frame->x() + frame->width()) + 30;
-        const QFontMetrics fm(l->font());
-        const int chrome = l->width() - fm.horizontalAdvance(l->text());
+        auto* sentence = static_cast<sentence_label*>(l);
+        const int chrome = sentence->chrome_width();
         const int room = sf->px(window - left) - chrome;
-        const QRect text =
-            fm.boundingRect(QRect(0, 0, std::max(room, 1), 1 << 16), Qt::AlignLeft | Qt::TextWordWrap, l->text());
+        const QSize text = sentence->wrapped(room);
         if (room > 0 && text.width() <= room) {
             l->setWordWrap(true);
             const int width = text.width() + chrome;
@@ -214,6 +272,22 @@ void elev_clicks::place_clicks_sentence() {
     double bottom = sf->tw(a->y() + a->height()) + 20;
     if (!lbl_elevation->isHidden()) bottom = bottom - sf->tw(lbl_elevation->height()) + 5;
     place_sentence(sf, lbl_set_moa, a, bottom);
+}
+
+int elev_clicks::widest_sentence() const {
+    // The longest texts the panels can make: 45 degrees down, and minus the
+    // most clicks of the finest resolution.
+    int widest = 0;
+    for (auto [label, text] : {std::pair{lbl_elevation, elevation_text(-45)},
+                               std::pair{lbl_set_moa, clicks_text(-1, resolutions[static_cast<int>(resolution::eighth)].click_limit)}}) {
+        sentence_label probe;
+        probe.setFont(label->font());
+        probe.setStyleSheet(label->styleSheet());
+        probe.setText(text);
+        probe.ensurePolished();
+        widest = std::max(widest, probe.sizeHint().width());
+    }
+    return widest;
 }
 
 void elev_clicks::follow_anchor() {
@@ -281,8 +355,7 @@ void elev_clicks::btn_elev_ok_Click() {
     s.ui.panel_open = false;
 
     if (s.calc.elev_degrees != 0) {
-        lbl_elevation->setText(QStringLiteral("  Elevation set for ") + q(str_int(std::abs(deg))) +
-                               QStringLiteral(" degrees ") + (deg < 0 ? QStringLiteral("down.") : QStringLiteral("up.")));
+        lbl_elevation->setText(elevation_text(deg));
         place_elevation_sentence();
         lbl_elevation->raise();
         lbl_elevation->show();
@@ -351,9 +424,7 @@ void elev_clicks::btn_moa_ok_Click() {
     s.ui.panel_open = false;
 
     if (s.clicks.scope_offset != 0) {
-        lbl_set_moa->setText(QStringLiteral("  Scope adjusted for ") +
-                             (s.clicks.scope_offset < 0 ? QStringLiteral("minus ") : QStringLiteral("plus ")) +
-                             q(str_int(std::abs(clicks))) + QStringLiteral(" clicks."));
+        lbl_set_moa->setText(clicks_text(s.clicks.scope_offset, clicks));
         place_clicks_sentence();
         lbl_set_moa->raise();
         lbl_set_moa->show();

@@ -78,6 +78,8 @@ public:
     // Moves the shown sentences to the anchor frame's corner again, after
     // that frame has moved or changed its width.
     void follow_anchor();
+    // The width (pixels) of the widest sentence the two panels can set.
+    int widest_sentence() const;
 
 private:
     // The frame a settings sentence is anchored to: the Active Cartridge

@@ -44,9 +44,30 @@ window_layout::window_layout(mainform& mf) : m(mf) {
     // Every frame of the window paints its whole rectangle and keeps its
     // texts whole; the frames beside the summary box follow its width.
     for (QGroupBox* f : m.surface()->findChildren<QGroupBox*>()) keep_whole(f);
+    // The frames beside it stand 25 twips over its right edge: its lines end
+    // as far before them as before its own border.
+    set_text_room(m.summary_box(), frame_text_room + m.surface()->px(25));
     on_width_change(m.summary_box(), [this] { follow_summary_box(); });
     if (auto* cart = m.surface()->findChild<QGroupBox*>(QStringLiteral("frm_active_cart")))
         on_width_change(cart, [this] { follow_active_cart(); });
+    limit_frames();
+}
+
+void window_layout::limit_frames() {
+    // The summary box, the Active Cartridge frame beside it (25 twips over
+    // its edge) and the settings sentences 30 twips right of that frame fit
+    // the window's width: the two frames share what the widest sentence
+    // leaves, as their design widths do (2430 and 2550 twips), and show a
+    // text they have no room for cut short.
+    canvas* sf = m.surface();
+    QGroupBox* box = m.summary_box();
+    const auto* sentences = m.group<elev_clicks>();
+    // The window's inner width, which the surface takes once it is laid out.
+    const int room = m.width() - box->x() - (sentences ? sentences->widest_sentence() : 0) - sf->px(30) + sf->px(25);
+    const int box_most = room * 2430 / (2430 + 2550);
+    set_most_width(box, box_most);
+    for (const char* name : {"frm_active_cart", "frm_compensation"})
+        if (auto* f = sf->findChild<QGroupBox*>(QLatin1String(name))) set_most_width(f, room - box_most);
 }
 
 void window_layout::follow_summary_box() {
@@ -100,6 +121,7 @@ void window_layout::redraw_table() {
 void window_layout::Form_Resize() {
     session& s = m.s;
     if (m.isMinimized()) return;
+    limit_frames();
     results_area& a = *m.results();
     // A drawing still in progress keeps its scale; only the labels at the
     // right edge follow the window.

@@ -37,6 +37,8 @@ private:
     // beside, whatever the widths.
     void follow_summary_box();
     void follow_active_cart();
+    // The widths the frames beside the summary box may grow to.
+    void limit_frames();
 
     mainform& m;
 };

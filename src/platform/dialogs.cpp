@@ -3,9 +3,11 @@
 #include "platform/text_box.h"
 #include "platform/text_util.h"
 #include "platform/twips.h"
+#include "platform/window_frame.h"
 
 #include <QApplication>
 #include <QDialog>
+#include <QFontMetrics>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -100,31 +102,70 @@ private:
     QPointer<QWidget> window_;
 };
 
-// A message box that, once placed as usual, moves right just clear of a
-// widget of the window under it, as far as the screen allows.
+// A message box that, once placed as usual, moves just clear of a widget of
+// the window under it (see clear_place), and is wide enough for its whole
+// title beside the window manager's icon and buttons.
 class clear_box : public QMessageBox {
 public:
     clear_box(Icon icon, const QString& title, const QString& text, QWidget* owner, QWidget* keep_clear)
         : QMessageBox(icon, title, text, NoButton, owner), keep_clear_(keep_clear) {}
 
 protected:
+    bool event(QEvent* e) override {
+        // The box sizes itself to its text on a layout request.
+        const bool done = QMessageBox::event(e);
+        if (e->type() == QEvent::LayoutRequest) fit_title();
+        return done;
+    }
+
     void showEvent(QShowEvent* e) override {
         QMessageBox::showEvent(e);
+        fit_title();
         if (!keep_clear_ || !keep_clear_->isVisible() || keep_clear_->window() != parentWidget()) return;
         const QRect area(keep_clear_->mapToGlobal(QPoint(0, 0)), keep_clear_->size());
-        const QRect outer = frameGeometry();
-        if (!outer.intersects(area)) return;
-        constexpr int gap = 4;
-        int dx = area.right() + 1 + gap - outer.left();
-        if (const QScreen* s = screen()) dx = std::min(dx, s->availableGeometry().right() - outer.right());
-        if (dx > 0) move(pos() + QPoint(dx, 0));
+        const QScreen* s = screen();
+        // Before the window manager has framed the box it gets the frame the
+        // window under it has.
+        const QRect outer = geometry().marginsAdded(window_frame(this, parentWidget()));
+        move(pos() + clear_place(outer, area, s ? s->availableGeometry() : outer.united(area)) - outer.topLeft());
     }
 
 private:
+    void fit_title() {
+        const int need = title_width(windowTitle());
+        const QScreen* s = screen();
+        const int most = s ? s->availableGeometry().width() : need;
+        if (width() < std::min(need, most)) setFixedWidth(std::min(need, most));
+    }
+
     QPointer<QWidget> keep_clear_;
 };
 
 }  // namespace
+
+int title_width(const QString& title) {
+    // The window manager draws the title in a bold face of about the size
+    // of the title font, beside its icon and up to three buttons, each about
+    // as wide as the title bar is high.
+    QFont bold = QApplication::font("QMdiSubWindowTitleBar");
+    bold.setBold(true);
+    const QFontMetrics fm(bold);
+    const int bar = fm.height() + 8;
+    return fm.horizontalAdvance(title) + 5 * bar;
+}
+
+QPoint clear_place(const QRect& box, const QRect& area, const QRect& screen) {
+    if (!box.intersects(area)) return box.topLeft();
+    constexpr int gap = 4;
+    // Right of it, when the screen has room there.
+    const int right = area.right() + 1 + gap;
+    if (right + box.width() - 1 <= screen.right()) return {right, box.top()};
+    // Else below it, when the screen has room there.
+    const int below = area.bottom() + 1 + gap;
+    if (below + box.height() - 1 <= screen.bottom()) return {box.left(), below};
+    // Else as far right as the screen allows.
+    return {std::max(box.left(), screen.right() + 1 - box.width()), box.top()};
+}
 
 qt_dialogs::qt_dialogs(QWidget* parent) : parent_(parent) {}
 
@@ -138,7 +179,11 @@ int qt_dialogs::msgbox(const QString& text, int style, const QString& title) {
     // in the classic boxes.
     QString shown = text;
     shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QChar('\r'), QChar('\n'));
-    clear_box box(qt_icon(st.icon), box_title(title), shown, owner(parent_), keep_clear_);
+    // With no window active (one just closed, and the window manager has not
+    // yet activated the next), the box belongs to the window it keeps clear of.
+    QWidget* over = owner(parent_);
+    if (!over && keep_clear_ && keep_clear_->isVisible()) over = keep_clear_->window();
+    clear_box box(qt_icon(st.icon), box_title(title), shown, over, keep_clear_);
     box.setObjectName(QStringLiteral("msgbox"));
     box.setTextFormat(Qt::PlainText);
     box.setWindowModality(Qt::ApplicationModal);

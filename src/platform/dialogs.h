@@ -4,6 +4,7 @@
 // implementation for people, `scripted_dialogs` for tests.
 
 #include <QPoint>
+#include <QRect>
 #include <QPointer>
 #include <QString>
 #include <optional>
@@ -51,6 +52,16 @@ protected:
     virtual QString ask(const QString& prompt, const QString& title, const QString& def,
                         std::optional<QPoint> pos_twips, bool masked) = 0;
 };
+
+// The width (pixels) a window needs to show `title` whole in the window
+// manager's title bar, with its icon and buttons.
+int title_width(const QString& title);
+
+// Where a box whose frame is `box` stands clear of `area` (both in screen
+// pixels) on `screen`: where it is when it does not cover the area; else just
+// right of the area when the screen has room there, else just below it, else
+// as far right as the screen allows.
+QPoint clear_place(const QRect& box, const QRect& area, const QRect& screen);
 
 // The critical box of a failure that ended a command: `text`, then a carriage
 // return and `detail` when there is one. One at a time: a failure while such a

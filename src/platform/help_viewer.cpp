@@ -1,5 +1,7 @@
 #include "platform/help_viewer.h"
 
+#include "platform/window_frame.h"
+
 #include <algorithm>
 
 #include <QAction>
@@ -284,6 +286,12 @@ void help_viewer::leave_modal() {
 
 void help_viewer::bring_up() {
     follow_modal();
+    if (!isVisible()) {
+        // Wholly on the screen, frame included, whatever the scale; the
+        // first time over the window it was asked for from.
+        keep_on_screen(this, parentWidget() ? parentWidget() : QApplication::activeWindow(), !placed_);
+        placed_ = true;
+    }
     show();
     raise();
     activateWindow();

@@ -175,6 +175,7 @@ private:
     void open_selected_topic();
     void go_back();
     void bring_up();
+    bool placed_ = false;  // shown once, at its first place
     void follow_modal();
     void leave_modal();
 

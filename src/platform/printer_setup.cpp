@@ -2,9 +2,12 @@
 
 #include "platform/pointer.h"
 
+#include <QChildEvent>
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QPrintDialog>
+#include <QPageSize>
+#include <QPointer>
 #include <QPrinter>
 #include <QPushButton>
 #include <QRadioButton>
@@ -16,9 +19,17 @@ namespace {
 // given; a printout is always one whole page, so they are hidden each time
 // the dialog shows, with "all pages" chosen. The dialog only chooses the
 // printer, so the button that confirms the choice says OK, not Print.
+//
+// Its paper choices (the Properties dialog) open on the printer's own
+// default paper, and an OK that never opened them sets that paper too. So
+// they are shown on the paper and orientation in use whenever they open for
+// the printer in use, and after an OK the paper in use is kept unless the
+// user confirmed the paper choices for that printer.
 class setup_dialog : public QPrintDialog {
 public:
-    using QPrintDialog::QPrintDialog;
+    setup_dialog(QPrinter* printer, QWidget* parent)
+        : QPrintDialog(printer, parent), printer_(printer), in_use_(printer->pageLayout()),
+          in_use_name_(printer->printerName()) {}
 
     void setVisible(bool visible) override {
         QPrintDialog::setVisible(visible);
@@ -37,6 +48,63 @@ public:
             if (auto* w = findChild<QWidget*>(QString::fromLatin1(name)))
                 w->hide();
     }
+
+    // After OK: the paper and orientation in use stay, unless the printer
+    // was changed or its paper choices were confirmed.
+    void keep_paper_in_use() {
+        if (confirmed_ || printer_->printerName() != in_use_name_)
+            return;
+        if (!printer_->setPageLayout(in_use_)) {
+            printer_->setPageSize(in_use_.pageSize());
+            printer_->setPageOrientation(in_use_.orientation());
+        }
+    }
+
+protected:
+    void childEvent(QChildEvent* e) override {
+        // The paper choices are a dialog of this one, made (and remade for
+        // another printer) while it is up.
+        if (e->added() && e->child()->isWidgetType())
+            e->child()->installEventFilter(this);
+        QPrintDialog::childEvent(e);
+    }
+
+    bool eventFilter(QObject* o, QEvent* e) override {
+        if (o->inherits("QPrintPropertiesDialog")) {
+            auto* choices = static_cast<QDialog*>(o);
+            if (e->type() == QEvent::Show && choices != confirmed_)
+                show_in_use(choices);
+            else if (e->type() == QEvent::Hide && choices->result() == QDialog::Accepted)
+                confirmed_ = choices;
+        }
+        return QPrintDialog::eventFilter(o, e);
+    }
+
+private:
+    void show_in_use(QDialog* choices) const {
+        if (printer_->printerName() != in_use_name_)
+            return;
+        if (auto* sizes = choices->findChild<QComboBox*>(QStringLiteral("pageSizeCombo"))) {
+            for (int i = 0; i < sizes->count(); ++i) {
+                const QVariant size = sizes->itemData(i);
+                if (size.canConvert<QPageSize>() && size.value<QPageSize>().isEquivalentTo(in_use_.pageSize())) {
+                    sizes->setCurrentIndex(i);
+                    break;
+                }
+            }
+        }
+        const bool landscape = in_use_.orientation() == QPageLayout::Landscape;
+        if (auto* turn = choices->findChild<QRadioButton*>(landscape ? QStringLiteral("landscape")
+                                                                     : QStringLiteral("portrait")))
+            turn->click();
+    }
+
+    QPrinter* printer_;
+    const QPageLayout in_use_;
+    const QString in_use_name_;
+    // The paper choices the user confirmed with their OK; gone when they were
+    // remade for another printer.
+    QPointer<QDialog> confirmed_;
 };
 
 }  // namespace
@@ -44,7 +112,10 @@ public:
 bool qt_printer_chooser::choose(QPrinter& printer, QWidget* parent) {
     setup_dialog dialog(&printer, parent);
     dialog.setOptions(QAbstractPrintDialog::PrintShowPageSize | QAbstractPrintDialog::PrintCollateCopies);
-    return dialog.exec() == QDialog::Accepted;
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    dialog.keep_paper_in_use();
+    return true;
 }
 
 printer_setup::printer_setup(std::unique_ptr<printer_chooser> chooser, std::unique_ptr<printer_lookup> lookup,

@@ -159,26 +159,25 @@ add_cartridge::add_cartridge(const links& l, std::function<void()> help, QWidget
         place(b, left, top, width, height);
         return b;
     };
-    // The labels in front of the boxes end where their boxes begin; one whose
-    // caption is wider than its design width grows to the left.
-    auto right = [](QLabel* l) {
+    // The labels in front of the boxes end before their boxes begin, at least
+    // as far before as the design's labels do (90 twips); one whose caption
+    // is wider than its room grows to the left.
+    auto right = [&ts](QLabel* l, const QWidget* box) {
         l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        const int need = l->sizeHint().width();
-        if (need > l->width()) {
-            const int r = l->geometry().right();
-            const int left = std::max(0, r + 1 - need);
-            l->setGeometry(left, l->y(), r + 1 - left, l->height());
-        }
+        const int r = std::min(l->geometry().right(), box->x() - ts.x_px(90) - 1);
+        const int left = std::max(0, std::min(l->x(), r + 1 - l->sizeHint().width()));
+        l->setGeometry(left, l->y(), r + 1 - left, l->height());
     };
 
-    right(label(1, QStringLiteral("Select  Chamber"), client_, 1125, 195, 1170, 195));
+    QLabel* select_chamber = label(1, QStringLiteral("Select  Chamber"), client_, 1125, 195, 1170, 195);
     combo1_ = new QComboBox(client_);
     combo1_->setObjectName("Combo1");
     place(combo1_, 2385, 135, 2430, 315);
+    right(select_chamber, combo1_);
     combo1_->installEventFilter(this);
     connect(combo1_, &QComboBox::activated, this, [this] { combo1_click(); });
 
-    right(label(2, QStringLiteral("Select or Enter Manufacturer"), client_, 270, 555, 2040, 195));
+    QLabel* select_maker = label(2, QStringLiteral("Select or Enter Manufacturer"), client_, 270, 555, 2040, 195);
     combo2_ = new QComboBox(client_);
     combo2_->setObjectName("Combo2");
     combo2_->setEditable(true);
@@ -186,18 +185,24 @@ add_cartridge::add_cartridge(const links& l, std::function<void()> help, QWidget
     combo2_->setCompleter(nullptr);
     keep_one_line(combo2_->lineEdit());
     place(combo2_, 2400, 480, 2430, 315);
+    right(select_maker, combo2_);
     combo2_->installEventFilter(this);
     combo2_->lineEdit()->installEventFilter(this);
     connect(combo2_, &QComboBox::activated, this, [this] { combo2_click(); });
 
-    right(label(3, QStringLiteral("Enter Weight"), client_, 1365, 930, 930, 195));
-    text(1, client_, 2400, 840, 510, 285);
-    right(label(4, QStringLiteral("Enter Type (Power Tip,etc.)"), client_, 345, 1260, 1950, 195));
-    text(2, client_, 2400, 1200, 2370, 285);
-    right(label(5, QStringLiteral("Bullet Style (SP, Nosler,etc)"), client_, 330, 1605, 2055, 255));
-    text(3, client_, 2400, 1560, 2385, 285);
-    right(label(6, QStringLiteral("Muzzle Velocity"), client_, 1185, 1980, 1095, 195));
-    text(4, client_, 2400, 1920, 855, 285);
+    // Each label is made before its box, as the window's order has it.
+    auto label_and_text = [&](int n, const QString& caption, QRect label_place, int box, QRect box_place) {
+        QLabel* l = label(n, caption, client_, label_place.x(), label_place.y(), label_place.width(),
+                          label_place.height());
+        right(l, text(box, client_, box_place.x(), box_place.y(), box_place.width(), box_place.height()));
+    };
+    label_and_text(3, QStringLiteral("Enter Weight"), QRect(1365, 930, 930, 195), 1, QRect(2400, 840, 510, 285));
+    label_and_text(4, QStringLiteral("Enter Type (Power Tip,etc.)"), QRect(345, 1260, 1950, 195), 2,
+                   QRect(2400, 1200, 2370, 285));
+    label_and_text(5, QStringLiteral("Bullet Style (SP, Nosler,etc)"), QRect(330, 1605, 2055, 255), 3,
+                   QRect(2400, 1560, 2385, 285));
+    label_and_text(6, QStringLiteral("Muzzle Velocity"), QRect(1185, 1980, 1095, 195), 4,
+                   QRect(2400, 1920, 855, 285));
 
     frm_bc_ = new QGroupBox(QStringLiteral("Ballistic Coefficient"), client_);
     frm_bc_->setObjectName("frm_bc");

@@ -5,17 +5,21 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractItemView>
+#include <algorithm>
 #include <QFontMetrics>
 #include <QImage>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTest>
+#include <functional>
 #include <optional>
 
 #include "mainwin/active_cart.h"
 #include "mainwin/comp_cmds.h"
 #include "mainwin/results_area.h"
+#include "platform/cut_text.h"
+#include "platform/form_frame.h"
 #include "locale_guard.h"
 #include "select_rifle_fixture.h"
 
@@ -71,25 +75,84 @@ protected:
         m->group<active_cartridge_group>()->new_active();
     }
 
+    // The widest rifle the store holds: a 25-letter name and a cartridge of
+    // its own with 25-letter maker, type and bullet, measured 14 Dec 2026.
+    void add_widest(std::int32_t id) {
+        const std::string w(25, 'W');
+        rifle_row r = rifle(w, id);
+        r.cart_ID = add_user_cartridge(49, w, 550, w, w);
+        r.temp = 80;
+        r.Z_yards = 250;
+        r.z_date = ymd(2026, 12, 14);
+        add(r);
+        s.db->insert_chrono(chrono_row{id, r.cart_ID, 4200, ymd(2026, 12, 14)});
+        choose(QString::fromStdString(w));
+    }
+
+    // The widest active cartridge: 25-letter maker, type and bullet, measured.
+    void make_widest_active() {
+        active_cart& a = s.active;
+        a.active_maker = std::string(25, 'W');
+        a.active_type = std::string(25, 'W');
+        a.active_bullet = std::string(25, 'M');
+        a.active_weight = 550;
+        a.trial_mv = 4200;
+        a.trial_bc = 0.9f;
+        a.mv_measured = true;
+        a.measured_date = ymd(2026, 12, 14);
+        m->group<active_cartridge_group>()->new_active();
+    }
+
+    // Options > Elevation > Set and Options > Scope Clicks > Set, a value, OK.
+    void set_panel(const char* open, const char* text, const QString& value, const char* ok) {
+        m->click(open);
+        sf()->findChild<QLineEdit*>(QLatin1String(text))->setText(value);
+        sf()->findChild<QPushButton*>(QLatin1String(ok))->click();
+    }
+    void set_elevation(const QString& degrees) {
+        set_panel("mnu_options_elev_set", "text_elevation", degrees, "btn_elev_ok");
+    }
+    void set_clicks(const QString& clicks) { set_panel("mnu_options_set_moa", "text_moa", clicks, "btn_moa_ok"); }
+
     // Every shown label holds its whole text and ends inside the frame's
-    // right border; so does the caption; the frame keeps its design width.
-    void expect_whole(const QGroupBox* f, int design_twips) {
+    // right border; so does the caption; the frame keeps its design width
+    // and ends inside the window. A text the frame has no room for (only the
+    // widest texts, `may_cut`) shows cut short with "...", whole as its tip.
+    void expect_whole(const QGroupBox* f, int design_twips, bool may_cut = false) {
         SCOPED_TRACE(f->objectName().toStdString());
         EXPECT_GE(f->width(), sf()->px(design_twips));
+        EXPECT_LE(f->x() + f->width(), m->width());
+        auto expect_shown = [may_cut](const QString& whole, const QString& shown, const QString& tip) {
+            if (shown == whole) return;
+            EXPECT_TRUE(may_cut) << whole.toStdString();
+            EXPECT_TRUE(shown.endsWith(QLatin1String("..."))) << shown.toStdString();
+            EXPECT_TRUE(whole.startsWith(shown.chopped(3))) << shown.toStdString();
+            EXPECT_EQ(tip, whole);
+        };
         const QFontMetrics caption(f->font());
+        const auto* captioned = dynamic_cast<const form_frame*>(f);
+        const QString title = captioned ? captioned->shown_title() : f->title();
+        expect_shown(f->title(), title, f->toolTip());
         // The caption stands 6 pixels in, with 2 of room on each side.
-        EXPECT_LE(6 + 2 + caption.horizontalAdvance(f->title()) + 2, f->width() - 1) << f->title().toStdString();
+        EXPECT_LE(6 + 2 + caption.horizontalAdvance(title) + 2, f->width() - 1) << title.toStdString();
         for (const QLabel* l : f->findChildren<QLabel*>(Qt::FindDirectChildrenOnly)) {
             if (l->isHidden()) continue;
             SCOPED_TRACE(l->objectName().toStdString() + ": " + l->text().toStdString());
-            EXPECT_GE(l->width(), l->sizeHint().width());
+            const QString shown = shown_text(l);
+            expect_shown(l->text(), shown, l->toolTip());
+            if (shown == l->text()) {
+                EXPECT_GE(l->width(), l->sizeHint().width());
+            } else {
+                EXPECT_LE(l->fontMetrics().horizontalAdvance(shown) + 1, l->contentsRect().width());
+            }
             EXPECT_LE(l->x() + l->width(), f->width() - 1);
         }
     }
 
     // The Active Cartridge frame at the summary box's right edge, the
-    // Compensation frame on the Active Cartridge frame's left and width.
-    void expect_beside_summary() {
+    // Compensation frame on the Active Cartridge frame's left and width, as
+    // clear of the summary's texts as they are of its border.
+    void expect_beside_summary(bool may_cut = false) {
         const QGroupBox* box = m->summary_box();
         const QGroupBox* cart = frame("frm_active_cart");
         EXPECT_NEAR(sf()->tw(cart->x()), sf()->tw(box->x() + box->width()) - 25, sf()->twips_per_pixel());
@@ -97,7 +160,12 @@ protected:
         if (c->isHidden()) return;
         EXPECT_EQ(c->x(), cart->x());
         EXPECT_GE(c->width(), cart->width());
-        expect_whole(c, 0);
+        expect_whole(c, 0, may_cut);
+        for (const QLabel* l : box->findChildren<QLabel*>(Qt::FindDirectChildrenOnly)) {
+            if (l->isHidden()) continue;
+            EXPECT_LE(box->x() + l->x() + l->fontMetrics().horizontalAdvance(shown_text(l)) + frame_text_room, c->x())
+                << l->objectName().toStdString();
+        }
     }
 
 private:
@@ -144,14 +212,14 @@ TEST_P(frames, TheSummaryBoxHoldsItsLongestLinesAndItsNeighboursFollowIt) {
             const QString date = mainform::short_date(QDate(2026, 12, 14));
             EXPECT_EQ(summary("summary_yards"), "250 yd. sight in on " + date);
             EXPECT_EQ(summary("summary_mv"), " 3050 f/s measured " + date);
-            expect_whole(m->summary_box(), 2430);
+            expect_whole(m->summary_box(), 2430, widest);
             // The widest name always widens the box; a real one may fit the
             // design width when the date is short.
             if (widest) EXPECT_GT(m->summary_box()->width(), short_width);
             else EXPECT_GE(m->summary_box()->width(), short_width);
             // The sight-in range edit writes the range with its leading blank.
             m->summary("summary_yards")->setText(" 250 yd. sight in on " + date);
-            expect_whole(m->summary_box(), 2430);
+            expect_whole(m->summary_box(), 2430, widest);
             hot_day();
             expect_beside_summary();
         }
@@ -176,37 +244,57 @@ TEST_P(frames, TheActiveCartridgeFrameHoldsAMeasuredVelocityAndTheCompensationFr
     EXPECT_EQ(comp().frm_compensation->width(), cart->width());
     // A caption set while both stand beside the box: they move with its edge.
     m->summary_box()->setTitle(QStringLiteral("MMMMMMMMMMMMMMMMMMMMMMMMM"));
-    expect_whole(m->summary_box(), 2430);
+    expect_whole(m->summary_box(), 2430, true);
     expect_beside_summary();
 }
 
-TEST_P(frames, TheClosedRifleListShowsALongNameCutShortWithItsWholeNameAsTip) {
+TEST_P(frames, AClosedListShowsALongNameCutShortWithItsWholeNameAsTip) {
+    // Select Rifle's rifles and Select Cartridge's makers.
     const char* names[] = {"B", "Winchester Model 70 Extra", "WWWWWWWWWWWWWWWWWWWWWWWWW"};
     std::int32_t id = 50;
-    for (const char* name : names) add(rifle(name, id++));
-    m->show();
-    m->click("mnu_selectrifle");
-    cut_list* l = sel().list_select_rifle;
-    const QFontMetrics fm(l->font());
     for (const char* name : names) {
-        SCOPED_TRACE(name);
-        l->setCurrentIndex(l->findText(QString::fromLatin1(name)));
-        const QString shown = l->shown_text();
-        EXPECT_LE(fm.horizontalAdvance(shown) + 1, l->text_room());
-        if (shown == QLatin1String(name)) {
-            EXPECT_TRUE(l->toolTip().isEmpty());
-        } else {
-            EXPECT_TRUE(shown.endsWith(QLatin1String("...")));
-            EXPECT_TRUE(QString::fromLatin1(name).startsWith(shown.chopped(3)));
-            EXPECT_EQ(l->toolTip(), QLatin1String(name));
-        }
+        add(rifle(name, id++));
+        add_user_cartridge(49, name, 150, "Type", "Bullet");
     }
-    // The widest name is one to cut.
-    EXPECT_NE(l->shown_text(), l->currentText());
-    // The open list shows every name whole.
-    l->showPopup();
-    EXPECT_GE(l->view()->viewport()->width(), l->view()->sizeHintForColumn(0));
-    l->hidePopup();
+    m->show();
+    struct closed_list {
+        const char* open;
+        std::function<cut_list*()> list;
+        const char* cancel;
+    };
+    const closed_list lists[] = {
+        {"mnu_selectrifle", [this] { return sel().list_select_rifle; }, "btn_sel_rifle_cancel"},
+        {"mnu_cartridge_select", [this] { return m->group<active_cartridge_group>()->combo_manu2; },
+         "btn_cart_cancel"},
+    };
+    choose("B");
+    for (const closed_list& c : lists) {
+        SCOPED_TRACE(c.open);
+        m->click(c.open);
+        cut_list* l = c.list();
+        const QFontMetrics fm(l->font());
+        for (const char* name : names) {
+            SCOPED_TRACE(name);
+            l->setCurrentIndex(l->findText(QString::fromLatin1(name)));
+            ASSERT_EQ(l->currentText(), QLatin1String(name));
+            const QString shown = l->shown_text();
+            EXPECT_LE(fm.horizontalAdvance(shown) + 1, l->text_room());
+            if (shown == QLatin1String(name)) {
+                EXPECT_TRUE(l->toolTip().isEmpty());
+            } else {
+                EXPECT_TRUE(shown.endsWith(QLatin1String("...")));
+                EXPECT_TRUE(QString::fromLatin1(name).startsWith(shown.chopped(3)));
+                EXPECT_EQ(l->toolTip(), QLatin1String(name));
+            }
+        }
+        // The widest name is one to cut.
+        EXPECT_NE(l->shown_text(), l->currentText());
+        // The open list shows every name whole.
+        l->showPopup();
+        EXPECT_GE(l->view()->viewport()->width(), l->view()->sizeHintForColumn(0));
+        l->hidePopup();
+        sf()->findChild<QPushButton*>(QLatin1String(c.cancel))->click();
+    }
 }
 
 TEST_P(frames, EveryFrameOfTheWindowPaintsItsWholeRectangle) {
@@ -286,13 +374,8 @@ TEST_P(frames, AnOpenPanelStaysOverTheCompensationFrame) {
 TEST_P(frames, TheSettingsSentencesKeepToTheSummaryBoxCornerWhenItWidens) {
     add_zeroed("Alpha", 50, 80);
     choose("Alpha");
-    auto set = [this](const char* open, const char* text, const char* value, const char* ok) {
-        m->click(open);
-        sf()->findChild<QLineEdit*>(QLatin1String(text))->setText(QLatin1String(value));
-        sf()->findChild<QPushButton*>(QLatin1String(ok))->click();
-    };
-    set("mnu_options_elev_set", "text_elevation", "10", "btn_elev_ok");
-    set("mnu_options_set_moa", "text_moa", "5", "btn_moa_ok");
+    set_elevation("10");
+    set_clicks("5");
     const QLabel* elevation = sf()->findChild<QLabel*>("lbl_elevation");
     const QLabel* clicks = sf()->findChild<QLabel*>("lbl_set_moa");
     const int narrow = m->summary_box()->width();
@@ -307,48 +390,95 @@ TEST_P(frames, TheSettingsSentencesKeepToTheSummaryBoxCornerWhenItWidens) {
     EXPECT_EQ(elevation->y() - clicks->y(), top_gap);
 }
 
-TEST_P(frames, TheSettingsSentencesStayWholeInsideTheWindowAndClearOfAWideActiveCartridgeFrame) {
-    // A wide name widens the box, the Active Cartridge frame follows it, and
-    // the sentences at that frame's corner would end past the window's edge.
+TEST_P(frames, ASentenceThatWrapsKeepsItsLinesAligned) {
+    // A window narrowed by hand leaves the sentences too little room beside
+    // the Active Cartridge frame: they wrap, every line standing in by the
+    // two blanks the sentence begins with.
     m->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(m.get()));
-    add_zeroed("WWWWWWWWWWWWWWWWWWWWWWWWW", 50, 80);
-    choose("WWWWWWWWWWWWWWWWWWWWWWWWW");
-    hot_day();
+    add_zeroed("Alpha", 50, 80);
+    choose("Alpha");
     make_longest_active(false);
+    m->set_size_twips(7500, 6430);
+    QTest::qWait(0);
+    set_elevation("-45");
+    set_clicks("-120");
+    for (const char* name : {"lbl_elevation", "lbl_set_moa"}) {
+        SCOPED_TRACE(name);
+        QLabel* l = sf()->findChild<QLabel*>(QLatin1String(name));
+        ASSERT_TRUE(l->wordWrap());
+        EXPECT_LE(l->x() + l->width(), sf()->width());
+        EXPECT_GE(l->height(), l->heightForWidth(l->width()));
+        // The first red pixel of each line of text.
+        const QImage shot = l->grab().toImage();
+        std::vector<int> starts;
+        bool in_line = false;
+        for (int y = 1; y < shot.height() - 1; ++y) {
+            int first = -1;
+            for (int x = 1; x < shot.width() - 1 && first < 0; ++x) {
+                const QColor c = shot.pixelColor(x, y);
+                if (c.red() > 150 && c.green() < 100 && c.blue() < 100) first = x;
+            }
+            if (first >= 0 && !in_line) starts.push_back(first);
+            else if (first >= 0) starts.back() = std::min(starts.back(), first);
+            in_line = first >= 0;
+        }
+        ASSERT_GE(starts.size(), 2u);
+        const auto [lo, hi] = std::minmax_element(starts.begin(), starts.end());
+        EXPECT_LE(*hi - *lo, 2);
+    }
+}
+
+TEST_P(frames, TheWidestCartridgeAndTheSettingsSentencesStayInsideTheWindow) {
+    // The widest texts there are, in the summary box and the Active
+    // Cartridge frame, with a temperature set: the frames and the sentences
+    // at their corner fit the window at its normal size; the frames show the
+    // texts they have no room for cut short, whole as tips.
+    m->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(m.get()));
+    add_widest(50);
+    hot_day();
+    make_widest_active();
     const QGroupBox* cart = frame("frm_active_cart");
-    // At the frame's corner the sentences would not fit.
-    ASSERT_GT(cart->x() + cart->width() + QFontMetrics(cart->font()).horizontalAdvance("  Elevation set for 10 degrees up."),
-              sf()->width());
     const QLabel* elevation = sf()->findChild<QLabel*>("lbl_elevation");
     const QLabel* clicks = sf()->findChild<QLabel*>("lbl_set_moa");
     struct settings {
+        const char* resolution;
         const char* degrees;
         const char* clicks;
     };
-    for (const settings& set : {settings{"10", "5"}, settings{"-45", "-120"}}) {
+    for (const settings& set : {settings{"mnu_resolution_qtr", "10", "5"}, settings{"mnu_resolution_qtr", "-45", "-120"},
+                                settings{"mnu_resolution_eigth", "-45", "-240"}}) {
         SCOPED_TRACE(std::string(set.degrees) + " / " + set.clicks);
-        m->click("mnu_options_elev_set");
-        sf()->findChild<QLineEdit*>("text_elevation")->setText(set.degrees);
-        sf()->findChild<QPushButton*>("btn_elev_ok")->click();
-        m->click("mnu_options_set_moa");
-        sf()->findChild<QLineEdit*>("text_moa")->setText(set.clicks);
-        sf()->findChild<QPushButton*>("btn_moa_ok")->click();
+        m->click(set.resolution);
+        set_elevation(QLatin1String(set.degrees));
+        set_clicks(QLatin1String(set.clicks));
+        expect_whole(m->summary_box(), 2430, true);
+        expect_whole(cart, 2550, true);
+        expect_beside_summary(true);
+        for (const QGroupBox* f : sf()->findChildren<QGroupBox*>(Qt::FindDirectChildrenOnly)) {
+            if (f->isHidden()) continue;
+            EXPECT_LE(f->x() + f->width(), sf()->width()) << f->objectName().toStdString();
+        }
         for (const QLabel* l : {elevation, clicks}) {
             SCOPED_TRACE(l->objectName().toStdString());
             ASSERT_FALSE(l->isHidden());
-            // The whole text, inside the window.
-            if (l->wordWrap()) {
-                EXPECT_GE(l->height(), l->heightForWidth(l->width()));
-            } else {
-                EXPECT_GE(l->width(), l->sizeHint().width());
-            }
-            EXPECT_GE(l->x(), 0);
+            // The whole text on one line, at the frame's corner, inside the window.
+            EXPECT_FALSE(l->wordWrap());
+            EXPECT_GE(l->width(), l->sizeHint().width());
+            EXPECT_NEAR(sf()->tw(l->x()), sf()->tw(cart->x() + cart->width()) - 30, sf()->twips_per_pixel());
             EXPECT_LE(l->x() + l->width(), sf()->width());
-            // Over no frame's border or text.
+            // Over no frame's text, and over a frame only by the 30 twips of
+            // its corner.
             for (const QGroupBox* f : sf()->findChildren<QGroupBox*>(Qt::FindDirectChildrenOnly)) {
-                if (f->isHidden()) continue;
-                EXPECT_FALSE(l->geometry().intersects(f->geometry())) << f->objectName().toStdString();
+                if (f->isHidden() || !l->geometry().intersects(f->geometry())) continue;
+                SCOPED_TRACE(f->objectName().toStdString());
+                EXPECT_GE(l->x(), f->x() + f->width() - sf()->px(30) - 1);
+                for (const QLabel* text : f->findChildren<QLabel*>(Qt::FindDirectChildrenOnly)) {
+                    if (text->isHidden()) continue;
+                    EXPECT_FALSE(l->geometry().intersects(QRect(f->mapTo(sf(), text->pos()), text->size())))
+                        << text->objectName().toStdString();
+                }
             }
         }
         // The clicks sentence above the elevation sentence, their borders on

@@ -116,28 +116,93 @@ TEST(msgbox, without_a_title_shows_the_application_title_and_plain_text) {
 }
 
 TEST(msgbox, over_its_window_stands_clear_of_the_widget_it_must_leave_readable) {
-    // A wide frame at the left of a window of the main window's size, down
-    // past its middle: a box centred over the window covers its right end.
+    // A frame at the left of a window of the main window's size, down past
+    // its middle: a box centred over the window covers its right end. A
+    // narrow frame leaves room right of it; a wide one only below it.
+    struct frame_case {
+        const char* what;
+        QRect frame;
+        bool beside;  // the box moves right of the frame, else below it
+    };
+    const frame_case cases[] = {{"narrow", QRect(1, 27, 270, 250), true},
+                                {"wide", QRect(1, 27, 560, 250), false}};
+    for (const frame_case& c : cases) {
+        QWidget window;
+        window.setGeometry(80, 60, 629, 410);
+        QWidget frame(&window);
+        frame.setGeometry(c.frame);
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        const QRect area(frame.mapToGlobal(QPoint(0, 0)), frame.size());
+        for (const bool keep_clear : {false, true}) {
+            SCOPED_TRACE(std::string(c.what) + (keep_clear ? ", kept clear" : ""));
+            QRect at;
+            on_next_modal([&at](QWidget* w) {
+                at = w->frameGeometry();
+                qobject_cast<QMessageBox*>(w)->button(QMessageBox::Yes)->click();
+            });
+            qt_dialogs d(&window);
+            if (keep_clear) d.keep_clear_of(&frame);
+            EXPECT_EQ(d.msgbox("Do you want to add this rifle to your files?", 52, "Add New Rifle"), btn_yes);
+            EXPECT_EQ(at.intersects(area), !keep_clear);
+            if (keep_clear) {
+                EXPECT_EQ(at.left() > area.right(), c.beside);
+            }
+            // Still over the window.
+            EXPECT_LT(at.left(), window.frameGeometry().right());
+            EXPECT_LT(at.top(), window.frameGeometry().bottom());
+        }
+    }
+}
+
+TEST(msgbox, with_no_window_active_it_stands_over_the_window_it_keeps_clear_of) {
+    // A window that was active has just closed (as the sight-in window does
+    // before the main window asks about a new zero), and none is active yet.
     QWidget window;
     window.setGeometry(80, 60, 629, 410);
     QWidget frame(&window);
     frame.setGeometry(1, 27, 270, 250);
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    {
+        QWidget closing;
+        closing.setGeometry(300, 100, 200, 200);
+        closing.show();
+        closing.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&closing));
+    }
+    QCoreApplication::processEvents();
+    ASSERT_EQ(QApplication::activeWindow(), nullptr);
     const QRect area(frame.mapToGlobal(QPoint(0, 0)), frame.size());
-    for (const bool keep_clear : {false, true}) {
-        SCOPED_TRACE(keep_clear);
-        QRect at;
-        on_next_modal([&at](QWidget* w) {
-            at = w->frameGeometry();
-            qobject_cast<QMessageBox*>(w)->button(QMessageBox::Yes)->click();
+    QWidget* over = nullptr;
+    QRect at;
+    on_next_modal([&](QWidget* w) {
+        over = w->parentWidget();
+        at = w->frameGeometry();
+        qobject_cast<QMessageBox*>(w)->button(QMessageBox::Yes)->click();
+    });
+    qt_dialogs d;
+    d.keep_clear_of(&frame);
+    EXPECT_EQ(d.msgbox("Do you want to update your Rifle to reflect this Sight In as a new zero?", 36, "Sight In"),
+              btn_yes);
+    EXPECT_EQ(over, &window);
+    EXPECT_FALSE(at.intersects(area));
+}
+
+TEST(msgbox, is_wide_enough_for_its_whole_title) {
+    // Short texts under longer titles: the window manager would cut the
+    // titles to fit narrow boxes.
+    const char* titles[] = {"Enter Password", "Add Cartridge", "Temperature Compensation"};
+    for (const char* title : titles) {
+        SCOPED_TRACE(title);
+        int width = 0;
+        on_next_modal([&width](QWidget* w) {
+            width = w->width();
+            qobject_cast<QMessageBox*>(w)->button(QMessageBox::Ok)->click();
         });
-        qt_dialogs d(&window);
-        if (keep_clear) d.keep_clear_of(&frame);
-        EXPECT_EQ(d.msgbox("Do you want to add this rifle to your files?", 52, "Add New Rifle"), btn_yes);
-        EXPECT_EQ(at.intersects(area), !keep_clear);
-        // Still over the window.
-        EXPECT_LT(at.left(), window.frameGeometry().right());
+        qt_dialogs d;
+        EXPECT_EQ(d.msgbox("OK", 0, title), btn_ok);
+        EXPECT_GE(width, title_width(title));
     }
 }
 

@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -381,6 +382,28 @@ TEST(help, the_viewer_opens_topics_by_number_and_runs_the_help_commands) {
 
     v.show_help(help_viewer::help_quit);
     EXPECT_FALSE(v.isVisible());
+}
+
+TEST(help, the_viewer_opens_wholly_on_the_screen) {
+    // At a high scale the viewer's own size is more than the screen holds.
+    help_folder folder("brevanta.hlp", sample_help);
+    in_folder here(folder.dir.path());
+    QWidget home;
+    home.setGeometry(100, 80, 400, 300);
+    home.show();
+    home.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&home));
+    const QRect screen = home.screen()->availableGeometry();
+    help_viewer v;
+    v.resize(screen.width() + 300, screen.height() + 200);
+    v.show_help(help_viewer::help_contents);
+    ASSERT_TRUE(v.isVisible());
+    EXPECT_TRUE(screen.contains(v.frameGeometry())) << v.frameGeometry().width() << "x" << v.frameGeometry().height();
+    // Moved partly off the screen and closed, it opens on the screen again.
+    v.show_help(help_viewer::help_quit);
+    v.move(screen.right() - 50, screen.bottom() - 50);
+    v.show_help(help_viewer::help_contents);
+    EXPECT_TRUE(screen.contains(v.frameGeometry()));
 }
 
 TEST(help, the_search_finds_topics_by_partial_keyword) {

@@ -41,22 +41,93 @@ public:
     }
 };
 
-// A setup whose dialog, print system and queue are all scripted.
+// A setup whose print system and queue are scripted, and its dialog too
+// unless the real one is handed in.
 struct setup_fixture {
-    scripted_chooser* chooser;
+    scripted_chooser* chooser = nullptr;
     scripted_lookup* lookup;
     scripted_submitter* submitter;
     std::unique_ptr<printer_setup> setup;
-    setup_fixture() {
-        auto c = std::make_unique<scripted_chooser>();
+    explicit setup_fixture(std::unique_ptr<printer_chooser> real_dialog = nullptr) {
+        std::unique_ptr<printer_chooser> c = std::move(real_dialog);
+        if (!c) {
+            auto scripted = std::make_unique<scripted_chooser>();
+            chooser = scripted.get();
+            c = std::move(scripted);
+        }
         auto l = std::make_unique<scripted_lookup>();
         auto s = std::make_unique<scripted_submitter>();
-        chooser = c.get();
         lookup = l.get();
         submitter = s.get();
         setup = std::make_unique<printer_setup>(std::move(c), std::move(l), std::move(s));
     }
 };
+
+// Runs `in_dialog` once the print dialog is up, then presses its OK or Cancel.
+void on_print_dialog(std::function<void(QPrintDialog&)> in_dialog, bool ok) {
+    QTimer::singleShot(0, [in_dialog, ok] {
+        auto* dlg = qobject_cast<QPrintDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(dlg, nullptr);
+        if (in_dialog)
+            in_dialog(*dlg);
+        auto* buttons = dlg->findChild<QDialogButtonBox*>(QString(), Qt::FindDirectChildrenOnly);
+        ASSERT_NE(buttons, nullptr);
+        buttons->button(ok ? QDialogButtonBox::Ok : QDialogButtonBox::Cancel)->click();
+    });
+}
+
+// Opens the print dialog's paper choices (its Properties), runs `in_choices`
+// with them up, then presses their OK or Cancel.
+void use_paper_choices(QPrintDialog& dlg, std::function<void(QDialog&)> in_choices, bool ok) {
+    auto* open = dlg.findChild<QPushButton*>("properties");
+    ASSERT_NE(open, nullptr);
+    QTimer::singleShot(0, [in_choices, ok] {
+        auto* choices = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        ASSERT_TRUE(choices && choices->inherits("QPrintPropertiesDialog"));
+        in_choices(*choices);
+        auto* buttons = choices->findChild<QDialogButtonBox*>(QString(), Qt::FindDirectChildrenOnly);
+        ASSERT_NE(buttons, nullptr);
+        buttons->button(ok ? QDialogButtonBox::Ok : QDialogButtonBox::Cancel)->click();
+    });
+    open->click();
+}
+
+QPageSize shown_paper(QDialog& choices) {
+    auto* sizes = choices.findChild<QComboBox*>("pageSizeCombo");
+    return sizes ? sizes->currentData().value<QPageSize>() : QPageSize();
+}
+
+bool shown_landscape(QDialog& choices) {
+    auto* landscape = choices.findChild<QRadioButton*>("landscape");
+    return landscape && landscape->isChecked();
+}
+
+// Picks a paper and an orientation in the paper choices.
+void pick_paper(QDialog& choices, QPageSize::PageSizeId id, bool landscape) {
+    auto* sizes = choices.findChild<QComboBox*>("pageSizeCombo");
+    ASSERT_NE(sizes, nullptr);
+    int at = -1;
+    for (int i = 0; i < sizes->count() && at < 0; ++i)
+        if (sizes->itemData(i).value<QPageSize>().isEquivalentTo(QPageSize(id)))
+            at = i;
+    ASSERT_GE(at, 0);
+    sizes->setCurrentIndex(at);
+    auto* turn = choices.findChild<QRadioButton*>(landscape ? "landscape" : "portrait");
+    ASSERT_NE(turn, nullptr);
+    turn->click();
+}
+
+// The paper of the next job, by the print system's name for it.
+QString next_media(setup_fixture& f) {
+    scripted_dialogs boxes;
+    const std::size_t before = f.submitter->jobs().size();
+    if (!reports::print_blank_target(f.setup->device(), boxes) || f.submitter->jobs().size() != before + 1)
+        return QStringLiteral("no job");
+    for (const auto& [name, value] : f.submitter->jobs().back().job.options)
+        if (name == "media")
+            return value;
+    return QString();
+}
 
 TEST(PrinterSetup, FollowsTheSystemDefaultUntilAPrinterIsChosen) {
     // Every job asks the print system for its default printer afresh; once a
@@ -159,6 +230,86 @@ TEST(PrinterSetup, TheChosenPrinterTakesTheFollowingJobs) {
     ASSERT_TRUE(reports::print_blank_target(f.setup->device(), boxes));
     EXPECT_TRUE(QFile::exists(second));
     boxes.done();
+}
+
+TEST(PrinterSetup, TheDialogOpensOnThePaperInUseAndKeepsItUnlessAnotherIsConfirmed) {
+    // A print queue's own default paper is what the dialog's paper choices
+    // open on, and what an OK that never opened them sets; here the printer
+    // the dialog works on is set to A4 portrait once the dialog is up, as a
+    // queue with that default would have it.
+    struct setup_case {
+        const char* what;
+        bool open_choices;
+        bool confirm_choices;
+        bool pick_letter;
+        QPageSize::PageSizeId paper;
+        bool landscape;
+    };
+    const setup_case cases[] = {
+        {"OK alone", false, false, false, QPageSize::Legal, true},
+        {"choices looked at, then cancelled", true, false, false, QPageSize::Legal, true},
+        {"choices looked at and confirmed", true, true, false, QPageSize::Legal, true},
+        {"another paper picked, then cancelled", true, false, true, QPageSize::Legal, true},
+        {"another paper confirmed", true, true, true, QPageSize::Letter, false},
+    };
+    for (const setup_case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setPageSize(QPageSize(QPageSize::Legal));
+        printer.setPageOrientation(QPageLayout::Landscape);
+        bool shown_in_use = !c.open_choices;
+        on_print_dialog(
+            [&](QPrintDialog& dlg) {
+                dlg.printer()->setPageSize(QPageSize(QPageSize::A4));
+                dlg.printer()->setPageOrientation(QPageLayout::Portrait);
+                if (!c.open_choices)
+                    return;
+                use_paper_choices(
+                    dlg,
+                    [&](QDialog& choices) {
+                        shown_in_use = shown_paper(choices).isEquivalentTo(QPageSize(QPageSize::Legal)) &&
+                                       shown_landscape(choices);
+                        if (c.pick_letter)
+                            pick_paper(choices, QPageSize::Letter, false);
+                    },
+                    c.confirm_choices);
+            },
+            true);
+        qt_printer_chooser chooser;
+        EXPECT_TRUE(chooser.choose(printer, nullptr));
+        EXPECT_TRUE(shown_in_use);
+        EXPECT_TRUE(printer.pageLayout().pageSize().isEquivalentTo(QPageSize(c.paper)))
+            << printer.pageLayout().pageSize().name().toStdString();
+        EXPECT_EQ(printer.pageLayout().orientation() == QPageLayout::Landscape, c.landscape);
+    }
+}
+
+TEST(PrinterSetup, LegalChosenOnceStaysThePaperOfTheFollowingJobs) {
+    // Setup, US Legal, OK: the next job is on Legal. Setup and OK alone, or
+    // Setup and Cancel, keep Legal for the jobs after; Setup shows it.
+    setup_fixture f(std::make_unique<qt_printer_chooser>());
+    const QPageSize legal(QPageSize::Legal);
+    on_print_dialog(
+        [](QPrintDialog& dlg) {
+            use_paper_choices(dlg, [](QDialog& choices) { pick_paper(choices, QPageSize::Legal, false); }, true);
+        },
+        true);
+    ASSERT_TRUE(f.setup->print_setup(nullptr));
+    EXPECT_EQ(next_media(f), "na_legal_8.5x14in");
+
+    for (const bool ok : {true, false}) {
+        SCOPED_TRACE(ok ? "OK" : "Cancel");
+        bool shows_legal = false;
+        on_print_dialog(
+            [&](QPrintDialog& dlg) {
+                use_paper_choices(
+                    dlg, [&](QDialog& choices) { shows_legal = shown_paper(choices).isEquivalentTo(legal); }, false);
+            },
+            ok);
+        ASSERT_TRUE(f.setup->print_setup(nullptr));
+        EXPECT_TRUE(shows_legal);
+        EXPECT_EQ(next_media(f), "na_legal_8.5x14in");
+    }
 }
 
 TEST(PrinterSetup, TheDialogOffersNoPageRangeSelectionOrFile) {

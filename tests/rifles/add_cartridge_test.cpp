@@ -14,6 +14,7 @@
 
 #include "common/numtext.h"
 #include "../refused_leave.h"
+#include "platform/twips.h"
 #include "platform/pointer.h"
 #include "platform/scripted_dialogs.h"
 #include "rifles/add_cartridge.h"
@@ -140,6 +141,25 @@ TEST_F(AddCartridgeWindow, LoadsTheChambersAndOpensOnlyTheChamberStep) {
     EXPECT_TRUE(frame("frm_calc_bc")->isHidden());
     EXPECT_EQ(button("btn_save")->text(), "     SAVE CARTRIDGE");
     EXPECT_EQ(button("btn_another")->text(), "    ADD ANOTHER");
+}
+
+TEST_F(AddCartridgeWindow, EachLabelShowsItsWholeCaptionClearOfItsBox) {
+    // Right-aligned before its box, with at least the design's room between
+    // them (90 twips), and its whole caption inside the window.
+    const twips_scale ts = twips_scale::screen();
+    struct pair {
+        QLabel* label;
+        QWidget* box;
+    };
+    const pair pairs[] = {{label(1), combo(1)}, {label(2), combo(2)}, {label(3), text(1)},
+                          {label(4), text(2)},  {label(5), text(3)},  {label(6), text(4)}};
+    for (const pair& p : pairs) {
+        SCOPED_TRACE(p.label->text().toStdString());
+        EXPECT_TRUE(p.label->alignment() & Qt::AlignRight);
+        EXPECT_LE(p.label->geometry().right() + ts.x_px(90), p.box->x() - 1);
+        EXPECT_GE(p.label->width(), p.label->sizeHint().width());
+        EXPECT_GE(p.label->x(), 0);
+    }
 }
 
 TEST_F(AddCartridgeWindow, ChamberListsItsMakersSortedAndMakerStepOpensTheWeight) {
