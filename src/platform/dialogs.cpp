@@ -1,5 +1,6 @@
 #include "platform/dialogs.h"
 
+#include "platform/form_keys.h"
 #include "platform/text_box.h"
 #include "platform/text_util.h"
 #include "platform/twips.h"
@@ -140,6 +141,7 @@ int qt_dialogs::msgbox(const QString& text, int style, const QString& title) {
     shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QChar('\r'), QChar('\n'));
     clear_box box(qt_icon(st.icon), box_title(title), shown, owner(parent_), keep_clear_);
     box.setObjectName(QStringLiteral("msgbox"));
+    no_min_max_buttons(&box);
     box.setTextFormat(Qt::PlainText);
     box.setWindowModality(Qt::ApplicationModal);
     for (int i = 0; i < st.count; ++i) box.addButton(qt_button(st.buttons[i]));
@@ -168,6 +170,7 @@ QString qt_dialogs::ask(const QString& prompt, const QString& title, const QStri
                         std::optional<QPoint> pos_twips, bool masked) {
     QDialog box(owner(parent_));
     box.setObjectName(QStringLiteral("inputbox"));
+    no_min_max_buttons(&box);
     box.setWindowTitle(box_title(title));
     box.setWindowModality(Qt::ApplicationModal);
 
