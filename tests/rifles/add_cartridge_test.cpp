@@ -492,6 +492,32 @@ TEST_F(AddCartridgeWindow, ExitHelpAndStateKeptForTheNextOpening) {
     EXPECT_FALSE(w->isVisible());
 }
 
+// Escape is CANCEL, and so is Enter on the focused CANCEL, at any step.
+TEST_F(AddCartridgeWindow, EscapeOrEnterOnCancelClosesTheWindowAsCancelDoes) {
+    EXPECT_FALSE(w->windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
+    EXPECT_TRUE(w->windowFlags() & Qt::WindowCloseButtonHint);
+    EXPECT_TRUE(w->testAttribute(Qt::WA_X11NetWmWindowTypeToolBar));
+    for (const bool enter_on_cancel : {false, true}) {
+        for (int stop = 0; stop < 3; ++stop) {
+            SCOPED_TRACE(testing::Message() << "enter " << enter_on_cancel << " stop " << stop);
+            w.reset();
+            st = addcart_state{};
+            open();
+            if (stop == 1) to_weight();
+            if (stop == 2) to_bc("2800");
+            if (enter_on_cancel) {
+                button("btn_exit")->setFocus(Qt::TabFocusReason);
+                QTest::keyClick(button("btn_exit"), Qt::Key_Return);
+            } else {
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+            }
+            EXPECT_FALSE(w->isVisible());
+            EXPECT_EQ(w->result(), QDialog::Rejected);
+            EXPECT_EQ(st.new_cart_id, 0);
+        }
+    }
+}
+
 // ---- the calculator in the window ----
 
 // Message boxes that take the activation as the real ones do: while a box is
@@ -814,25 +840,99 @@ TEST_F(BcCalculatorWindow, CancelOfTheFrameReturnsToTheCoefficientBox) {
     EXPECT_TRUE(text(5)->hasFocus());
 }
 
+// While the calculator is open, Escape is its CANCEL, wherever the focus
+// is; the next Escape is the window's.
+TEST_F(BcCalculatorWindow, EscapeIsTheCalculatorsCancelFirst) {
+    const struct {
+        const char* where;
+        std::function<QWidget*()> focus;
+    } ways[] = {
+        {"Range 1", [this]() -> QWidget* { return text(6); }},
+        {"its CANCEL", [this]() -> QWidget* { return button("btn_calc_cancel"); }},
+        {"the window's CANCEL", [this]() -> QWidget* { return button("btn_exit"); }},
+    };
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.where);
+        w.reset();
+        st = addcart_state{};
+        open();
+        open_calc();
+        QWidget* at = way.focus();
+        at->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(at, Qt::Key_Escape);
+        EXPECT_FALSE(frame("frm_calc_bc")->isVisible());
+        EXPECT_TRUE(w->isVisible());
+        EXPECT_TRUE(text(5)->hasFocus());
+        QTest::keyClick(text(5), Qt::Key_Escape);
+        EXPECT_FALSE(w->isVisible());
+    }
+}
+
+// However OK got the focus, the first Enter on it runs the search.
+TEST_F(BcCalculatorWindow, FirstEnterOnTheFocusedOkRunsTheSearch) {
+    const struct {
+        const char* how;
+        std::function<void()> reach;
+    } ways[] = {
+        {"Enter in Vel. 1", [this] { enter(8, "2750"); }},
+        {"Tab from Vel. 1",
+         [this] {
+             text(8)->setText("2750");
+             QTest::keyClick(text(8), Qt::Key_Tab);
+         }},
+        {"Enter after a refused Vel. 1",
+         [this] {
+             d.expect_msg("Velocity must be above 1000 f/s, and less than mv.", 53, "Calculate BC", btn_retry);
+             enter(8, "3200");
+             d.done();
+             enter(8, "2750");
+         }},
+    };
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.how);
+        w.reset();
+        st = addcart_state{};
+        open();
+        open_calc();
+        enter(6, "200");
+        way.reach();
+        QWidget* ok = button("btn_calc_ok");
+        ASSERT_TRUE(ok->hasFocus());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        EXPECT_FALSE(frame("frm_calc_bc")->isVisible());
+        EXPECT_EQ(text(5)->text(), " .528");
+        EXPECT_TRUE(button("btn_save")->hasFocus());
+    }
+}
+
 TEST_F(BcCalculatorWindow, ClosingDuringTheSearchEndsItAndThenCloses) {
-    open_calc();
-    enter(6, "200");
-    enter(8, "2750");
-    bool clicked_during_run = false;
-    // At the first yield of the search: SAVE and CANCEL are clicked.
-    QTimer::singleShot(0, w.get(), [&] {
-        clicked_during_run = w->search_running();
-        QTest::mouseClick(button("btn_save"), Qt::LeftButton);
-        QTest::mouseClick(button("btn_exit"), Qt::LeftButton);
-        EXPECT_TRUE(w->isVisible());  // waits for the search
-    });
-    QTest::keyClick(button("btn_calc_ok"), Qt::Key_Return);
-    EXPECT_TRUE(clicked_during_run);
-    EXPECT_FALSE(w->search_running());
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !w->isVisible(); }));
-    EXPECT_TRUE(text(5)->text().isEmpty());
-    EXPECT_EQ(st.new_cart_id, 0);
-    EXPECT_FALSE(pointer::is_busy());
+    for (const bool by_escape : {false, true}) {
+        SCOPED_TRACE(by_escape ? "Escape" : "CANCEL");
+        w.reset();
+        st = addcart_state{};
+        open();
+        open_calc();
+        enter(6, "200");
+        enter(8, "2750");
+        bool clicked_during_run = false;
+        // At the first yield of the search: SAVE, then CANCEL or Escape.
+        QTimer::singleShot(0, w.get(), [&] {
+            clicked_during_run = w->search_running();
+            QTest::mouseClick(button("btn_save"), Qt::LeftButton);
+            if (by_escape)
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+            else
+                QTest::mouseClick(button("btn_exit"), Qt::LeftButton);
+            EXPECT_TRUE(w->isVisible());  // waits for the search
+        });
+        QTest::keyClick(button("btn_calc_ok"), Qt::Key_Return);
+        EXPECT_TRUE(clicked_during_run);
+        EXPECT_FALSE(w->search_running());
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !w->isVisible(); }));
+        EXPECT_TRUE(text(5)->text().isEmpty());
+        EXPECT_EQ(st.new_cart_id, 0);
+        EXPECT_FALSE(pointer::is_busy());
+    }
 }
 
 }  // namespace
