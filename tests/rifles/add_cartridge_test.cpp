@@ -75,6 +75,13 @@ protected:
         ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
     }
 
+    // A window opened afresh over a fresh state.
+    void reopen() {
+        w.reset();
+        st = addcart_state{};
+        open();
+    }
+
     QLineEdit* text(int n) const { return w->findChild<QLineEdit*>(QStringLiteral("Text%1").arg(n)); }
     QLabel* label(int n) const { return w->findChild<QLabel*>(QStringLiteral("Label%1").arg(n)); }
     QComboBox* combo(int n) const { return w->findChild<QComboBox*>(QStringLiteral("Combo%1").arg(n)); }
@@ -206,9 +213,7 @@ TEST_F(AddCartridgeWindow, WeightBox) {
     };
     for (const auto& r : rows) {
         SCOPED_TRACE(r.typed);
-        w.reset();
-        st = addcart_state{};
-        open();
+        reopen();
         to_weight();
         if (r.message == QString("Must be an integer"))
             d.expect_msg(r.message, 32, title);
@@ -286,9 +291,7 @@ TEST_F(AddCartridgeWindow, VelocityBox) {
     } rows[] = {{"1000", true}, {"4200", true}, {"999", false}, {"4201", false}};
     for (const auto& r : rows) {
         SCOPED_TRACE(r.typed);
-        w.reset();
-        st = addcart_state{};
-        open();
+        reopen();
         to_velocity();
         ASSERT_TRUE(text(4)->hasFocus());
         if (!r.accepted) d.expect_msg("Muzzle velocity must be 1000- 4200 f/s.", 53, title, btn_retry);
@@ -323,9 +326,7 @@ TEST_F(AddCartridgeWindow, CoefficientBox) {
     };
     for (const auto& r : rows) {
         SCOPED_TRACE(r.typed);
-        w.reset();
-        st = addcart_state{};
-        open();
+        reopen();
         to_bc();
         ASSERT_TRUE(text(5)->hasFocus());
         if (r.message) d.expect_msg(r.message, r.style, title, r.style == 53 ? btn_retry : btn_ok);
@@ -500,9 +501,7 @@ TEST_F(AddCartridgeWindow, EscapeOrEnterOnCancelClosesTheWindowAsCancelDoes) {
     for (const bool enter_on_cancel : {false, true}) {
         for (int stop = 0; stop < 3; ++stop) {
             SCOPED_TRACE(testing::Message() << "enter " << enter_on_cancel << " stop " << stop);
-            w.reset();
-            st = addcart_state{};
-            open();
+            reopen();
             if (stop == 1) to_weight();
             if (stop == 2) to_bc("2800");
             if (enter_on_cancel) {
@@ -559,9 +558,7 @@ protected:
     // A window opened afresh and worked down to box n (weight, muzzle
     // velocity, Range 1 or Vel. 1), which has the focus.
     void reopen_at(int n) {
-        w.reset();
-        st = addcart_state{};
-        open();
+        reopen();
         if (n == 1) to_weight();
         if (n == 4) to_velocity();
         if (n >= 6) open_calc();
@@ -853,9 +850,7 @@ TEST_F(BcCalculatorWindow, EscapeIsTheCalculatorsCancelFirst) {
     };
     for (const auto& way : ways) {
         SCOPED_TRACE(way.where);
-        w.reset();
-        st = addcart_state{};
-        open();
+        reopen();
         open_calc();
         QWidget* at = way.focus();
         at->setFocus(Qt::TabFocusReason);
@@ -890,9 +885,7 @@ TEST_F(BcCalculatorWindow, FirstEnterOnTheFocusedOkRunsTheSearch) {
     };
     for (const auto& way : ways) {
         SCOPED_TRACE(way.how);
-        w.reset();
-        st = addcart_state{};
-        open();
+        reopen();
         open_calc();
         enter(6, "200");
         way.reach();
@@ -908,9 +901,7 @@ TEST_F(BcCalculatorWindow, FirstEnterOnTheFocusedOkRunsTheSearch) {
 TEST_F(BcCalculatorWindow, ClosingDuringTheSearchEndsItAndThenCloses) {
     for (const bool by_escape : {false, true}) {
         SCOPED_TRACE(by_escape ? "Escape" : "CANCEL");
-        w.reset();
-        st = addcart_state{};
-        open();
+        reopen();
         open_calc();
         enter(6, "200");
         enter(8, "2750");
