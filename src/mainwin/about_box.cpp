@@ -7,6 +7,7 @@
 #include <QScreen>
 #include <QShowEvent>
 
+#include "platform/form_keys.h"
 #include "platform/twips.h"
 #include "platform/text_util.h"
 
@@ -28,6 +29,7 @@ about_box::about_box(const QString& edition_label, QWidget* parent) : QDialog(pa
     // A fixed dialog frame: no minimize, maximize or help button.
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
                    Qt::MSWindowsFixedSizeDialogHint);
+    no_min_max_buttons(this);
 
     const QFont plain = arial(8.25, false);
     Label1 = make_label(this, "Label1", "BREVANTA for Windows 95", arial(9.75, true));

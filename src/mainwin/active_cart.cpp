@@ -19,6 +19,7 @@
 #include "platform/dialogs.h"
 #include "platform/list_fill.h"
 #include "rifles/cartridge_lines.h"
+#include "platform/form_keys.h"
 #include "rifles/store.h"
 #include "mainwin/shown_rifle.h"
 #include "rifles/store_failure.h"
@@ -133,6 +134,7 @@ active_cartridge_group::active_cartridge_group(mainform& mf) : m(mf) {
     QObject::connect(btn_cart_OK_button, &QPushButton::clicked, btn_cart_OK_button, [this] { btn_cart_OK(); });
     QObject::connect(btn_cart_cancel_button, &QPushButton::clicked, btn_cart_cancel_button,
                      [this] { btn_cart_cancel(); });
+    frame_keys(frm_cartridge2, btn_cart_cancel_button);
     m.on_command(QStringLiteral("mnu_cartridge_select"), [this] { mnu_cartridge_select(); });
     m.on_command(QStringLiteral("mnu_cartridge_clear"), [this] { mnu_cartridge_clear(); });
 }

@@ -13,6 +13,7 @@
 #include "mainwin/results_area.h"
 #include "platform/canvas.h"
 #include "platform/dialogs.h"
+#include "platform/form_keys.h"
 #include "platform/help_viewer.h"
 #include "platform/list_fill.h"
 #include "rifles/cartridge_lines.h"
@@ -87,6 +88,7 @@ cartridge_cmds::cartridge_cmds(mainform& mf) : m(mf) {
                      [this] { btn_delete_DELETE_click(); });
     QObject::connect(btn_delete_cancel, &QPushButton::clicked, frm_delete_cartridge,
                      [this] { btn_delete_cancel_click(); });
+    frame_keys(frm_delete_cartridge, btn_delete_cancel);
 
     m.on_command(QStringLiteral("mnu_edit_add_cartridge"), [this] { mnu_edit_add_cartridge(); });
     m.on_command(QStringLiteral("mnu_edit_delete_cartridge"), [this] { mnu_edit_delete_cartridge(); });

@@ -19,6 +19,7 @@
 #include "mainwin/results_area.h"
 #include "platform/canvas.h"
 #include "platform/dialogs.h"
+#include "platform/form_keys.h"
 #include "platform/text_util.h"
 
 namespace {
@@ -194,6 +195,9 @@ elev_clicks::elev_clicks(mainform& mf) : m(mf) {
     QObject::connect(btn_moa_ok, &QPushButton::clicked, btn_moa_ok, [this] { btn_moa_ok_Click(); });
     QObject::connect(spin_moa, &spin_button::spin_up, spin_moa, [this] { moa_up(); });
     QObject::connect(spin_moa, &spin_button::spin_down, spin_moa, [this] { moa_down(); });
+    // Only OK closes these panels: Escape leaves them open.
+    frame_keys(frm_elevation);
+    frame_keys(frm_moa);
 
     m.on_command(QStringLiteral("mnu_options_elev_set"), [this] { mnu_options_elev_set(); });
     m.on_command(QStringLiteral("mnu_options_elev_zero"), [this] { mnu_options_elev_zero(); });

@@ -14,6 +14,7 @@
 #include "mainwin/results_area.h"
 #include "platform/canvas.h"
 #include "platform/dialogs.h"
+#include "platform/form_keys.h"
 #include "platform/text_util.h"
 
 namespace {
@@ -127,6 +128,7 @@ prefs_group::prefs_group(mainform& mf) : m(mf) {
     QObject::connect(btn_prefs_OK_button, &QPushButton::clicked, btn_prefs_OK_button, [this] { btn_prefs_OK(); });
     QObject::connect(btn_prefs_cancel_button, &QPushButton::clicked, btn_prefs_cancel_button,
                      [this] { btn_prefs_cancel(); });
+    frame_keys(frm_prefs, btn_prefs_cancel_button);
 
     m.on_command(QStringLiteral("mnu_edit_pref"), [this] { mnu_edit_pref(); });
     m.on_load([this](mainform::load_stage st) {

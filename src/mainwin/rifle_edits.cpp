@@ -21,6 +21,7 @@
 #include "mainwin/shown_rifle.h"
 #include "platform/canvas.h"
 #include "platform/dialogs.h"
+#include "platform/form_keys.h"
 #include "platform/run_guard.h"
 #include "rifles/newrifle_window.h"
 #include "rifles/store.h"
@@ -164,6 +165,10 @@ rifle_edits::rifle_edits(mainform& mf) : m(mf) {
     QObject::connect(btn_range2_OK, &QPushButton::clicked, btn_range2_OK, [this] { btn_range2_OK_click(); });
     QObject::connect(btn_range2_cancel, &QPushButton::clicked, btn_range2_cancel,
                      [this] { btn_range2_cancel_click(); });
+    // Escape is each frame's Cancel; the range frame's is disabled while a
+    // new sight-in is forced, and so is its Escape.
+    frame_keys(frm_edit_scope, btn_edit_scope_height_cancel);
+    frame_keys(frm_range2, btn_range2_cancel);
 
     m.on_command(QStringLiteral("mnu_edit_rifle_scope"), [this] { mnu_edit_rifle_scope(); });
     m.on_command(QStringLiteral("mnu_edit_rifle_sightin"), [this] { mnu_edit_rifle_sightin(); });

@@ -11,6 +11,7 @@
 #include "mainwin/shown_rifle.h"
 #include "platform/canvas.h"
 #include "platform/dialogs.h"
+#include "platform/form_keys.h"
 #include "rifles/store.h"
 #include "rifles/store_failure.h"
 #include "platform/text_util.h"
@@ -55,6 +56,7 @@ rifle_manage::rifle_manage(mainform& mf) : m(mf) {
                      [this] { btn_chrono_delete_OK(); });
     QObject::connect(btn_chrono_delete_cancel_button, &QPushButton::clicked, btn_chrono_delete_cancel_button,
                      [this] { btn_chrono_delete_cancel(); });
+    frame_keys(frm_chrono_delete, btn_chrono_delete_cancel_button);
     m.on_command(QStringLiteral("mnu_edit_rifle_name"), [this] { mnu_edit_rifle_name(); });
     m.on_command(QStringLiteral("mnu_file_delete"), [this] { mnu_file_delete(); });
 }

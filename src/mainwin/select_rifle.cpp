@@ -18,6 +18,7 @@
 #include "platform/canvas.h"
 #include "platform/cut_text.h"
 #include "platform/dialogs.h"
+#include "platform/form_keys.h"
 #include "rifles/store.h"
 #include "mainwin/shown_rifle.h"
 #include "rifles/store_failure.h"
@@ -72,6 +73,7 @@ select_rifle_group::select_rifle_group(mainform& mf) : m(mf) {
     QObject::connect(sel_rifle_OK_button, &QPushButton::clicked, sel_rifle_OK_button, [this] { sel_rifle_OK(); });
     QObject::connect(btn_sel_rifle_cancel_button, &QPushButton::clicked, btn_sel_rifle_cancel_button,
                      [this] { btn_sel_rifle_cancel(); });
+    frame_keys(frm_select_rifle, btn_sel_rifle_cancel_button);
     m.on_command(QStringLiteral("mnu_selectrifle"), [this] { mnu_selectrifle(); });
 }
 

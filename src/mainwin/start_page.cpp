@@ -6,6 +6,7 @@
 #include <QFontMetrics>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QPainter>
 #include <functional>
 
 #include "mainwin/help_sound.h"
@@ -15,6 +16,7 @@
 #include "mainwin/select_rifle.h"
 #include "platform/canvas.h"
 #include "platform/cut_text.h"
+#include "platform/form_keys.h"
 #include "platform/sound_player.h"
 #include "platform/twips.h"
 #include "platform/text_util.h"
@@ -22,17 +24,24 @@
 // The start page's pictures are compiled into this library.
 static void init_start_images() { Q_INIT_RESOURCE(start_images); }
 
+// An icon of the page: a choice by a click, or by Tab and Enter or Space.
 class start_icon : public picture_box {
 public:
     start_icon(const QString& resource, QWidget* parent, std::function<void()> click)
         : picture_box(resource, parent), click_(std::move(click)) {
         setCursor(Qt::PointingHandCursor);
+        click_by_keys(this, click_);
     }
 
 protected:
     void mousePressEvent(QMouseEvent* e) override { e->accept(); }
     void mouseReleaseEvent(QMouseEvent* e) override {
         if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint())) click_();
+    }
+    void paintEvent(QPaintEvent* e) override {
+        picture_box::paintEvent(e);
+        QPainter p(this);
+        paint_focus_mark(this, p);
     }
 
 private:
@@ -60,6 +69,7 @@ start_window::start_window(session& sess, start_page_state& st, QWidget* main_wi
     // A fixed window without minimize and maximize buttons.
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
                    Qt::MSWindowsFixedSizeDialogHint);
+    no_min_max_buttons(this);
 
     Picture1 = new picture_box(QStringLiteral(":/start/start.svg"), this);
     Picture1->setObjectName("Picture1");

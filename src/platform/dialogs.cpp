@@ -1,5 +1,6 @@
 #include "platform/dialogs.h"
 
+#include "platform/form_keys.h"
 #include "platform/text_box.h"
 #include "platform/text_util.h"
 #include "platform/twips.h"
@@ -185,6 +186,7 @@ int qt_dialogs::msgbox(const QString& text, int style, const QString& title) {
     if (!over && keep_clear_ && keep_clear_->isVisible()) over = keep_clear_->window();
     clear_box box(qt_icon(st.icon), box_title(title), shown, over, keep_clear_);
     box.setObjectName(QStringLiteral("msgbox"));
+    no_min_max_buttons(&box);
     box.setTextFormat(Qt::PlainText);
     box.setWindowModality(Qt::ApplicationModal);
     for (int i = 0; i < st.count; ++i) box.addButton(qt_button(st.buttons[i]));
@@ -213,6 +215,7 @@ QString qt_dialogs::ask(const QString& prompt, const QString& title, const QStri
                         std::optional<QPoint> pos_twips, bool masked) {
     QDialog box(owner(parent_));
     box.setObjectName(QStringLiteral("inputbox"));
+    no_min_max_buttons(&box);
     box.setWindowTitle(box_title(title));
     box.setWindowModality(Qt::ApplicationModal);
 

@@ -22,6 +22,7 @@
 #include "common/numtext.h"
 #include "common/rifle.h"
 #include "platform/dialogs.h"
+#include "platform/form_keys.h"
 #include "platform/help_viewer.h"
 #include "platform/pointer.h"
 #include "platform/text_box.h"
@@ -99,6 +100,7 @@ add_cartridge::add_cartridge(const links& l, std::function<void()> help, QWidget
     setObjectName("add_cartridge");
     setWindowTitle(title);
     setModal(true);
+    no_min_max_buttons(this);
     setFont(arial(8.25));
     help_viewer::set_help_context(this, help_ctx::add_cartridge_window);
 
@@ -233,6 +235,9 @@ add_cartridge::add_cartridge(const links& l, std::function<void()> help, QWidget
     connect(btn_save_, &QPushButton::clicked, this, [this] { save_click(); });
     connect(btn_another_, &QPushButton::clicked, this, [this] { another_click(); });
     connect(btn_exit_, &QPushButton::clicked, this, [this] { exit_click(); });
+    // Escape is the calculator's CANCEL while it is open, else the window's.
+    frame_keys(frm_calc_bc_, btn_calc_cancel_);
+    frame_keys(this, btn_exit_);
 
     focus_moves_ = connect(qApp, &QApplication::focusChanged, this,
                            [this](QWidget*, QWidget* now) { focus_moved(now); });
@@ -439,12 +444,6 @@ void add_cartridge::lost_focus(QObject* w) {
     else if (w == text_[4]) st.mv_left = true;
     else if (w == text_[6]) st.range1_left = true;
     else if (w == text_[8]) st.vel1_left = true;
-}
-
-void add_cartridge::keyPressEvent(QKeyEvent* e) {
-    // Escape does not close the window; CANCEL and Exit do.
-    if (e->key() == Qt::Key_Escape) return;
-    QDialog::keyPressEvent(e);
 }
 
 // ---- steps ----

@@ -21,6 +21,7 @@
 #include "common/numtext.h"
 #include "platform/dialogs.h"
 #include "platform/list_fill.h"
+#include "platform/form_keys.h"
 #include "platform/twips.h"
 #include "platform/text_box.h"
 #include "platform/text_util.h"
@@ -110,6 +111,7 @@ frm_newr::frm_newr(const links& l, QWidget* parent)
     setObjectName(QStringLiteral("frm_newr"));
     setWindowTitle(window_title);
     setModal(true);
+    no_min_max_buttons(this);
     build();
 
     // Load: only the scope step takes input.
@@ -318,6 +320,7 @@ void frm_newr::build() {
     connect(btn_cancel, &QPushButton::clicked, this, [this] { btn_cancel_click(); });
     connect(mnu_exit, &QAction::triggered, this, [this] { btn_cancel_click(); });
     connect(mnu_help, &QAction::triggered, this, [this] { mnu_help_click(); });
+    frame_keys(this, btn_cancel);
 }
 
 bool frm_newr::eventFilter(QObject* watched, QEvent* e) {

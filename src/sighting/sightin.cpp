@@ -27,6 +27,7 @@
 #include "common/numtext.h"
 #include "platform/dialogs.h"
 #include "platform/form_frame.h"
+#include "platform/form_keys.h"
 #include "platform/pointer.h"
 #include "platform/screen_ratio.h"
 #include "sighting/target_picture.h"
@@ -190,15 +191,24 @@ private:
     std::vector<line_op> lines_;  // printed since the last wipe
 };
 
-// A label used as a button.
+// A label used as a button, by the mouse and by the keys.
 class click_label : public QLabel {
 public:
-    click_label(const QString& text, QWidget* parent) : QLabel(text, parent) {}
+    click_label(const QString& text, QWidget* parent) : QLabel(text, parent) {
+        click_by_keys(this, [this] {
+            if (on_click) on_click();
+        });
+    }
     std::function<void()> on_click;
 
 protected:
     void mouseReleaseEvent(QMouseEvent* e) override {
         if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint()) && on_click) on_click();
+    }
+    void paintEvent(QPaintEvent* e) override {
+        QLabel::paintEvent(e);
+        QPainter p(this);
+        paint_focus_mark(this, p);
     }
 };
 
@@ -211,6 +221,7 @@ sightin::sightin(const links& l, hooks h, QWidget* parent)
     setObjectName("sightin");
     setWindowTitle(title);
     setModal(true);
+    no_min_max_buttons(this);
     set_colours(this, Qt::white, Qt::black);
 
     // Menus.
@@ -340,6 +351,11 @@ sightin::sightin(const links& l, hooks h, QWidget* parent)
     lbl_ok_->on_click = [this] { lbl_ok_click(); };
     lbl_no_->on_click = [this] { lbl_no_click(); };
     frm_eliminate_->hide();
+    // Escape answers the question NO; it never closes the window, so a group
+    // on the target is not lost to a stray key.
+    frame_keys(
+        frm_eliminate_, [this] { return lbl_no_->isVisible(); }, [this] { lbl_no_click(); });
+    frame_keys(frm_tgt_help_);
 
     picture1_ = new results_box(client_);
     picture1_->hide();
@@ -672,7 +688,8 @@ void sightin::keyPressEvent(QKeyEvent* e) {
         if (hooks_.help_f1) hooks_.help_f1();
         return;
     }
-    // Escape does not close the window: Exit does.
+    // Escape does not close the window: Exit does. Escape answers what is
+    // open inside it (frame_keys).
     if (e->key() == Qt::Key_Escape) return;
     QDialog::keyPressEvent(e);
 }

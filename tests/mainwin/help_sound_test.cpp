@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QTest>
 #include <QTimer>
 #include <memory>
 
@@ -87,7 +88,18 @@ TEST_F(help_and_sound, AboutBoxShowsTheEditionAndClosesOnOk) {
         EXPECT_EQ(box->objectName(), "about");
         EXPECT_EQ(box->findChild<QLabel*>("lbl_edition")->text(), "TARNELL Edition");
         EXPECT_EQ(box->findChild<QLabel*>("lbl_version")->text(), "Version 1.01");
-        box->close();
+        // A fixed box: a title and a close button only.
+        EXPECT_FALSE(box->windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
+        EXPECT_TRUE(box->testAttribute(Qt::WA_X11NetWmWindowTypeToolBar));
+        // Enter on its focused OK closes it.
+        QWidget* ok = box->findChild<QWidget*>("Command1");
+        EXPECT_NE(ok, nullptr);
+        if (ok) {
+            ok->setFocus(Qt::TabFocusReason);
+            QTest::keyClick(ok, Qt::Key_Return);
+        }
+        EXPECT_FALSE(box->isVisible());
+        if (box->isVisible()) box->close();
     });
     m->click("hlp_about");
 }

@@ -353,15 +353,20 @@ TEST_F(edits_window, FailedSolveAfterANewHeightRestoresTheHeight) {
 }
 
 TEST_F(edits_window, ClicksDuringTheSolveChangeNothing) {
+    m->show();
+    m->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(m.get()));
     m->click("mnu_edit_rifle_sightin");
     type(g().txt_range2, "300");
     bool ran = false, solving = false, frame_up = false;
-    // At the solve's first yield: a second OK and a Cancel.
+    // At the solve's first yield: a second OK, a Cancel, and Escape, which
+    // is the Cancel.
     QTimer::singleShot(0, [&] {
         ran = true;
         solving = g().solving();
         g().btn_range2_OK->click();
         g().btn_range2_cancel->click();
+        QTest::keyClick(g().txt_range2, Qt::Key_Escape);
         frame_up = shown(g().frm_range2);
         m->click("mnu_edit_rifle_scope");
     });

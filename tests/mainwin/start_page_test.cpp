@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QLabel>
@@ -272,6 +273,43 @@ TEST_F(first_activation, NewRifleChoiceRunsFileNewRifle) {
     ASSERT_TRUE(page_seen);
     EXPECT_TRUE(m->summary_box()->isHidden());
     EXPECT_TRUE(m->toolbar()->isEnabled());
+}
+
+// The page from the keyboard: Tab goes from icon to icon, Enter or Space
+// chooses; the page has no minimize or maximize button.
+struct key_choice {
+    int tabs;     // from the first icon
+    Qt::Key key;
+    bool demo;    // the demonstration rifle loaded; else Select Rifle opened
+};
+
+class start_page_keys : public first_activation, public ::testing::WithParamInterface<key_choice> {};
+
+INSTANTIATE_TEST_SUITE_P(Keys, start_page_keys,
+                         ::testing::Values(key_choice{0, Qt::Key_Return, true}, key_choice{1, Qt::Key_Space, false},
+                                           key_choice{2, Qt::Key_Enter, false}));
+
+TEST_P(start_page_keys, TabAndEnterOrSpaceChoose) {
+    const key_choice& way = GetParam();
+    load();
+    bool fixed = false, focus_on_icon = false;
+    activate_with([&](start_window& p) {
+        fixed = !(p.windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)) &&
+                p.testAttribute(Qt::WA_X11NetWmWindowTypeToolBar);
+        p.activateWindow();
+        if (!QTest::qWaitForWindowActive(&p)) return p.reject();
+        p.Image[0]->setFocus(Qt::TabFocusReason);
+        for (int i = 0; i < way.tabs; ++i) QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        focus_on_icon = p.Image[way.tabs]->hasFocus();
+        QTest::keyClick(QApplication::focusWidget(), way.key);
+    });
+    ASSERT_TRUE(page_seen);
+    EXPECT_TRUE(fixed);
+    EXPECT_TRUE(focus_on_icon);
+    if (way.demo)
+        EXPECT_EQ(m->summary_box()->title(), QStringLiteral("Tovin's BAR"));
+    else
+        EXPECT_FALSE(control("frm_select_rifle")->isHidden());
 }
 
 TEST_F(first_activation, ClosingThePageFromItsFrameLoadsNothing) {

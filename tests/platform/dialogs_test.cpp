@@ -99,6 +99,26 @@ TEST(msgbox, escape_gives_cancel_or_no_or_ok) {
     }
 }
 
+// A box has a title and a close button only; Enter on its focused button
+// gives that button's answer.
+TEST(msgbox, has_no_minimize_or_maximize_and_enter_presses_the_focused_button) {
+    bool fixed = false;
+    on_next_modal([&fixed](QWidget* w) {
+        fixed = !(w->windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)) &&
+                w->testAttribute(Qt::WA_X11NetWmWindowTypeToolBar);
+        auto* box = qobject_cast<QMessageBox*>(w);
+        ASSERT_NE(box, nullptr);
+        QAbstractButton* no = box->button(QMessageBox::No);
+        no->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(no, Qt::Key_Return);
+        if (box->isVisible()) box->button(QMessageBox::Yes)->click();
+    });
+    qt_dialogs d;
+    EXPECT_EQ(d.msgbox("Do you want to update your Rifle to reflect this Sight In as a new zero?", 36, "Sight In"),
+              btn_no);
+    EXPECT_TRUE(fixed);
+}
+
 TEST(msgbox, without_a_title_shows_the_application_title_and_plain_text) {
     QString title;
     Qt::TextFormat format = Qt::AutoText;
@@ -258,6 +278,28 @@ TEST(inputbox, gives_empty_text_on_cancel_and_on_an_empty_answer) {
     on_next_modal([](QWidget* w) { QTest::keyClick(w, Qt::Key_Escape); });
     qt_dialogs d;
     EXPECT_EQ(d.inputbox("Enter range", "t", "100"), "");
+}
+
+TEST(inputbox, has_no_minimize_or_maximize_and_enter_presses_the_focused_button) {
+    for (const char* name : {"ok", "cancel"}) {
+        SCOPED_TRACE(name);
+        bool fixed = false;
+        on_next_modal([&fixed, name](QWidget* w) {
+            fixed = !(w->windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)) &&
+                    w->testAttribute(Qt::WA_X11NetWmWindowTypeToolBar);
+            auto* b = w->findChild<QPushButton*>(name);
+            ASSERT_NE(b, nullptr);
+            b->setFocus(Qt::TabFocusReason);
+            QTest::keyClick(b, Qt::Key_Return);
+            if (w->isVisible()) {
+                w->findChild<QLineEdit*>("answer")->setText("not pressed");
+                w->findChild<QPushButton*>("ok")->click();
+            }
+        });
+        qt_dialogs d;
+        EXPECT_EQ(d.inputbox("Enter wind speed in mph.", "Wind", "10"), QString(name) == "ok" ? "10" : "");
+        EXPECT_TRUE(fixed);
+    }
 }
 
 TEST(inputbox, masked_mode_hides_the_typed_characters) {

@@ -76,6 +76,13 @@ protected:
         ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
     }
 
+    // A window opened afresh over a fresh state.
+    void reopen() {
+        w.reset();
+        st = addcart_state{};
+        open();
+    }
+
     QLineEdit* text(int n) const { return w->findChild<QLineEdit*>(QStringLiteral("Text%1").arg(n)); }
     QLabel* label(int n) const { return w->findChild<QLabel*>(QStringLiteral("Label%1").arg(n)); }
     QComboBox* combo(int n) const { return w->findChild<QComboBox*>(QStringLiteral("Combo%1").arg(n)); }
@@ -226,9 +233,7 @@ TEST_F(AddCartridgeWindow, WeightBox) {
     };
     for (const auto& r : rows) {
         SCOPED_TRACE(r.typed);
-        w.reset();
-        st = addcart_state{};
-        open();
+        reopen();
         to_weight();
         if (r.message == QString("Must be an integer"))
             d.expect_msg(r.message, 32, title);
@@ -306,9 +311,7 @@ TEST_F(AddCartridgeWindow, VelocityBox) {
     } rows[] = {{"1000", true}, {"4200", true}, {"999", false}, {"4201", false}};
     for (const auto& r : rows) {
         SCOPED_TRACE(r.typed);
-        w.reset();
-        st = addcart_state{};
-        open();
+        reopen();
         to_velocity();
         ASSERT_TRUE(text(4)->hasFocus());
         if (!r.accepted) d.expect_msg("Muzzle velocity must be 1000- 4200 f/s.", 53, title, btn_retry);
@@ -343,9 +346,7 @@ TEST_F(AddCartridgeWindow, CoefficientBox) {
     };
     for (const auto& r : rows) {
         SCOPED_TRACE(r.typed);
-        w.reset();
-        st = addcart_state{};
-        open();
+        reopen();
         to_bc();
         ASSERT_TRUE(text(5)->hasFocus());
         if (r.message) d.expect_msg(r.message, r.style, title, r.style == 53 ? btn_retry : btn_ok);
@@ -512,6 +513,30 @@ TEST_F(AddCartridgeWindow, ExitHelpAndStateKeptForTheNextOpening) {
     EXPECT_FALSE(w->isVisible());
 }
 
+// Escape is CANCEL, and so is Enter on the focused CANCEL, at any step.
+TEST_F(AddCartridgeWindow, EscapeOrEnterOnCancelClosesTheWindowAsCancelDoes) {
+    EXPECT_FALSE(w->windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
+    EXPECT_TRUE(w->windowFlags() & Qt::WindowCloseButtonHint);
+    EXPECT_TRUE(w->testAttribute(Qt::WA_X11NetWmWindowTypeToolBar));
+    for (const bool enter_on_cancel : {false, true}) {
+        for (int stop = 0; stop < 3; ++stop) {
+            SCOPED_TRACE(testing::Message() << "enter " << enter_on_cancel << " stop " << stop);
+            reopen();
+            if (stop == 1) to_weight();
+            if (stop == 2) to_bc("2800");
+            if (enter_on_cancel) {
+                button("btn_exit")->setFocus(Qt::TabFocusReason);
+                QTest::keyClick(button("btn_exit"), Qt::Key_Return);
+            } else {
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+            }
+            EXPECT_FALSE(w->isVisible());
+            EXPECT_EQ(w->result(), QDialog::Rejected);
+            EXPECT_EQ(st.new_cart_id, 0);
+        }
+    }
+}
+
 // ---- the calculator in the window ----
 
 // Message boxes that take the activation as the real ones do: while a box is
@@ -553,9 +578,7 @@ protected:
     // A window opened afresh and worked down to box n (weight, muzzle
     // velocity, Range 1 or Vel. 1), which has the focus.
     void reopen_at(int n) {
-        w.reset();
-        st = addcart_state{};
-        open();
+        reopen();
         if (n == 1) to_weight();
         if (n == 4) to_velocity();
         if (n >= 6) open_calc();
@@ -834,25 +857,93 @@ TEST_F(BcCalculatorWindow, CancelOfTheFrameReturnsToTheCoefficientBox) {
     EXPECT_TRUE(text(5)->hasFocus());
 }
 
+// While the calculator is open, Escape is its CANCEL, wherever the focus
+// is; the next Escape is the window's.
+TEST_F(BcCalculatorWindow, EscapeIsTheCalculatorsCancelFirst) {
+    const struct {
+        const char* where;
+        std::function<QWidget*()> focus;
+    } ways[] = {
+        {"Range 1", [this]() -> QWidget* { return text(6); }},
+        {"its CANCEL", [this]() -> QWidget* { return button("btn_calc_cancel"); }},
+        {"the window's CANCEL", [this]() -> QWidget* { return button("btn_exit"); }},
+    };
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.where);
+        reopen();
+        open_calc();
+        QWidget* at = way.focus();
+        at->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(at, Qt::Key_Escape);
+        EXPECT_FALSE(frame("frm_calc_bc")->isVisible());
+        EXPECT_TRUE(w->isVisible());
+        EXPECT_TRUE(text(5)->hasFocus());
+        QTest::keyClick(text(5), Qt::Key_Escape);
+        EXPECT_FALSE(w->isVisible());
+    }
+}
+
+// However OK got the focus, the first Enter on it runs the search.
+TEST_F(BcCalculatorWindow, FirstEnterOnTheFocusedOkRunsTheSearch) {
+    const struct {
+        const char* how;
+        std::function<void()> reach;
+    } ways[] = {
+        {"Enter in Vel. 1", [this] { enter(8, "2750"); }},
+        {"Tab from Vel. 1",
+         [this] {
+             text(8)->setText("2750");
+             QTest::keyClick(text(8), Qt::Key_Tab);
+         }},
+        {"Enter after a refused Vel. 1",
+         [this] {
+             d.expect_msg("Velocity must be above 1000 f/s, and less than mv.", 53, "Calculate BC", btn_retry);
+             enter(8, "3200");
+             d.done();
+             enter(8, "2750");
+         }},
+    };
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.how);
+        reopen();
+        open_calc();
+        enter(6, "200");
+        way.reach();
+        QWidget* ok = button("btn_calc_ok");
+        ASSERT_TRUE(ok->hasFocus());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        EXPECT_FALSE(frame("frm_calc_bc")->isVisible());
+        EXPECT_EQ(text(5)->text(), " .528");
+        EXPECT_TRUE(button("btn_save")->hasFocus());
+    }
+}
+
 TEST_F(BcCalculatorWindow, ClosingDuringTheSearchEndsItAndThenCloses) {
-    open_calc();
-    enter(6, "200");
-    enter(8, "2750");
-    bool clicked_during_run = false;
-    // At the first yield of the search: SAVE and CANCEL are clicked.
-    QTimer::singleShot(0, w.get(), [&] {
-        clicked_during_run = w->search_running();
-        QTest::mouseClick(button("btn_save"), Qt::LeftButton);
-        QTest::mouseClick(button("btn_exit"), Qt::LeftButton);
-        EXPECT_TRUE(w->isVisible());  // waits for the search
-    });
-    QTest::keyClick(button("btn_calc_ok"), Qt::Key_Return);
-    EXPECT_TRUE(clicked_during_run);
-    EXPECT_FALSE(w->search_running());
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !w->isVisible(); }));
-    EXPECT_TRUE(text(5)->text().isEmpty());
-    EXPECT_EQ(st.new_cart_id, 0);
-    EXPECT_FALSE(pointer::is_busy());
+    for (const bool by_escape : {false, true}) {
+        SCOPED_TRACE(by_escape ? "Escape" : "CANCEL");
+        reopen();
+        open_calc();
+        enter(6, "200");
+        enter(8, "2750");
+        bool clicked_during_run = false;
+        // At the first yield of the search: SAVE, then CANCEL or Escape.
+        QTimer::singleShot(0, w.get(), [&] {
+            clicked_during_run = w->search_running();
+            QTest::mouseClick(button("btn_save"), Qt::LeftButton);
+            if (by_escape)
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+            else
+                QTest::mouseClick(button("btn_exit"), Qt::LeftButton);
+            EXPECT_TRUE(w->isVisible());  // waits for the search
+        });
+        QTest::keyClick(button("btn_calc_ok"), Qt::Key_Return);
+        EXPECT_TRUE(clicked_during_run);
+        EXPECT_FALSE(w->search_running());
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !w->isVisible(); }));
+        EXPECT_TRUE(text(5)->text().isEmpty());
+        EXPECT_EQ(st.new_cart_id, 0);
+        EXPECT_FALSE(pointer::is_busy());
+    }
 }
 
 }  // namespace

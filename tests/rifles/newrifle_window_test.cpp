@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
@@ -506,15 +507,25 @@ TEST_F(NewRifleWindow, OkHandsBackTheRifleAndCartridge) {
 TEST_F(NewRifleWindow, CancelExitOrCloseAtAnyStepHandsNothingBack) {
     const rifle_def before = demo_rifle();
     for (int stop = 0; stop < 4; ++stop) {
-        for (int way = 0; way < 3; ++way) {  // CANCEL, Exit, the title bar's close button
+        // CANCEL, Exit, the title bar's close button, Escape, Enter on the
+        // focused CANCEL.
+        for (int way = 0; way < 5; ++way) {
             w = std::make_unique<frm_newr>(frm_newr::links{*db, d, pick, active, rifle, {}});
             w->show();
+            w->activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
             if (stop == 1) to_chamber();
             if (stop == 2) to_range();
             if (stop == 3) to_ready();
+            QWidget* focus = QApplication::focusWidget();
             if (way == 0) w->btn_cancel->click();
             if (way == 1) w->mnu_exit->trigger();
             if (way == 2) w->close();
+            if (way == 3) QTest::keyClick(focus ? focus : w.get(), Qt::Key_Escape);
+            if (way == 4) {
+                w->btn_cancel->setFocus(Qt::TabFocusReason);
+                QTest::keyClick(w->btn_cancel, Qt::Key_Return);
+            }
             EXPECT_FALSE(w->isVisible()) << stop << way;
             EXPECT_FALSE(pick.newrifle_ok) << stop;
             EXPECT_EQ(w->result(), QDialog::Rejected);
@@ -524,6 +535,45 @@ TEST_F(NewRifleWindow, CancelExitOrCloseAtAnyStepHandsNothingBack) {
             EXPECT_FALSE(w->state().chamber_rs_open);
         }
     }
+}
+
+// Every step done from the keyboard: Enter in the boxes, the lists by their
+// arrow keys, Enter on each focused OK.
+TEST_F(NewRifleWindow, TheKeysAloneCompleteTheWindow) {
+    w->show();
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+    auto focus_on = [](QWidget* c) {
+        c->setFocus(Qt::TabFocusReason);
+        ASSERT_TRUE(c->hasFocus()) << c->objectName().toStdString();
+    };
+    focus_on(w->txt_scope);
+    type(w->txt_scope, "1.5");
+    focus_on(w->btn_scope_OK);
+    QTest::keyClick(w->btn_scope_OK, Qt::Key_Return);
+    ASSERT_EQ(w->step(), newr_step::chamber);
+    for (QComboBox* list : {w->combo_chamber, w->combo_manu, w->combo_wt}) {
+        focus_on(list);
+        QTest::keyClick(list, Qt::Key_Down);
+    }
+    ASSERT_EQ(w->step(), newr_step::range);
+    focus_on(w->txt_range);
+    type(w->txt_range, "200");
+    focus_on(w->btn_range_ok);
+    QTest::keyClick(w->btn_range_ok, Qt::Key_Return);
+    ASSERT_TRUE(w->btn_ok->hasFocus());
+    QTest::keyClick(w->btn_ok, Qt::Key_Return);
+    EXPECT_FALSE(w->isVisible());
+    EXPECT_TRUE(pick.newrifle_ok);
+    EXPECT_EQ(pick.picked_range, 200);
+    EXPECT_FLOAT_EQ(pick.picked_scope, 1.5f);
+}
+
+TEST_F(NewRifleWindow, HasNoMinimizeOrMaximizeButton) {
+    w->show();
+    EXPECT_FALSE(w->windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
+    EXPECT_TRUE(w->windowFlags() & Qt::WindowCloseButtonHint);
+    EXPECT_TRUE(w->testAttribute(Qt::WA_X11NetWmWindowTypeToolBar));
 }
 
 TEST_F(NewRifleWindow, HelpAskedThroughTheCallback) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QDir>
@@ -351,6 +352,59 @@ TEST_F(sightin_window, the_question_frame_draws_its_whole_border) {
     for (int y = 0; y < shown.height(); ++y)
         for (int x = 0; x < shown.width(); ++x) blue += shown.pixel(x, y) == qRgb(0, 0, 255);
     EXPECT_EQ(blue, 0);
+}
+
+// The question answered from the keyboard: Tab reaches OK and NO, Enter or
+// Space answers; Escape is NO. Escape never closes the window: the group on
+// the target stays, before the question, after it and after the answer.
+TEST_F(sightin_window, the_question_is_answered_by_the_keys_and_escape_keeps_the_window) {
+    const struct {
+        const char* keys;
+        std::vector<Qt::Key> presses;
+        bool eliminated;
+    } ways[] = {
+        {"Tab, Enter", {Qt::Key_Tab, Qt::Key_Return}, true},
+        {"Tab, Space", {Qt::Key_Tab, Qt::Key_Space}, true},
+        {"Tab, Tab, Enter", {Qt::Key_Tab, Qt::Key_Tab, Qt::Key_Return}, false},
+        {"Tab, Tab, Space", {Qt::Key_Tab, Qt::Key_Tab, Qt::Key_Space}, false},
+        {"Escape", {Qt::Key_Escape}, false},
+        {"Tab, Escape", {Qt::Key_Tab, Qt::Key_Escape}, false},
+    };
+    auto press = [this](Qt::Key k) {
+        QWidget* at = QApplication::focusWidget();
+        QTest::keyClick(at ? at : win.get(), k);
+    };
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.keys);
+        open();
+        win->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(win.get()));
+        for (int i = 0; i < 3; ++i) shot(0, 0);
+        shot(53, 0);
+        press(Qt::Key_Escape);
+        ASSERT_TRUE(win->isVisible());
+        EXPECT_EQ(win->state().shot_count, 4);
+        done();
+        ASSERT_TRUE(child("frm_eliminate")->isVisible());
+        for (Qt::Key k : way.presses) press(k);
+        EXPECT_FALSE(child("frm_eliminate")->isVisible());
+        EXPECT_EQ(win->state().flag_x[4] == flag_eliminated, way.eliminated);
+        EXPECT_TRUE(box_shown());
+        EXPECT_TRUE(result.sightin_done);
+        press(Qt::Key_Escape);
+        EXPECT_TRUE(win->isVisible());
+        EXPECT_TRUE(box_shown());
+        EXPECT_EQ(win->state().shot_count, 4);
+        win.reset();
+        EXPECT_TRUE(dlg.done());
+    }
+}
+
+TEST_F(sightin_window, has_no_border_and_no_minimize_or_maximize_button) {
+    open();
+    EXPECT_TRUE(win->windowFlags() & Qt::FramelessWindowHint);
+    EXPECT_FALSE(win->windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
+    EXPECT_TRUE(win->testAttribute(Qt::WA_X11NetWmWindowTypeToolBar));
 }
 
 TEST_F(sightin_window, a_fourth_shot_within_the_floor_is_not_flagged) {

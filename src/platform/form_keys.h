@@ -1,0 +1,37 @@
+#pragma once
+// Keys of the frames and windows of the forms, as every dialog takes them:
+// Escape is the Cancel of what is open, Enter on a focused button presses it.
+//
+// frame_keys(area, cancel), for a frame of a window or for a whole window,
+// called once where the frame is built, after its buttons:
+//  - Escape in the area's window clicks `cancel` while the area is shown and
+//    the button is shown and enabled. It is a click like any other: one the
+//    program ignores (during a run, say) is ignored the same way.
+//  - With several areas of one window shown, the innermost area holding the
+//    focus takes Escape (one without a Cancel then does nothing); with the
+//    focus in none of them, the frame on top that can cancel; else the
+//    window itself.
+//  - Enter (Return or the keypad's Enter) on a focused push button of the
+//    area clicks it, once per press. Text boxes keep their own Enter.
+// A list's open popup and a menu take their own Escape first.
+
+#include <QPainter>
+#include <functional>
+
+class QAbstractButton;
+class QWidget;
+
+void frame_keys(QWidget* area, QAbstractButton* cancel = nullptr);
+// The same for a Cancel that is no push button: `can` tells whether it can
+// run now, `run` runs it.
+void frame_keys(QWidget* area, std::function<bool()> can, std::function<void()> run);
+
+// A control drawn by the program that answers as a button (a label, a
+// picture): Tab reaches it and Enter or Space clicks it. Its paint event
+// ends with paint_focus_mark, which marks it while it has the focus.
+void click_by_keys(QWidget* control, std::function<void()> click);
+void paint_focus_mark(QWidget* control, QPainter& p);
+
+// A window with a title and a close button only: no minimize or maximize
+// button under any window manager. Call it before the window is shown.
+void no_min_max_buttons(QWidget* window);

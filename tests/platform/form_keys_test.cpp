@@ -1,0 +1,223 @@
+// Keys of the forms: Escape as the Cancel of what is open in a window, Enter
+// on a focused button, controls drawn as buttons taken by the keys, and the
+// window buttons of fixed windows.
+#include "platform/form_keys.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDialog>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+namespace {
+
+// A window with two frames that have a Cancel, one without, and a Cancel
+// of the window's own.
+class escape_window : public ::testing::Test {
+protected:
+    struct frame {
+        QGroupBox* box;
+        QLineEdit* text;
+        QPushButton* ok;
+        QPushButton* cancel;
+        int oks = 0, cancels = 0;
+    };
+
+    void SetUp() override {
+        window.setGeometry(60, 60, 600, 400);
+        outside = new QLineEdit(&window);
+        outside->setGeometry(10, 360, 100, 24);
+        build(a, "a", 10, true);
+        build(b, "b", 200, true);
+        build(c, "c", 400, false);
+        whole_cancel = new QPushButton(QStringLiteral("Exit"), &window);
+        whole_cancel->setGeometry(500, 360, 80, 24);
+        QObject::connect(whole_cancel, &QPushButton::clicked, [this] { ++whole_cancels; });
+        window.show();
+        window.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    }
+
+    void build(frame& f, const char* name, int left, bool with_cancel) {
+        f.box = new QGroupBox(QString::fromLatin1(name), &window);
+        f.box->setGeometry(left, 10, 180, 120);
+        f.text = new QLineEdit(f.box);
+        f.text->setGeometry(10, 20, 100, 24);
+        f.ok = new QPushButton(QStringLiteral("OK"), f.box);
+        f.ok->setGeometry(10, 60, 60, 30);
+        QObject::connect(f.ok, &QPushButton::clicked, [&f] { ++f.oks; });
+        f.cancel = nullptr;
+        if (with_cancel) {
+            f.cancel = new QPushButton(QStringLiteral("CANCEL"), f.box);
+            f.cancel->setGeometry(90, 60, 80, 30);
+            QObject::connect(f.cancel, &QPushButton::clicked, [&f] { ++f.cancels; });
+        }
+        frame_keys(f.box, f.cancel);
+        f.box->hide();
+    }
+
+    // Escape pressed where the focus is, as a person presses it.
+    static void escape() {
+        QWidget* at = QApplication::focusWidget();
+        ASSERT_NE(at, nullptr);
+        QTest::keyClick(at, Qt::Key_Escape);
+    }
+    static void focus(QWidget* w) {
+        w->setFocus(Qt::TabFocusReason);
+        ASSERT_TRUE(w->hasFocus());
+    }
+
+    QWidget window;
+    QLineEdit* outside = nullptr;
+    QPushButton* whole_cancel = nullptr;
+    int whole_cancels = 0;
+    frame a, b, c;
+};
+
+TEST_F(escape_window, clicks_the_cancel_of_the_one_frame_shown_wherever_the_focus_is) {
+    a.box->show();
+    focus(outside);
+    escape();
+    EXPECT_EQ(a.cancels, 1);
+    focus(a.text);
+    escape();
+    EXPECT_EQ(a.cancels, 2);
+    EXPECT_EQ(a.oks, 0);
+}
+
+TEST_F(escape_window, does_nothing_for_a_hidden_frame_or_a_cancel_that_is_off) {
+    focus(outside);
+    escape();
+    EXPECT_EQ(a.cancels + b.cancels, 0);
+    a.box->show();
+    a.cancel->setEnabled(false);
+    escape();
+    a.cancel->setEnabled(true);
+    a.cancel->hide();
+    escape();
+    EXPECT_EQ(a.cancels, 0);
+    EXPECT_TRUE(a.box->isVisible());
+}
+
+TEST_F(escape_window, the_frame_holding_the_focus_takes_it_else_the_frame_on_top) {
+    a.box->show();
+    b.box->show();
+    c.box->show();
+    focus(a.text);
+    escape();
+    focus(b.ok);
+    escape();
+    EXPECT_EQ(a.cancels, 1);
+    EXPECT_EQ(b.cancels, 1);
+    // A frame without a Cancel holding the focus keeps Escape to itself.
+    focus(c.text);
+    escape();
+    EXPECT_EQ(a.cancels + b.cancels, 2);
+    // With the focus outside every frame: the one on top.
+    focus(outside);
+    escape();
+    EXPECT_EQ(b.cancels, 2);
+    a.box->raise();
+    escape();
+    EXPECT_EQ(a.cancels, 2);
+}
+
+TEST_F(escape_window, the_windows_own_cancel_comes_after_its_frames) {
+    frame_keys(&window, whole_cancel);
+    focus(outside);
+    escape();
+    EXPECT_EQ(whole_cancels, 1);
+    a.box->show();
+    escape();
+    EXPECT_EQ(a.cancels, 1);
+    EXPECT_EQ(whole_cancels, 1);
+}
+
+TEST_F(escape_window, an_open_list_takes_its_own_escape_first) {
+    auto* list = new QComboBox(a.box);
+    list->addItems({QStringLiteral("one"), QStringLiteral("two")});
+    list->setGeometry(10, 95, 100, 24);
+    a.box->show();
+    focus(list);
+    list->showPopup();
+    QWidget* popup = QApplication::activePopupWidget();
+    ASSERT_NE(popup, nullptr);
+    QTest::keyClick(popup->focusWidget() ? popup->focusWidget() : popup, Qt::Key_Escape);
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+    EXPECT_EQ(a.cancels, 0);
+    escape();
+    EXPECT_EQ(a.cancels, 1);
+}
+
+TEST_F(escape_window, enter_on_a_focused_button_clicks_it_once_and_a_text_box_keeps_its_enter) {
+    a.box->show();
+    focus(a.ok);
+    QTest::keyClick(a.ok, Qt::Key_Return);
+    QTest::keyClick(a.ok, Qt::Key_Enter, Qt::KeypadModifier);
+    EXPECT_EQ(a.oks, 2);
+    // A held key: its repeats press nothing more.
+    QKeyEvent repeat(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"), true);
+    QApplication::sendEvent(a.ok, &repeat);
+    EXPECT_EQ(a.oks, 2);
+    focus(a.cancel);
+    QTest::keyClick(a.cancel, Qt::Key_Return);
+    EXPECT_EQ(a.cancels, 1);
+    int returns = 0;
+    QObject::connect(a.text, &QLineEdit::returnPressed, [&returns] { ++returns; });
+    focus(a.text);
+    QTest::keyClick(a.text, Qt::Key_Return);
+    EXPECT_EQ(returns, 1);
+    EXPECT_EQ(a.oks + a.cancels, 3);
+}
+
+TEST(click_by_keys, tab_reaches_the_control_and_enter_or_space_clicks_it) {
+    QWidget window;
+    auto* first = new QLineEdit(&window);
+    auto* label = new QLabel(QStringLiteral("OK"), &window);
+    label->move(0, 40);
+    int clicks = 0;
+    click_by_keys(label, [&clicks] { ++clicks; });
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    first->setFocus();
+    QTest::keyClick(first, Qt::Key_Tab);
+    ASSERT_TRUE(label->hasFocus());
+    QTest::keyClick(label, Qt::Key_Return);
+    QTest::keyClick(label, Qt::Key_Space);
+    QTest::keyClick(label, Qt::Key_Enter, Qt::KeypadModifier);
+    EXPECT_EQ(clicks, 3);
+    QKeyEvent repeat(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "), true);
+    QApplication::sendEvent(label, &repeat);
+    QTest::keyClick(label, Qt::Key_A);
+    EXPECT_EQ(clicks, 3);
+}
+
+TEST(no_min_max_buttons, leaves_title_and_close_and_marks_the_shown_window_a_tool_bar) {
+    for (const Qt::WindowFlags flags : {Qt::WindowFlags(Qt::Dialog), Qt::Window | Qt::WindowMinMaxButtonsHint,
+                                        Qt::Dialog | Qt::FramelessWindowHint}) {
+        QDialog w(nullptr, flags);
+        no_min_max_buttons(&w);
+        const Qt::WindowFlags f = w.windowFlags();
+        EXPECT_FALSE(f & Qt::WindowMinimizeButtonHint);
+        EXPECT_FALSE(f & Qt::WindowMaximizeButtonHint);
+        EXPECT_EQ(f & Qt::WindowType_Mask, flags & Qt::WindowType_Mask);
+        if (flags & Qt::FramelessWindowHint) {
+            EXPECT_TRUE(f & Qt::FramelessWindowHint);
+        } else {
+            EXPECT_TRUE(f & Qt::CustomizeWindowHint);
+            EXPECT_TRUE(f & Qt::WindowTitleHint);
+            EXPECT_TRUE(f & Qt::WindowCloseButtonHint);
+        }
+        w.show();
+        EXPECT_TRUE(w.testAttribute(Qt::WA_X11NetWmWindowTypeToolBar));
+    }
+}
+
+}  // namespace
