@@ -179,8 +179,11 @@ private:
     void build_toolbar();
     void build_summary_box();
     void read_settings();
-    // False when any value could not be kept.
+    // False when any value could not be kept. Writes nothing while a damaged
+    // settings file could not be kept aside.
     bool write_settings();
+    // The box of a damaged settings file, which is kept aside first.
+    void damaged_settings(bool password_lost);
     // The one box that says the settings could not be saved, naming the file.
     void settings_not_saved();
     void set_rifle_group(bool on);
@@ -201,6 +204,9 @@ private:
     std::vector<std::function<void()>> unload_hooks_;
     run_state runs_;
     bool unloaded_ = false;
+    // A damaged settings file that could not be kept aside: it is not written
+    // over.
+    bool settings_left_as_found_ = false;
     // First activation and Resize (see above).
     void post_resize();
     void post_first_activation();
