@@ -134,11 +134,7 @@ active_cartridge_group::active_cartridge_group(mainform& mf) : m(mf) {
     m.on_command(QStringLiteral("mnu_cartridge_clear"), [this] { mnu_cartridge_clear(); });
 }
 
-QString active_cartridge_group::cartridge_line(const cartridge_row& c) {
-    QString line = q(str_int(c.Weight));
-    if (c.Weight < 100) line += QLatin1Char(' ');
-    return line + QStringLiteral("gr. ") + q(c.Type) + QLatin1Char(' ') + q(c.bullet);
-}
+QString active_cartridge_group::cartridge_line(const cartridge_row& c) { return q(cartridge_pick_line(c)); }
 
 void active_cartridge_group::mnu_cartridge_select() {
     session& s = m.s;

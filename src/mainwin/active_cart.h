@@ -42,7 +42,8 @@ public:
     void check_chrono2_click();
 
     // The text of a cartridge line: weight (with its leading blank, one more
-    // blank below 100 grains), "gr. ", type, a blank, bullet.
+    // blank below 100 grains), "gr. ", type, a blank, bullet; a damaged row
+    // marked so (cartridge_pick_line).
     static QString cartridge_line(const cartridge_row& c);
 
     // Select Cartridge.

@@ -188,9 +188,7 @@ void cartridge_cmds::combo_delete_manu_click() {
     if (!store_step(m, [&] { added = m.s.db->added_cartridges(chamber); })) return;
     for (const cartridge_row& c : added) {
         if (c.manufacturer != maker) continue;
-        lines.push_back({q(plain_int(c.Weight)) + QStringLiteral(" gr. ") + q(c.Type) + QStringLiteral(" ") +
-                             q(c.bullet),
-                         c.cart_ID});
+        lines.push_back({q(cartridge_delete_line(c)), c.cart_ID});
     }
     // A sorted list.
     std::stable_sort(lines.begin(), lines.end(), [](const line& a, const line& b) {

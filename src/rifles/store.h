@@ -56,10 +56,38 @@ struct cartridge_row {
     bool added = false;        // true on the user's own cartridges
     // Set only by the cartridge lists: the row holds a value that cannot be
     // read or that the windows never accept. It is listed all the same by its
-    // key, texts and weight (0 when that cannot be read), so that it can be
-    // found and deleted; its other numbers are not read, and
-    // check_cartridge_values refuses it.
+    // key, texts and weight (0 when that cannot be read), marked damaged in its
+    // line, so that it can be found and deleted; its other numbers are not
+    // read, and check_cartridge_values refuses it.
     bool damaged = false;
+};
+
+// The lines of a cartridge in the lists. A damaged row's line ends in
+// damaged_mark, and shows "?" for a weight that could not be read.
+inline constexpr const char* damaged_mark = " - DAMAGED";
+// Select Cartridge and the New Rifle window: the weight with its leading
+// blank (one more blank below 100 grains), "gr. ", type, a blank, bullet
+// (" 150gr. Super-X Power-Point").
+std::string cartridge_pick_line(const cartridge_row& c);
+// Delete Cartridge: the weight without a blank, " gr. ", type, a blank,
+// bullet ("150 gr. Super-X Power-Point").
+std::string cartridge_delete_line(const cartridge_row& c);
+// The cartridge as a box or the Delete Rifle list names it: maker, a blank,
+// the weight, " gr. ", type, a blank, bullet ("Winchester 150 gr. Super-X
+// Power-Point"); a weight that could not be read is left out.
+std::string cartridge_name(const cartridge_row& c);
+
+// A cartridge row that cannot be used: a value in it cannot be read or is
+// one the windows never accept. It names the cartridge, so that the box that
+// says so can tell the user which one to delete.
+class damaged_cartridge_error : public bad_row_error {
+public:
+    damaged_cartridge_error(std::string cartridge, const std::string& why)
+        : bad_row_error(why), cartridge_(std::move(cartridge)) {}
+    const std::string& cartridge() const { return cartridge_; }
+
+private:
+    std::string cartridge_;
 };
 
 // A row of table `chrono`.
@@ -134,14 +162,17 @@ public:
 
     // ---- cartridges ----
     // The distinct makers of a chamber's cartridges, in name order without
-    // regard to letter case; added_manufacturers only those of added rows.
+    // regard to letter case; added_manufacturers only those of the rows
+    // added_cartridges lists.
     std::vector<std::string> manufacturers(std::int32_t chamb_ID);
     std::vector<std::string> added_manufacturers(std::int32_t chamb_ID);
-    // A chamber's cartridges in key order; added_cartridges only added rows.
-    // A damaged row is listed with `damaged` set, so that it takes nothing
-    // from the others; load_cartridge refuses it.
+    // A chamber's cartridges in key order; added_cartridges only added rows
+    // and damaged ones (which can be used by no one, so that Delete Cartridge
+    // can remove them). A damaged row is listed with `damaged` set, so that
+    // it takes nothing from the others; load_cartridge refuses it.
     std::vector<cartridge_row> cartridges(std::int32_t chamb_ID);
     std::vector<cartridge_row> added_cartridges(std::int32_t chamb_ID);
+    // A row whose values cannot be read throws damaged_cartridge_error.
     std::optional<cartridge_row> load_cartridge(std::int32_t cart_ID);
     // True when a cartridge of this chamber and weight has exactly these
     // maker, type and bullet texts.
@@ -219,8 +250,8 @@ inline constexpr double chrono_mv_low = mv_low - 2, chrono_mv_high = 1.02 * mv_h
 
 // A row about to be used for a flight is checked first: a value outside the
 // ranges above (a NaN is outside every range), a date that is no date, or a
-// cartridge row that a list marked damaged throws bad_row_error, and nothing
-// of the row may be used.
+// cartridge row that a list marked damaged throws bad_row_error (for a
+// cartridge, damaged_cartridge_error), and nothing of the row may be used.
 void check_rifle_values(const rifle_row& r);
 void check_cartridge_values(const cartridge_row& c);
 void check_chrono_values(const chrono_row& c);

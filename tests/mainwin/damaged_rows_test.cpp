@@ -1,7 +1,8 @@
 // Rows holding values the windows never accept when they are typed, values
 // that are no numbers, or naming rows that are not stored: nothing of such a
 // rifle, cartridge or chronograph row is used, the corrupt-definition message
-// says why on every road that loads it, nothing is flown and nothing written.
+// says why on every road that loads it (a damaged cartridge row its own box),
+// nothing is flown and nothing written.
 #include <QAction>
 #include <QCheckBox>
 #include <cstring>
@@ -9,18 +10,30 @@
 #include "ballistic/searches.h"
 #include "mainwin/active_cart.h"
 #include "mainwin/cartridge_cmds.h"
+#include "rifles/store_failure.h"
 #include "select_rifle_fixture.h"
 
 namespace {
 
 const QString corrupt = QString::fromLatin1(rifle_corrupt_text);
 
+// Where the damage is: in rifle 3's own row (or a row it names is missing),
+// in cartridge 62, or in a chronograph row of cartridge 62 (stored for both
+// rifles). Select Cartridge and its chronograph box meet the last two too.
+enum class where { rifle, cartridge, chrono };
+
 struct damage {
     const char* name;
     const char* sql;  // run behind the store's back on rifle 3 or its cartridge 62
-    // The damage is in cartridge 62 or in a chronograph row of it (stored for
-    // both rifles), so Select Cartridge and its chronograph box meet it too.
-    bool in_cartridge = false;
+    where in = where::rifle;
+    // How the cartridge's box names it.
+    const char* cartridge = "Winchester 175 gr. Super-X Power-Point";
+    bool in_cartridge() const { return in != where::rifle; }
+    // The box that says what is damaged: the cartridge's for a damaged
+    // cartridge row, else the rifle's.
+    QString box() const {
+        return in == where::cartridge ? damaged_cartridge_text(cartridge) : corrupt;
+    }
 };
 
 const damage damages[] = {
@@ -46,29 +59,35 @@ const damage damages[] = {
     {"ShotCountBeyondItsType", "UPDATE rifle SET num_shots = 70000 WHERE gun_ID = 3"},
     {"ShotCountAsText", "UPDATE rifle SET num_shots = 'five' WHERE gun_ID = 3"},
     {"MissingCartridgeRow", "UPDATE rifle SET cart_ID = 9999 WHERE gun_ID = 3"},
+    {"MissingCartridgeRowWithItsChronographRow",
+     "UPDATE rifle SET cart_ID = 9999 WHERE gun_ID = 3; "
+     "INSERT INTO chrono (gun_ID, cart_ID, mv, Date) VALUES (3, 9999, 3028, '2025-03-09')"},
     {"MissingChamberRow", "UPDATE rifle SET chamb_id = 9999 WHERE gun_ID = 3"},
-    {"NegativeCoefficient", "UPDATE cartridge SET bc = -0.4 WHERE cart_ID = 62", true},
-    {"NoCoefficient", "UPDATE cartridge SET bc = 0 WHERE cart_ID = 62", true},
-    {"CoefficientBelowOneTenth", "UPDATE cartridge SET bc = 0.099 WHERE cart_ID = 62", true},
-    {"CoefficientAboveNineTenths", "UPDATE cartridge SET bc = 0.901 WHERE cart_ID = 62", true},
-    {"CoefficientAsBlob", "UPDATE cartridge SET bc = X'2E3435' WHERE cart_ID = 62", true},
-    {"NoVelocity", "UPDATE cartridge SET mv = 0 WHERE cart_ID = 62", true},
-    {"VelocityBelow1000", "UPDATE cartridge SET mv = 999 WHERE cart_ID = 62", true},
-    {"VelocityAbove4200", "UPDATE cartridge SET mv = 4201 WHERE cart_ID = 62", true},
-    {"VelocityBeyondEveryWholeNumber", "UPDATE cartridge SET mv = 1e30 WHERE cart_ID = 62", true},
-    {"VelocityAsText", "UPDATE cartridge SET mv = 'fast' WHERE cart_ID = 62", true},
-    {"WeightAbove550", "UPDATE cartridge SET Weight = 5500 WHERE cart_ID = 62", true},
+    {"NegativeCoefficient", "UPDATE cartridge SET bc = -0.4 WHERE cart_ID = 62", where::cartridge},
+    {"NoCoefficient", "UPDATE cartridge SET bc = 0 WHERE cart_ID = 62", where::cartridge},
+    {"CoefficientBelowOneTenth", "UPDATE cartridge SET bc = 0.099 WHERE cart_ID = 62", where::cartridge},
+    {"CoefficientAboveNineTenths", "UPDATE cartridge SET bc = 0.901 WHERE cart_ID = 62", where::cartridge},
+    {"CoefficientAsBlob", "UPDATE cartridge SET bc = X'2E3435' WHERE cart_ID = 62", where::cartridge},
+    {"NoVelocity", "UPDATE cartridge SET mv = 0 WHERE cart_ID = 62", where::cartridge},
+    {"VelocityBelow1000", "UPDATE cartridge SET mv = 999 WHERE cart_ID = 62", where::cartridge},
+    {"VelocityAbove4200", "UPDATE cartridge SET mv = 4201 WHERE cart_ID = 62", where::cartridge},
+    {"VelocityBeyondEveryWholeNumber", "UPDATE cartridge SET mv = 1e30 WHERE cart_ID = 62", where::cartridge},
+    {"VelocityAsText", "UPDATE cartridge SET mv = 'fast' WHERE cart_ID = 62", where::cartridge},
+    {"WeightAbove550", "UPDATE cartridge SET Weight = 5500 WHERE cart_ID = 62", where::cartridge,
+     "Winchester 5500 gr. Super-X Power-Point"},
+    {"WeightAsText", "UPDATE cartridge SET Weight = 'heavy' WHERE cart_ID = 62", where::cartridge,
+     "Winchester Super-X Power-Point"},
     {"MeasuredVelocityAboveAnyReading",
      "INSERT INTO chrono (gun_ID, cart_ID, mv, Date) VALUES (3, 62, 5000, '2025-03-09'), (4, 62, 5000, '2025-03-09')",
-     true},
+     where::chrono},
     {"NegativeMeasuredVelocity",
      "INSERT INTO chrono (gun_ID, cart_ID, mv, Date) VALUES (3, 62, -3028, '2025-03-09'), (4, 62, -3028, '2025-03-09')",
-     true},
+     where::chrono},
     {"MeasuredVelocityAsText",
      "INSERT INTO chrono (gun_ID, cart_ID, mv, Date) VALUES (3, 62, 'fast', '2025-03-09'), (4, 62, 'fast', '2025-03-09')",
-     true},
+     where::chrono},
     {"MeasuredVelocityWithoutADate",
-     "INSERT INTO chrono (gun_ID, cart_ID, mv, Date) VALUES (3, 62, 3028, 'March'), (4, 62, 3028, 'March')", true},
+     "INSERT INTO chrono (gun_ID, cart_ID, mv, Date) VALUES (3, 62, 3028, 'March'), (4, 62, 3028, 'March')", where::chrono},
 };
 
 bool same_flight(const flight_state& a, const flight_state& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
@@ -92,7 +111,7 @@ protected:
 std::vector<damage> cartridge_damages() {
     std::vector<damage> out;
     for (const damage& d : damages)
-        if (d.in_cartridge) out.push_back(d);
+        if (d.in_cartridge()) out.push_back(d);
     return out;
 }
 
@@ -117,7 +136,7 @@ TEST_P(damaged_row, ChosenInTheListLoadsNothingAndKeepsTheFrameOpen) {
     choose("Good");
     const std::string stored = file_bytes(db.path());
     const flight_state flown = s.flight;
-    d.expect_msg(corrupt, 16, QString());
+    d.expect_msg(GetParam().box(), 16, QString());
     choose("Damaged");
     ASSERT_TRUE(d.done());
     EXPECT_FALSE(sel().frm_select_rifle->isHidden());
@@ -146,7 +165,7 @@ TEST_P(damaged_row, AsTheLastRifleAtStartLoadsNothingAndShowsOneMessage) {
     m = std::make_unique<mainform>(s, d, settings, [this] { return store::open(db.path()); });
     ASSERT_TRUE(m->Form_Load());
     const flight_state flown = s.flight;
-    d.expect_msg(corrupt, 16, QString());
+    d.expect_msg(GetParam().box(), 16, QString());
     sel().select_last();
     ASSERT_TRUE(d.done());
     EXPECT_TRUE(m->summary_box()->isHidden());
@@ -160,7 +179,7 @@ TEST_P(damaged_cartridge, SelectCartridgeRefusesItAtOkAndKeepsTheFrameOpen) {
     pick_cartridge_62();
     const std::string stored = file_bytes(db.path());
     const flight_state flown = s.flight;
-    d.expect_msg(corrupt, 16, QString());
+    d.expect_msg(GetParam().box(), 16, QString());
     g().btn_cart_OK_button->click();
     ASSERT_TRUE(d.done());
     EXPECT_FALSE(s.active.active_on);
@@ -177,7 +196,7 @@ TEST_P(damaged_cartridge, ChronographBoxTakesNoReadingForIt) {
     const flight_state flown = s.flight;
     d.expect_msg("Have you measured the muzzle velocity", 36, "Chrono Data", btn_yes);
     d.expect_input("Enter measured velocity.", "3000", "Chrono Data");
-    d.expect_msg(corrupt, 16, QString());
+    d.expect_msg(GetParam().box(), 16, QString());
     g().check_chrono2->click();
     ASSERT_TRUE(d.done());
     EXPECT_FALSE(g().check_chrono2->isChecked());
@@ -202,7 +221,7 @@ TEST_F(rifle_window, OneDamagedCartridgeLeavesItsChamberUsableAndCanBeDeleted) {
     auto& a = *m->group<active_cartridge_group>();
     m->click("mnu_cartridge_select");
     a.combo_manu2->setCurrentIndex(a.combo_manu2->findText("Winchester"));
-    EXPECT_GE(a.combo_wt2->findText(" 180gr. Handload Spitzer"), 0);
+    EXPECT_GE(a.combo_wt2->findText(" 180gr. Handload Spitzer - DAMAGED"), 0);
     a.combo_wt2->setCurrentIndex(a.combo_wt2->findText(" 175gr. Super-X Power-Point"));
     a.btn_cart_OK_button->click();
     ASSERT_TRUE(d.done());
@@ -220,7 +239,7 @@ TEST_F(rifle_window, OneDamagedCartridgeLeavesItsChamberUsableAndCanBeDeleted) {
     m->click("mnu_edit_delete_cartridge");
     choose_in(del.combo_delete_chamber, "7mm Remington Magnum");
     choose_in(del.combo_delete_manu, "Winchester");
-    choose_in(del.combo_delete_bullet, "180 gr. Handload Spitzer");
+    choose_in(del.combo_delete_bullet, "180 gr. Handload Spitzer - DAMAGED");
     d.expect_msg("Do you want to FOREVER delete this cartridge?", 36, "Delete Cartridge", btn_yes);
     del.btn_delete_DELETE->click();
     ASSERT_TRUE(d.done());
