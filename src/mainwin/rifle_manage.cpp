@@ -53,9 +53,17 @@ rifle_manage::rifle_manage(mainform& mf) : m(mf) {
 }
 
 QString rifle_manage::chrono_line(store& db, const chrono_row& row) {
-    const std::optional<cartridge_row> c = db.load_cartridge(row.cart_ID);
-    if (!c) return missing_cartridge;
-    return q(c->manufacturer) + " " + q(plain_int(c->Weight)) + " gr. " + q(c->Type) + " " + q(c->bullet);
+    // A row or cartridge that cannot be read is listed all the same, marked,
+    // and deleted with the others.
+    std::optional<cartridge_row> c;
+    QString line;
+    try {
+        c = db.load_cartridge(row.cart_ID);
+        line = c ? q(cartridge_name(*c)) : missing_cartridge;
+    } catch (const damaged_cartridge_error& e) {
+        return q(e.cartridge()) + QLatin1String(damaged_mark);
+    }
+    return row.damaged ? line + QLatin1String(damaged_mark) : line;
 }
 
 void rifle_manage::mnu_edit_rifle_name() {

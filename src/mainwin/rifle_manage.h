@@ -28,7 +28,8 @@ public:
     void btn_chrono_delete_cancel();
 
     // The list line of a chronograph row: maker, weight, " gr. ", type and
-    // bullet of its cartridge, or a plain text when the cartridge is gone.
+    // bullet of its cartridge, or a plain text when the cartridge is gone;
+    // marked damaged when the row or its cartridge cannot be read.
     static QString chrono_line(store& db, const chrono_row& row);
     static const QString missing_cartridge;
 

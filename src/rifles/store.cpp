@@ -498,7 +498,21 @@ std::vector<chrono_row> store::chrono_rows(std::int32_t gun_ID) {
     sql_statement st(db_, "SELECT gun_ID, cart_ID, mv, Date FROM chrono WHERE gun_ID = ?1 ORDER BY rowid");
     st.bind(1, gun_ID);
     std::vector<chrono_row> out;
-    while (st.step()) out.push_back(read_chrono(st));
+    while (st.step()) {
+        try {
+            out.push_back(read_chrono(st));
+            continue;
+        } catch (const bad_row_error&) {
+        }
+        chrono_row c;
+        c.damaged = true;
+        c.gun_ID = gun_ID;
+        try {
+            c.cart_ID = as_int32(st.get_int("cart_ID"));
+        } catch (const bad_row_error&) {
+        }
+        out.push_back(c);
+    }
     return out;
 }
 

@@ -96,6 +96,10 @@ struct chrono_row {
     std::int32_t cart_ID = 0;
     double mv = 0;                        // ft/s, from a chronograph reading
     std::chrono::year_month_day Date{};   // day the reading was entered
+    // Set only by chrono_rows: the row holds a value that cannot be read; it
+    // is listed by its cartridge key (0 when that cannot be read either), so
+    // that it can be named and deleted with its rifle.
+    bool damaged = false;
 };
 
 // The columns the sight-in range edit, the scope-height edit and the rename
@@ -189,7 +193,8 @@ public:
     // ---- chronograph velocities ----
     // The first chrono row of this rifle and cartridge, if any.
     std::optional<chrono_row> find_chrono(std::int32_t gun_ID, std::int32_t cart_ID);
-    // A rifle's chrono rows in the order they were added.
+    // A rifle's chrono rows in the order they were added; a damaged row is
+    // listed with `damaged` set.
     std::vector<chrono_row> chrono_rows(std::int32_t gun_ID);
     void insert_chrono(const chrono_row& row);
     // Rewrites mv and Date of the pair's first row; fails when there is none.

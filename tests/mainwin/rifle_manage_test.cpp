@@ -158,16 +158,22 @@ TEST_F(rifle_manage_window, CancelInTheChronoFrameKeepsAllThreeRows) {
     g().btn_chrono_delete_cancel_button->click();
 }
 
-TEST_F(rifle_manage_window, ReadingOfADeletedCartridgeIsListedAndDeleted) {
+TEST_F(rifle_manage_window, ReadingsOfAGoneOrDamagedCartridgeAndDamagedReadingsAreListedAndDeleted) {
     choose("Alpha");
     add_chrono(50, 27, 3050);
     add_chrono(50, 987654, 2900);  // its cartridge is no longer stored
+    const std::int32_t spoilt = add_user_cartridge(49, "Acme", 160, "Handload", "Spitzer");
+    add_chrono(50, spoilt, 2950);
+    add_chrono(50, 27, 3000);
+    raw_db raw(db.path());
+    raw.exec("UPDATE cartridge SET mv = 'fast' WHERE cart_ID = " + std::to_string(spoilt));
+    raw.exec("UPDATE chrono SET Date = 'March' WHERE gun_ID = 50 AND mv = 3000");
     m->click("mnu_file_delete");
-    ASSERT_EQ(g().lst_chrono_delete->count(), 2);
+    ASSERT_EQ(g().lst_chrono_delete->count(), 4);
     EXPECT_EQ(g().lst_chrono_delete->item(1)->text(), rifle_manage::missing_cartridge);
     g().btn_chrono_delete_OK_button->click();
     EXPECT_FALSE(rifle_stored(50));
-    EXPECT_TRUE(s.db->chrono_rows(50).empty());
+    EXPECT_EQ(raw.number("SELECT COUNT(*) FROM chrono WHERE gun_ID = 50"), 0);
 }
 
 TEST_F(rifle_manage_window, DeletingStepsTheLastRifleMemoryBack) {

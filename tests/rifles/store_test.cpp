@@ -646,6 +646,21 @@ TEST(StoreContents, ADamagedFactoryCartridgeIsOfferedForDeletionAlone) {
 
 // ---- keys --------------------------------------------------------------------
 
+TEST(StoreContents, ADamagedChronoRowIsListedMarkedWithItsCartridge) {
+    temp_db db;
+    store s(db.path());
+    s.insert_chrono({3, 27, 3050, ymd(2024, 1, 2)});
+    s.insert_chrono({3, 62, 3000, ymd(2024, 1, 3)});
+    raw_db(db.path()).exec("UPDATE chrono SET mv = 'fast' WHERE cart_ID = 62");
+    const auto rows = s.chrono_rows(3);
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_FALSE(rows[0].damaged);
+    EXPECT_EQ(rows[0].mv, 3050);
+    EXPECT_TRUE(rows[1].damaged);
+    EXPECT_EQ(rows[1].cart_ID, 62);
+    EXPECT_THROW(s.find_chrono(3, 62), bad_row_error);
+}
+
 TEST(StoreKeys, NewRifleKeyIsAboveEveryReference) {
     temp_db db;
     store s(db.path());
