@@ -89,6 +89,15 @@ public:
     // Summary box.
     void show_summary();
     void hide_summary();
+    // A stored rifle whose definition is damaged becomes the current rifle as
+    // far as deleting it goes: the summary box shows its name and no line;
+    // of the commands that need a rifle only File > Delete Rifle is offered,
+    // so nothing of it is flown, edited or printed. show_summary and
+    // hide_summary end this state.
+    void show_damaged_rifle(std::int32_t gun_ID, const QString& name);
+    // A rifle is current and its commands can run: the summary box shows a
+    // rifle that is not damaged.
+    bool rifle_usable() const;
     void new_summary_box();
     void new_cartridge();
     void disable_cart_summary();
@@ -191,6 +200,7 @@ private:
     canvas* surface_ = nullptr;
     QToolBar* toolbar_ = nullptr;
     form_frame* summary_box_ = nullptr;
+    bool damaged_rifle_ = false;
     std::map<QString, QAction*> actions_;
     std::map<QString, QMenu*> menus_;
     std::map<QString, QAction*> tools_;

@@ -297,6 +297,13 @@ std::optional<rifle_row> store::load_rifle(std::int32_t gun_ID) {
     return read_rifle(st);
 }
 
+std::optional<std::string> store::rifle_name(std::int32_t gun_ID) {
+    sql_statement st(db_, "SELECT Name FROM rifle WHERE gun_ID = ?1");
+    st.bind(1, gun_ID);
+    if (!st.step()) return std::nullopt;
+    return st.get_text(0);
+}
+
 bool store::rifle_name_exists(std::string_view name) {
     sql_statement st(db_, "SELECT Name FROM rifle");
     while (st.step())

@@ -140,6 +140,9 @@ public:
     // them by name itself).
     std::vector<rifle_entry> rifles();
     std::optional<rifle_row> load_rifle(std::int32_t gun_ID);
+    // The Name of the rifle with this key, read alone, so that a rifle whose
+    // other columns are damaged can still be named.
+    std::optional<std::string> rifle_name(std::int32_t gun_ID);
     // True when a rifle has this name, compared without regard to letter case.
     bool rifle_name_exists(std::string_view name);
     // The highest gun_ID that any row holds, the chrono rows included (0 for

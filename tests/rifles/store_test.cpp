@@ -646,6 +646,20 @@ TEST(StoreContents, ADamagedFactoryCartridgeIsOfferedForDeletionAlone) {
 
 // ---- keys --------------------------------------------------------------------
 
+TEST(StoreContents, ADamagedRifleIsNamedAndDeletedByItsKey) {
+    temp_db db;
+    store s(db.path());
+    s.insert_rifle(sample_rifle(3, "Three"));
+    s.insert_chrono({3, 27, 3050, ymd(2024, 1, 2)});
+    raw_db(db.path()).exec("UPDATE rifle SET theta = 'abc' WHERE gun_ID = 3");
+    EXPECT_THROW(s.load_rifle(3), bad_row_error);
+    EXPECT_EQ(s.rifle_name(3), "Three");
+    EXPECT_EQ(s.rifle_name(4), std::nullopt);
+    s.delete_rifle(3);
+    EXPECT_EQ(s.rifle_name(3), std::nullopt);
+    EXPECT_TRUE(s.chrono_rows(3).empty());
+}
+
 TEST(StoreContents, ADamagedChronoRowIsListedMarkedWithItsCartridge) {
     temp_db db;
     store s(db.path());
