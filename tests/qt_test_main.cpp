@@ -10,6 +10,12 @@
 
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+#ifdef BREVANTA_TEST_SCREENS
+    // A program of tests that need screens of their own (another device pixel
+    // ratio, a second screen) gives the offscreen platform their description.
+    if (qgetenv("QT_QPA_PLATFORM") == "offscreen")
+        qputenv("QT_QPA_PLATFORM", QByteArray("offscreen:configfile=") + BREVANTA_TEST_SCREENS);
+#endif
     ::testing::InitGoogleTest(&argc, argv);
     // Settings and other per-user files go to test folders, never to the
     // user's own.

@@ -16,6 +16,8 @@
 #include "mainwin/results_area.h"
 #include "platform/canvas.h"
 #include "platform/dialogs.h"
+#include "platform/list_fill.h"
+#include "rifles/cartridge_lines.h"
 #include "rifles/store.h"
 #include "mainwin/shown_rifle.h"
 #include "rifles/store_failure.h"
@@ -134,8 +136,6 @@ active_cartridge_group::active_cartridge_group(mainform& mf) : m(mf) {
     m.on_command(QStringLiteral("mnu_cartridge_clear"), [this] { mnu_cartridge_clear(); });
 }
 
-QString active_cartridge_group::cartridge_line(const cartridge_row& c) { return q(cartridge_pick_line(c)); }
-
 void active_cartridge_group::mnu_cartridge_select() {
     session& s = m.s;
     if (s.ui.panel_open) return;
@@ -192,20 +192,8 @@ void active_cartridge_group::combo_wt2_init() {
     const auto chamber = static_cast<std::int32_t>(Val(m.s.rifle.chamber_id));
     std::vector<cartridge_row> rows;
     if (!store_step(m, [&] { rows = m.s.db->cartridges(chamber); })) rows.clear();
-    const std::string maker = combo_manu2->currentText().toStdString();
-    std::vector<std::pair<QString, std::int32_t>> items;
-    for (const cartridge_row& c : rows)
-        if (c.manufacturer == maker) items.emplace_back(cartridge_line(c), c.cart_ID);
     // The list is sorted by its text.
-    std::stable_sort(items.begin(), items.end(), [](const auto& a, const auto& b) {
-        return text_less_ignoring_case(a.first.toStdString(), b.first.toStdString());
-    });
-    {
-        const QSignalBlocker quiet(combo_wt2);
-        combo_wt2->clear();
-        for (const auto& [text, key] : items) combo_wt2->addItem(text, QVariant(key));
-        combo_wt2->setCurrentIndex(-1);
-    }
+    fill_list(combo_wt2, maker_lines(rows, combo_manu2->currentText().toStdString(), &cartridge_line));
     combo_wt2->setEnabled(true);
     lbl_bullet2->setEnabled(true);
 }
@@ -248,7 +236,14 @@ void active_cartridge_group::btn_cart_OK() {
         if (cart) check_cartridge_values(*cart);
         if (chrono) check_chrono_values(*chrono);
     });
-    if (!read || !cart) return;
+    if (!read) return;
+    if (!cart) {
+        // Another copy of the program has deleted it since the list was
+        // filled: the missing row's box, and the list as it is stored now.
+        report_store_failure(m, db_error("load cartridge: no cartridge with key " + std::to_string(a.picked_cart_id)));
+        combo_manu2_click();
+        return;
+    }
 
     a.active_bullet = cart->bullet;
     a.active_type = cart->Type;

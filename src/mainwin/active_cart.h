@@ -41,11 +41,6 @@ public:
     // The chronograph box, run whenever it changes.
     void check_chrono2_click();
 
-    // The text of a cartridge line: weight (with its leading blank, one more
-    // blank below 100 grains), "gr. ", type, a blank, bullet; a damaged row
-    // marked so (cartridge_pick_line).
-    static QString cartridge_line(const cartridge_row& c);
-
     // Select Cartridge.
     QGroupBox* frm_cartridge2 = nullptr;
     QLabel* lbl_manu2 = nullptr;
@@ -70,7 +65,7 @@ private:
     // Frees or locks the maker and cartridge lists while a reading is handled.
     void set_lists_enabled(bool on);
     // The muzzle velocity for a reading of the picked cartridge; nullopt when
-    // the window is closing.
+    // the window is closing. A cartridge that is gone throws db_error.
     std::optional<double> measured_velocity(std::int32_t cart_id);
     // Redoes a shown elevation and clicks result for the new cartridge.
     void redo_elevation_and_clicks();

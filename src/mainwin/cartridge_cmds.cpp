@@ -14,6 +14,8 @@
 #include "platform/canvas.h"
 #include "platform/dialogs.h"
 #include "platform/help_viewer.h"
+#include "platform/list_fill.h"
+#include "rifles/cartridge_lines.h"
 #include "rifles/store.h"
 #include "mainwin/shown_rifle.h"
 #include "rifles/store_failure.h"
@@ -178,24 +180,10 @@ void cartridge_cmds::combo_delete_manu_click() {
     const std::int32_t chamber = combo_delete_chamber->itemData(ci).toInt();
 
     combo_delete_bullet->clear();
-    struct line {
-        QString text;
-        std::int32_t key;
-    };
-    std::vector<line> lines;
-    const std::string maker = m.s.ui.delete_maker.toStdString();
     std::vector<cartridge_row> added;
     if (!store_step(m, [&] { added = m.s.db->added_cartridges(chamber); })) return;
-    for (const cartridge_row& c : added) {
-        if (c.manufacturer != maker) continue;
-        lines.push_back({q(cartridge_delete_line(c)), c.cart_ID});
-    }
     // A sorted list.
-    std::stable_sort(lines.begin(), lines.end(), [](const line& a, const line& b) {
-        return text_less_ignoring_case(a.text.toStdString(), b.text.toStdString());
-    });
-    for (const line& l : lines) combo_delete_bullet->addItem(l.text, QVariant(l.key));
-    combo_delete_bullet->setCurrentIndex(-1);
+    fill_list(combo_delete_bullet, maker_lines(added, m.s.ui.delete_maker.toStdString(), &added_cartridge_line));
 
     combo_delete_bullet->setEnabled(true);
     lbl_delete_bullet->setEnabled(true);
@@ -221,18 +209,31 @@ void cartridge_cmds::btn_delete_DELETE_click() {
         m.dlg.msgbox(QStringLiteral("You can't delete the cartridge used by the Demo rifle."), 48, delete_title);
         return;
     }
+    const auto refuse_used = [this](const std::string& rifle) {
+        m.dlg.msgbox(QStringLiteral("This cartridge is part of the definition of the Rifle ") + q(rifle) +
+                         QStringLiteral(".  You must DELETE this rifle before you can DELETE this cartridge."),
+                     48, delete_title);
+    };
     std::vector<std::string> users;
     if (!store_step(m, [&] { users = s.db->rifles_using_cartridge(k); })) return;
     if (!users.empty()) {
-        m.dlg.msgbox(QStringLiteral("This cartridge is part of the definition of the Rifle ") + q(users.front()) +
-                         QStringLiteral(".  You must DELETE this rifle before you can DELETE this cartridge."),
-                     48, delete_title);
+        refuse_used(users.front());
     } else if (m.dlg.msgbox(QStringLiteral("Do you want to FOREVER delete this cartridge?"), 36, delete_title) ==
                btn_yes) {
-        // The cartridge's chronograph rows stay; a later cartridge never takes
-        // this key over, so they are never read again. A failed delete shows
-        // its box, and the cartridge stays in the lists.
-        if (!store_step(m, [&] { s.db->delete_cartridge(k); })) return;
+        // The readings of stored rifles stay with their rifle; a later
+        // cartridge never takes this key over, so they are never read again.
+        // A rifle that another copy of the program has given this cartridge
+        // meanwhile refuses the delete as above, and the frame closes as
+        // then. A failed delete shows its box, and the cartridge stays in the
+        // lists.
+        bool in_use = false;
+        const bool deleted = store_step_or<cartridge_in_use_error>(
+            m, [&] { s.db->delete_cartridge(k); },
+            [&](const cartridge_in_use_error& e) {
+                in_use = true;
+                refuse_used(e.rifle());
+            });
+        if (!deleted && !in_use) return;
     }
     btn_delete_cancel_click();
 }

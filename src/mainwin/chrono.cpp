@@ -40,7 +40,8 @@ std::optional<double> active_cartridge_group::measured_velocity(std::int32_t car
     // The reading is for the picked cartridge, so its drag is that
     // cartridge's own coefficient.
     const std::optional<cartridge_row> cart = s.db->load_cartridge(cart_id);
-    if (!cart) return std::nullopt;
+    // Another copy of the program may have deleted it since the list was filled.
+    if (!cart) throw db_error("load cartridge: no cartridge with key " + std::to_string(cart_id));
     check_cartridge_values(*cart);
     run_guard run(m.runs());
     return calc_chrono(s.active.chrono_reading, s.settings.chrono_distance, widen_single(cart->bc), s.flight,

@@ -66,6 +66,8 @@ mainform::mainform(session& sess, dialogs& d, settings_store& settings, db_opene
     surface_ = new canvas(this);
     surface_->setObjectName("mainform_surface");
     setCentralWidget(surface_);
+    // On a screen of another ratio the results are redrawn as on a resize.
+    connect(surface_, &canvas::ratio_changed, this, [this] { post_resize(); });
     build_menus();
     build_toolbar();
     build_summary_box();

@@ -168,12 +168,23 @@ bool new_rifle_group::add_rifle(bool with_chrono) {
     // own box when it fails, and the transaction not committed undoes both.
     std::optional<store_transaction> tx;
     auto* cart = m.group<active_cartridge_group>();
-    // A rifle that cannot be stored is not shown behind the box that says so.
-    store_box_undo hide_first(m, [this] { m.hide_summary(); });
-    const bool stored = store_step(m, [&] {
-        tx.emplace(*s.db);
-        s.db->insert_rifle(row);
-    }) && (!with_chrono || !cart || cart->update_chrono()) && store_step(m, [&] { tx->commit(); });
+    // A rifle that cannot be stored is not shown behind the box that says so,
+    // and the file is let go before it shows.
+    store_box_undo hide_first(m, [this, &tx] {
+        tx.reset();
+        m.hide_summary();
+    });
+    // A name another copy of the program has stored meanwhile is refused as
+    // a name taken before the command began.
+    const bool stored =
+        store_step_or<name_taken_error>(
+            m,
+            [&] {
+                tx.emplace(*s.db);
+                s.db->insert_rifle(row);
+            },
+            [this](const name_taken_error&) { refusal_box(m, QStringLiteral("This rifle already exists."), 0); }) &&
+        (!with_chrono || !cart || cart->update_chrono()) && store_step(m, [&] { tx->commit(); });
     if (!stored) {
         tx.reset();
         m.hide_summary();
@@ -183,7 +194,7 @@ bool new_rifle_group::add_rifle(bool with_chrono) {
     return true;
 }
 
-bool new_rifle_group::save_rifle() {
+bool new_rifle_group::save_rifle(const QString& name_taken_text) {
     session& s = m.s;
     const rifle_def& r = s.rifle;
     rifle_zero z;
@@ -194,7 +205,10 @@ bool new_rifle_group::save_rifle() {
     z.theta = r.zero_angle;
     z.z_date = r.zero_date;
     z.Z_yards = r.zero_range;
-    return store_step(m, [&] { s.db->save_rifle(r.rifle_id, z); });
+    const auto save = [&] { s.db->save_rifle(r.rifle_id, z); };
+    if (name_taken_text.isEmpty()) return store_step(m, save);
+    return store_step_or<name_taken_error>(
+        m, save, [&](const name_taken_error&) { refusal_box(m, name_taken_text, 0); });
 }
 
 REGISTER_COMMAND_GROUP(new_rifle_group, 75);

@@ -31,8 +31,9 @@ public:
     [[nodiscard]] bool add_rifle(bool with_chrono = false);
     // Rewrites the current rifle's row: Name (the summary box's caption),
     // scope, temp, bp, theta, z_date and Z_yards. False when it failed, after
-    // the database box.
-    [[nodiscard]] bool save_rifle();
+    // the database box, or after a box of `name_taken_text` (style 0) when
+    // it is given and another rifle holds the name.
+    [[nodiscard]] bool save_rifle(const QString& name_taken_text = QString());
 
     // Shows the New Rifle window modally; tests drive the window instead.
     std::function<void(frm_newr&)> run_window;

@@ -20,6 +20,7 @@
 #include "mainwin/wind_lead.h"
 #include "platform/canvas.h"
 #include "platform/dialogs.h"
+#include "platform/fixed_grid.h"
 #include "platform/pointer.h"
 #include "platform/text_util.h"
 
@@ -101,7 +102,7 @@ results_area::results_area(mainform& mf) : m(mf) {
     los_line->setObjectName("los_line");
     los_line->set_ends(732, 2982, 7296, 2982);
 
-    Grid1 = new QTableWidget(sf);
+    Grid1 = new fixed_grid(sf);
     Grid1->setObjectName("Grid1");
     Grid1->setFont(arial(8.25, false));
     Grid1->horizontalHeader()->hide();
@@ -117,8 +118,10 @@ results_area::results_area(mainform& mf) : m(mf) {
     Grid1->horizontalHeader()->setMinimumSectionSize(1);
     Grid1->verticalHeader()->setDefaultSectionSize(QFontMetrics(Grid1->font()).height() + 5);
     Grid1->setTextElideMode(Qt::ElideNone);
-    Grid1->setStyleSheet(QStringLiteral("QTableWidget#Grid1 { background: white; gridline-color: #808080; }"
-                                        "QTableWidget#Grid1::item { padding: 0px 1px; }"));
+    // The views that keep the headings in view draw their cells as the grid does.
+    Grid1->setStyleSheet(
+        QStringLiteral("QTableView#Grid1, QTableView#Grid1 QTableView { background: white; gridline-color: #808080; }"
+                       "QTableView#Grid1::item, QTableView#Grid1 QTableView::item { padding: 0px 1px; }"));
     sf->place(Grid1, 1068, 2900, 5424, 708);
 
     lbl_MOA = new QLabel(sf);

@@ -377,17 +377,20 @@ bool rifle_edits::store_zero(shown_rifle_guard& shown) {
     // solved for: one transaction, each step showing its own box when it
     // fails.
     const bool applying = s.ui.apply_pending == 1;
-    // A failed write puts the forced change back too, before its box shows.
-    shown.also_undo = [this, applying] {
+    std::optional<store_transaction> tx;
+    // A failed write puts the forced change back too, and lets go of the
+    // file, before its box shows.
+    shown.also_undo = [this, applying, &tx] {
+        tx.reset();
         m.s.ui.apply_pending = applying ? 1 : 0;
         undo_forced_change();
     };
     auto* writer = m.group<new_rifle_group>();
-    std::optional<store_transaction> tx;
     const bool stored = writer && store_step(m, [&] { tx.emplace(*s.db); }) &&
                         (!applying || apply_second_pass()) && writer->save_rifle() &&
                         store_step(m, [&] { tx->commit(); });
     if (stored) {
+        shown.also_undo = nullptr;
         shown.commit();
         return true;
     }

@@ -17,6 +17,10 @@
 
 // A reading whose cartridge has been deleted still goes with its rifle.
 const QString rifle_manage::missing_cartridge = QStringLiteral("Deleted cartridge");
+// A reading whose row cannot be read, and the mark of a cartridge whose
+// weight cannot be read: listed all the same, and deleted with the rifle.
+const QString rifle_manage::damaged_reading = QStringLiteral("Damaged chrono data");
+const QString rifle_manage::damaged_mark = QString::fromLatin1(::damaged_mark);
 
 rifle_manage::rifle_manage(mainform& mf) : m(mf) {
     canvas* sf = m.surface();
@@ -31,6 +35,9 @@ rifle_manage::rifle_manage(mainform& mf) : m(mf) {
     lst_chrono_delete = new QListWidget(frm_chrono_delete);
     lst_chrono_delete->setObjectName("lst_chrono_delete");
     lst_chrono_delete->setSortingEnabled(false);
+    // A rifle may have thousands of readings: the lines are laid out a batch
+    // at a time, so the frame shows at once and stays responsive meanwhile.
+    lst_chrono_delete->setLayoutMode(QListView::Batched);
     sf->place(lst_chrono_delete, 555, 240, 3495, 645);
 
     btn_chrono_delete_OK_button = new QPushButton(QStringLiteral("OK"), frm_chrono_delete);
@@ -52,18 +59,14 @@ rifle_manage::rifle_manage(mainform& mf) : m(mf) {
     m.on_command(QStringLiteral("mnu_file_delete"), [this] { mnu_file_delete(); });
 }
 
-QString rifle_manage::chrono_line(store& db, const chrono_row& row) {
-    // A row or cartridge that cannot be read is listed all the same, marked,
-    // and deleted with the others.
-    std::optional<cartridge_row> c;
-    QString line;
-    try {
-        c = db.load_cartridge(row.cart_ID);
-        line = c ? q(cartridge_name(*c)) : missing_cartridge;
-    } catch (const damaged_cartridge_error& e) {
-        return q(e.cartridge()) + QLatin1String(damaged_mark);
-    }
-    return row.damaged ? line + QLatin1String(damaged_mark) : line;
+QString rifle_manage::chrono_line(const chrono_cartridge& c) {
+    if (!c.readable) return damaged_reading;
+    if (!c.found) return missing_cartridge;
+    // A cartridge that cannot be used is marked, without the weight when that
+    // cannot be read.
+    const QString weight = c.Weight ? q(plain_int(*c.Weight)) + " gr. " : QString();
+    const QString line = q(c.manufacturer) + " " + weight + q(c.Type) + " " + q(c.bullet);
+    return c.damaged || !c.Weight ? line + damaged_mark : line;
 }
 
 void rifle_manage::mnu_edit_rifle_name() {
@@ -92,7 +95,9 @@ void rifle_manage::mnu_edit_rifle_name() {
     s.rifle.rifle_name = name;
     s.settings.last_rifle = s.ui.new_rifle_name;
     auto* writer = m.group<new_rifle_group>();
-    if (writer && writer->save_rifle()) shown.commit();
+    // A name another copy of the program has given a rifle meanwhile is
+    // refused as one taken before.
+    if (writer && writer->save_rifle(QStringLiteral("This name already exists."))) shown.commit();
 }
 
 void rifle_manage::mnu_file_delete() {
@@ -117,11 +122,11 @@ void rifle_manage::mnu_file_delete() {
                          0, QStringLiteral("Delete Rifle"));
             return;
         }
+        std::vector<chrono_cartridge> rows;
+        if (!store_step(m, [&] { rows = s.db->chrono_cartridges(s.rifle.rifle_id); })) return;
         QStringList lines;
-        if (!store_step(m, [&] {
-                for (const chrono_row& row : s.db->chrono_rows(s.rifle.rifle_id)) lines << chrono_line(*s.db, row);
-            }))
-            return;
+        lines.reserve(static_cast<qsizetype>(rows.size()));
+        for (const chrono_cartridge& row : rows) lines << chrono_line(row);
         if (!lines.isEmpty()) {
             // The frame's OK or CANCEL decides.
             lst_chrono_delete->clear();
@@ -136,7 +141,9 @@ void rifle_manage::mnu_file_delete() {
             return;
     }
 
-    // The rifle's chronograph rows go with it, in one transaction.
+    // The rifle's chronograph rows go with it, in one transaction, by key: a
+    // row another copy of the program has deleted already leaves nothing to
+    // keep, and the delete ends as any other.
     if (!store_step(m, [&] { s.db->delete_rifle(s.rifle.rifle_id); })) {
         // The rifle and its chrono rows stay, and so does the rifle shown.
         s.ui.chrono_loss_ok = false;

@@ -12,8 +12,7 @@
 class QGroupBox;
 class QListWidget;
 class QPushButton;
-struct chrono_row;
-class store;
+struct chrono_cartridge;
 
 class rifle_manage : public command_group {
 public:
@@ -28,10 +27,13 @@ public:
     void btn_chrono_delete_cancel();
 
     // The list line of a chronograph row: maker, weight, " gr. ", type and
-    // bullet of its cartridge, or a plain text when the cartridge is gone;
-    // marked damaged when the row or its cartridge cannot be read.
-    static QString chrono_line(store& db, const chrono_row& row);
+    // bullet of its cartridge; a plain text when the cartridge is gone or
+    // the row cannot be read; marked when the cartridge is damaged, without
+    // the weight when that cannot be read.
+    static QString chrono_line(const chrono_cartridge& c);
     static const QString missing_cartridge;
+    static const QString damaged_reading;
+    static const QString damaged_mark;
 
     QGroupBox* frm_chrono_delete = nullptr;
     QListWidget* lst_chrono_delete = nullptr;

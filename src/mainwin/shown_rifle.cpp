@@ -66,3 +66,8 @@ void report_store_failure(mainform& m, const db_error& e) {
     if (m.open_store_undo) m.open_store_undo->run();
     report_store_failure(m.dlg, e);
 }
+
+void refusal_box(mainform& m, const QString& text, int style, const QString& title) {
+    if (m.open_store_undo) m.open_store_undo->run();
+    m.dlg.msgbox(text, style, title);
+}

@@ -74,3 +74,6 @@ private:
 // store_box_undo runs first, so the box never stands over values that were
 // not stored.
 void report_store_failure(mainform& m, const db_error& e);
+// A command's own box for a change the store refused (a name taken, a
+// cartridge in use); it too stands over what is stored.
+void refusal_box(mainform& m, const QString& text, int style, const QString& title = QString());

@@ -1,7 +1,9 @@
 #pragma once
 // A widget with persistent drawing: what is drawn on it stays until cls(),
 // whatever covers or repaints the window. Child controls are placed on it at
-// design positions in twips. Drawing operations take twips as well.
+// design positions in twips. Drawing operations take twips as well; the
+// picture that keeps the drawing has the device pixels of the screen's ratio,
+// so the drawing is as sharp as the window's own text.
 
 #include <QColor>
 #include <QFont>
@@ -45,8 +47,14 @@ public:
     double text_width(const QString& text) const;    // twips
     double text_height(const QString& text) const;   // twips
 
-    // The backing picture (for tests and screenshots).
+    // The backing picture (for tests and screenshots), at the screen's
+    // device pixel ratio.
     const QImage& image() const { return img_; }
+
+signals:
+    // The screen's ratio changed: the picture was made anew and the drawing
+    // is to be redrawn.
+    void ratio_changed();
 
 protected:
     void paintEvent(QPaintEvent*) override;

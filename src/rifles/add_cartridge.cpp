@@ -481,16 +481,21 @@ void add_cartridge::combo1_click() {
     const int i = combo1_->currentIndex();
     if (i < 0) return;
     l_.st.new_chamber_id = combo1_->itemData(i).toInt();
+    if (!fill_makers()) return;
+    label_[2]->setEnabled(true);
+    combo2_->setEnabled(true);
+    focus(combo2_);
+}
+
+bool add_cartridge::fill_makers() {
     combo2_->clear();
     std::vector<std::string> makers;
-    if (!store_step(l_.dlg, [&] { makers = l_.db.manufacturers(l_.st.new_chamber_id); })) return;
+    if (!store_step(l_.dlg, [&] { makers = l_.db.manufacturers(l_.st.new_chamber_id); })) return false;
     if (makers.empty()) combo2_->addItem(none_in_file);
     for (const std::string& m : makers) combo2_->addItem(qs(m));
     combo2_->setCurrentIndex(-1);
     combo2_->clearEditText();
-    label_[2]->setEnabled(true);
-    combo2_->setEnabled(true);
-    focus(combo2_);
+    return true;
 }
 
 void add_cartridge::combo2_click() {
@@ -509,8 +514,7 @@ void add_cartridge::combo2_enter() {
     const std::string name = n.toStdString();
     for (int i = 0; i < combo2_->count(); ++i) {
         if (text_equal_ignoring_case(name, combo2_->itemText(i).toStdString())) {
-            msg(QStringLiteral("This manufacturer exists.\rSelect it versus Enter to use it."), 0, QString());
-            combo2_->clearEditText();
+            refuse_maker();
             return;
         }
     }
@@ -618,6 +622,11 @@ void add_cartridge::bullet_check() {
         focus(text_[4]);
     else
         st.bullet_left = false;
+}
+
+void add_cartridge::refuse_maker() {
+    msg(QStringLiteral("This manufacturer exists.\rSelect it versus Enter to use it."), 0, QString());
+    combo2_->clearEditText();
 }
 
 void add_cartridge::refuse_duplicate() {
@@ -744,7 +753,21 @@ void add_cartridge::save_click() {
     row.added = true;
     // A row that could not be written leaves the window as it was, SAVE
     // included, after the database box.
-    if (!store_step(l_.dlg, [&] { st.new_cart_id = l_.db.add_cartridge(row); })) return;
+    // Another copy of the program may have stored this cartridge, or a maker
+    // of this name in other letter case, since the checks: refused as then.
+    const bool saved = store_step_or<name_taken_error>(
+        l_.dlg, [&] { st.new_cart_id = l_.db.add_cartridge(row); },
+        [this](const name_taken_error& e) {
+            set_enabled(btn_save_, false);
+            if (e.which() == name_taken_error::kind::manufacturer) {
+                refuse_maker();
+                // The list now holds the maker to choose.
+                if (fill_makers()) focus(combo2_);
+            } else {
+                refuse_duplicate();
+            }
+        });
+    if (!saved) return;
 
     set_enabled(btn_save_, false);
     newinit();

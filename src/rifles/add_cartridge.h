@@ -138,6 +138,11 @@ private:
     // database could not be read (its box shown).
     std::optional<bool> duplicate() const;
     void refuse_duplicate();
+    // "This manufacturer exists." and the maker's text emptied.
+    void refuse_maker();
+    // Fills the maker list with the chosen chamber's makers; false when the
+    // database could not be read (its box shown).
+    bool fill_makers();
     int msg(const QString& text, int style, const QString& title);
 
     links l_;

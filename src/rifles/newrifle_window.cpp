@@ -20,9 +20,11 @@
 #include "ballistic/searches.h"
 #include "common/numtext.h"
 #include "platform/dialogs.h"
+#include "platform/list_fill.h"
 #include "platform/twips.h"
 #include "platform/text_box.h"
 #include "platform/text_util.h"
+#include "rifles/cartridge_lines.h"
 #include "rifles/store_failure.h"
 
 // ---- scroll bar by its end values ---------------------------------------------
@@ -82,15 +84,6 @@ QFont box_font() {
     f.setPointSizeF(9);
     f.setBold(true);
     return f;
-}
-
-// Adds an item to a list kept in text order (letter case aside, as a sorted
-// list shows its items).
-void add_sorted(QComboBox* c, const QString& text, int data) {
-    int at = 0;
-    const std::string t = u(text);
-    while (at < c->count() && !text_less_ignoring_case(t, u(c->itemText(at)))) ++at;
-    c->insertItem(at, text, data);
 }
 
 bool is_enter(const QEvent* e) {
@@ -399,11 +392,12 @@ void frm_newr::hide_scope() {
 // ---- chamber --------------------------------------------------------------------
 
 void frm_newr::init_chamber() {
-    const QSignalBlocker quiet(combo_chamber);
-    combo_chamber->clear();
     if (!store_step(l_.dlg, [&] { chamber_rs_ = l_.db.chambers(); })) chamber_rs_.clear();
-    for (const chamber_row& c : chamber_rs_) add_sorted(combo_chamber, q(c.chamber), c.chamb_ID);
-    combo_chamber->setCurrentIndex(-1);
+    // The store gives the chambers in the sorted list's order.
+    std::vector<list_item> items;
+    items.reserve(chamber_rs_.size());
+    for (const chamber_row& c : chamber_rs_) items.push_back({q(c.chamber), c.chamb_ID});
+    fill_list(combo_chamber, items);
     st_.chamber_rs_open = true;
 }
 
@@ -456,14 +450,7 @@ void frm_newr::combo_wt_init() {
     check_chrono->setEnabled(false);
     lbl_bullet->setEnabled(true);
     if (!store_step(l_.dlg, [&] { pick_rs_ = l_.db.cartridges(l_.pick.clicked_chamber_id); })) pick_rs_.clear();
-    const QSignalBlocker quiet(combo_wt);
-    combo_wt->clear();
-    const std::string maker = u(combo_manu->currentText());
-    for (const cartridge_row& c : pick_rs_) {
-        if (c.manufacturer != maker) continue;
-        add_sorted(combo_wt, q(cartridge_pick_line(c)), c.cart_ID);
-    }
-    combo_wt->setCurrentIndex(-1);
+    fill_list(combo_wt, maker_lines(pick_rs_, u(combo_manu->currentText()), &cartridge_line));
     st_.pick_rs_open = true;
     // The cartridge choice is empty again: OK waits for a new one.
     btn_ok->setEnabled(false);

@@ -232,6 +232,55 @@ void expect_one_row(sqlite_db& db, const char* what, std::int32_t key) {
     if (db.changes() != 1) throw db_error(std::string(what) + ": no row with key " + std::to_string(key));
 }
 
+// Fails a change that refers to a row that is not there (another copy of the
+// program may have deleted it). `query` takes the key and returns a row when
+// it exists; `table` names the row in the message.
+void require_row(sqlite_db& db, const char* what, const char* table, const char* query, std::int32_t key) {
+    sql_statement st(db, query);
+    st.bind(1, key);
+    if (!st.step()) throw db_error(std::string(what) + ": no " + table + " with key " + std::to_string(key));
+}
+
+void require_rifle(sqlite_db& db, const char* what, std::int32_t gun_ID) {
+    require_row(db, what, "rifle", "SELECT 1 FROM rifle WHERE gun_ID = ?1 LIMIT 1", gun_ID);
+}
+
+void require_cartridge(sqlite_db& db, const char* what, std::int32_t cart_ID) {
+    require_row(db, what, "cartridge", "SELECT 1 FROM cartridge WHERE cart_ID = ?1 LIMIT 1", cart_ID);
+}
+
+// True when a rifle other than `except` has this name, compared without
+// regard to letter case.
+bool rifle_name_taken(sqlite_db& db, std::string_view name, std::optional<std::int32_t> except) {
+    sql_statement st(db, except ? "SELECT Name FROM rifle WHERE gun_ID <> ?1" : "SELECT Name FROM rifle");
+    if (except) st.bind(1, *except);
+    while (st.step())
+        if (text_equal_ignoring_case(st.get_text(0), name)) return true;
+    return false;
+}
+
+// Refuses a rifle name that another rifle holds.
+void refuse_taken_rifle_name(sqlite_db& db, std::string_view name, std::optional<std::int32_t> except) {
+    if (rifle_name_taken(db, name, except))
+        throw name_taken_error(name_taken_error::kind::rifle, "a rifle named " + std::string(name) + " exists");
+}
+
+// True when `maker` is new to the chamber but equals one of its makers
+// without regard to letter case.
+bool maker_differs_only_in_case(sqlite_db& db, std::int32_t chamb_ID, std::string_view maker) {
+    sql_statement st(db, "SELECT DISTINCT manufacturer FROM cartridge WHERE chamb_ID = ?1");
+    st.bind(1, chamb_ID);
+    bool same = false, folded = false;
+    while (st.step()) {
+        const std::string m = st.get_text(0);
+        if (m == maker)
+            same = true;
+        else if (text_equal_ignoring_case(m, maker))
+            folded = true;
+    }
+    return folded && !same;
+}
+
 struct table_spec {
     const char* name;
     std::vector<const char*> columns;
@@ -305,10 +354,7 @@ std::optional<std::string> store::rifle_name(std::int32_t gun_ID) {
 }
 
 bool store::rifle_name_exists(std::string_view name) {
-    sql_statement st(db_, "SELECT Name FROM rifle");
-    while (st.step())
-        if (text_equal_ignoring_case(st.get_text(0), name)) return true;
-    return false;
+    return rifle_name_taken(db_, name, std::nullopt);
 }
 
 std::int32_t store::highest_rifle_id() {
@@ -321,6 +367,8 @@ std::int32_t store::highest_rifle_id() {
 
 void store::insert_rifle(const rifle_row& r) {
     sql_transaction tx(db_);
+    require_cartridge(db_, "insert rifle", r.cart_ID);
+    refuse_taken_rifle_name(db_, r.Name, std::nullopt);
     sql_statement st(db_,
                      "INSERT INTO rifle (Name, gun_ID, chamb_id, cart_ID, scope, temp, bp, Z_yards, z_date, "
                      "theta, num_shots, sigma) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12)");
@@ -333,6 +381,9 @@ void store::insert_rifle(const rifle_row& r) {
 
 void store::update_rifle(const rifle_row& r) {
     sql_transaction tx(db_);
+    require_rifle(db_, "update rifle", r.gun_ID);
+    require_cartridge(db_, "update rifle", r.cart_ID);
+    refuse_taken_rifle_name(db_, r.Name, r.gun_ID);
     sql_statement st(db_,
                      "UPDATE rifle SET Name = ?1, chamb_id = ?3, cart_ID = ?4, scope = ?5, temp = ?6, bp = ?7, "
                      "Z_yards = ?8, z_date = ?9, theta = ?10, num_shots = ?11, sigma = ?12 WHERE gun_ID = ?2");
@@ -346,6 +397,8 @@ void store::update_rifle(const rifle_row& r) {
 
 void store::save_rifle(std::int32_t gun_ID, const rifle_zero& z) {
     sql_transaction tx(db_);
+    require_rifle(db_, "save rifle", gun_ID);
+    refuse_taken_rifle_name(db_, z.Name, gun_ID);
     sql_statement st(db_,
                      "UPDATE rifle SET Name = ?1, scope = ?2, temp = ?3, bp = ?4, theta = ?5, z_date = ?6, "
                      "Z_yards = ?7 WHERE gun_ID = ?8");
@@ -358,6 +411,8 @@ void store::save_rifle(std::int32_t gun_ID, const rifle_zero& z) {
 
 void store::apply_cartridge(std::int32_t gun_ID, const rifle_cartridge_change& c) {
     sql_transaction tx(db_);
+    require_rifle(db_, "apply cartridge", gun_ID);
+    require_cartridge(db_, "apply cartridge", c.cart_ID);
     sql_statement st(db_,
                      "UPDATE rifle SET theta = ?1, cart_ID = ?2, z_date = ?3, Z_yards = ?4, temp = ?5, bp = ?6 "
                      "WHERE gun_ID = ?7");
@@ -374,7 +429,6 @@ void store::delete_rifle(std::int32_t gun_ID) {
     chrono.bind(1, gun_ID).run();
     sql_statement rifle(db_, "DELETE FROM rifle WHERE gun_ID = ?1");
     rifle.bind(1, gun_ID).run();
-    expect_one_row(db_, "delete rifle", gun_ID);
     tx.commit();
 }
 
@@ -471,6 +525,11 @@ std::int32_t store::next_cart_id() {
 
 std::int32_t store::add_cartridge(const cartridge_row& c) {
     sql_transaction tx(db_);
+    if (cartridge_exists(c.chamb_ID, c.Weight, c.manufacturer, c.Type, c.bullet))
+        throw name_taken_error(name_taken_error::kind::cartridge, "this cartridge exists");
+    if (maker_differs_only_in_case(db_, c.chamb_ID, c.manufacturer))
+        throw name_taken_error(name_taken_error::kind::manufacturer,
+                               "a maker named " + c.manufacturer + " in other letter case exists");
     const std::int32_t key = next_cart_id();
     sql_statement st(db_,
                      "INSERT INTO cartridge (chamb_ID, manufacturer, Type, bullet, Weight, bc, mv, cart_ID, added) "
@@ -484,9 +543,18 @@ std::int32_t store::add_cartridge(const cartridge_row& c) {
 
 void store::delete_cartridge(std::int32_t cart_ID) {
     sql_transaction tx(db_);
+    sql_statement user(db_, "SELECT Name FROM rifle WHERE cart_ID = ?1 ORDER BY gun_ID LIMIT 1");
+    user.bind(1, cart_ID);
+    if (user.step()) throw cartridge_in_use_error(user.get_text(0));
     sql_statement st(db_, "DELETE FROM cartridge WHERE cart_ID = ?1");
     st.bind(1, cart_ID).run();
     expect_one_row(db_, "delete cartridge", cart_ID);
+    // Readings of it whose rifle is gone belong to nothing any more; those of
+    // stored rifles go with their rifle.
+    sql_statement orphans(db_,
+                          "DELETE FROM chrono WHERE cart_ID = ?1 AND NOT EXISTS "
+                          "(SELECT 1 FROM rifle WHERE rifle.gun_ID = chrono.gun_ID)");
+    orphans.bind(1, cart_ID).run();
     tx.commit();
 }
 
@@ -505,26 +573,47 @@ std::vector<chrono_row> store::chrono_rows(std::int32_t gun_ID) {
     sql_statement st(db_, "SELECT gun_ID, cart_ID, mv, Date FROM chrono WHERE gun_ID = ?1 ORDER BY rowid");
     st.bind(1, gun_ID);
     std::vector<chrono_row> out;
+    while (st.step()) out.push_back(read_chrono(st));
+    return out;
+}
+
+std::vector<chrono_cartridge> store::chrono_cartridges(std::int32_t gun_ID) {
+    // The first cartridge row of each reading's key, as load_cartridge reads it.
+    sql_statement st(db_,
+                     "SELECT c.cart_ID AS chrono_cart, k.rowid IS NOT NULL AS found, k.manufacturer, k.Weight, "
+                     "k.Type, k.bullet, k.cart_ID, k.chamb_ID, k.bc, k.mv, k.added "
+                     "FROM chrono AS c LEFT JOIN cartridge AS k ON k.rowid = "
+                     "(SELECT rowid FROM cartridge WHERE cart_ID = c.cart_ID LIMIT 1) "
+                     "WHERE c.gun_ID = ?1 ORDER BY c.rowid");
+    st.bind(1, gun_ID);
+    std::vector<chrono_cartridge> out;
     while (st.step()) {
+        chrono_cartridge line;
         try {
-            out.push_back(read_chrono(st));
-            continue;
+            as_int32(st.get_int(0));
         } catch (const bad_row_error&) {
+            line.readable = false;
         }
-        chrono_row c;
-        c.damaged = true;
-        c.gun_ID = gun_ID;
-        try {
-            c.cart_ID = as_int32(st.get_int("cart_ID"));
-        } catch (const bad_row_error&) {
+        line.found = line.readable && st.get_int(1) != 0;
+        if (line.found) {
+            line.manufacturer = st.get_text(2);
+            line.Type = st.get_text(4);
+            line.bullet = st.get_text(5);
+            try {
+                line.Weight = as_int32(st.get_int(3));
+            } catch (const bad_row_error&) {
+            }
+            line.damaged = read_listed_cartridge(st).damaged;
         }
-        out.push_back(c);
+        out.push_back(std::move(line));
     }
     return out;
 }
 
 void store::insert_chrono(const chrono_row& c) {
     sql_transaction tx(db_);
+    require_rifle(db_, "insert chrono", c.gun_ID);
+    require_cartridge(db_, "insert chrono", c.cart_ID);
     sql_statement st(db_, "INSERT INTO chrono (gun_ID, cart_ID, mv, Date) VALUES (?1, ?2, ?3, ?4)");
     st.bind(1, c.gun_ID).bind(2, c.cart_ID).bind(3, c.mv).bind(4, iso_date(c.Date));
     st.run();
@@ -533,6 +622,8 @@ void store::insert_chrono(const chrono_row& c) {
 
 void store::replace_chrono(const chrono_row& c) {
     sql_transaction tx(db_);
+    require_rifle(db_, "replace chrono", c.gun_ID);
+    require_cartridge(db_, "replace chrono", c.cart_ID);
     sql_statement st(db_,
                      "UPDATE chrono SET mv = ?1, Date = ?2 WHERE rowid = "
                      "(SELECT rowid FROM chrono WHERE gun_ID = ?3 AND cart_ID = ?4 ORDER BY rowid LIMIT 1)");
@@ -581,27 +672,9 @@ void check_cartridge_values(const cartridge_row& c) {
     if (!(c.bc >= row_limits::bc_low && c.bc * 4200.0f <= 3780.0f)) refuse_cartridge("bc", c.bc);
 }
 
-// ---- cartridge lines -----------------------------------------------------------
-
-namespace {
-// A damaged row's weight that could not be read (or is 0) shows as "?".
-bool weight_unknown(const cartridge_row& c) { return c.damaged && c.Weight == 0; }
-std::string with_mark(std::string line, const cartridge_row& c) { return c.damaged ? line + damaged_mark : line; }
-}  // namespace
-
-std::string cartridge_pick_line(const cartridge_row& c) {
-    std::string line = weight_unknown(c) ? std::string(" ?") : str_int(c.Weight);
-    if (weight_unknown(c) || c.Weight < 100) line += ' ';
-    return with_mark(line + "gr. " + c.Type + ' ' + c.bullet, c);
-}
-
-std::string cartridge_delete_line(const cartridge_row& c) {
-    const std::string weight = weight_unknown(c) ? std::string("?") : plain_int(c.Weight);
-    return with_mark(weight + " gr. " + c.Type + ' ' + c.bullet, c);
-}
-
 std::string cartridge_name(const cartridge_row& c) {
-    const std::string weight = weight_unknown(c) ? std::string() : plain_int(c.Weight) + " gr. ";
+    const bool weight_unknown = c.damaged && c.Weight == 0;
+    const std::string weight = weight_unknown ? std::string() : plain_int(c.Weight) + " gr. ";
     return c.manufacturer + ' ' + weight + c.Type + ' ' + c.bullet;
 }
 

@@ -57,24 +57,17 @@ struct cartridge_row {
     // Set only by the cartridge lists: the row holds a value that cannot be
     // read or that the windows never accept. It is listed all the same by its
     // key, texts and weight (0 when that cannot be read), marked damaged in its
-    // line, so that it can be found and deleted; its other numbers are not
-    // read, and check_cartridge_values refuses it.
+    // line (cartridge_lines.h), so that it can be found and deleted; its other
+    // numbers are not read, and check_cartridge_values refuses it.
     bool damaged = false;
 };
 
-// The lines of a cartridge in the lists. A damaged row's line ends in
-// damaged_mark, and shows "?" for a weight that could not be read.
+// The end of the line of a damaged row in every list that shows it (the
+// cartridge lines, rifle_manage's chronograph lines).
 inline constexpr const char* damaged_mark = " - DAMAGED";
-// Select Cartridge and the New Rifle window: the weight with its leading
-// blank (one more blank below 100 grains), "gr. ", type, a blank, bullet
-// (" 150gr. Super-X Power-Point").
-std::string cartridge_pick_line(const cartridge_row& c);
-// Delete Cartridge: the weight without a blank, " gr. ", type, a blank,
-// bullet ("150 gr. Super-X Power-Point").
-std::string cartridge_delete_line(const cartridge_row& c);
-// The cartridge as a box or the Delete Rifle list names it: maker, a blank,
-// the weight, " gr. ", type, a blank, bullet ("Winchester 150 gr. Super-X
-// Power-Point"); a weight that could not be read is left out.
+// The cartridge as its box names it: maker, a blank, the weight, " gr. ",
+// type, a blank, bullet ("Winchester 150 gr. Super-X Power-Point"); the
+// weight of a damaged row that could not be read is left out.
 std::string cartridge_name(const cartridge_row& c);
 
 // A cartridge row that cannot be used: a value in it cannot be read or is
@@ -96,10 +89,18 @@ struct chrono_row {
     std::int32_t cart_ID = 0;
     double mv = 0;                        // ft/s, from a chronograph reading
     std::chrono::year_month_day Date{};   // day the reading was entered
-    // Set only by chrono_rows: the row holds a value that cannot be read; it
-    // is listed by its cartridge key (0 when that cannot be read either), so
-    // that it can be named and deleted with its rifle.
-    bool damaged = false;
+};
+
+// What can be read of a rifle's chrono row and of its cartridge, for the list
+// of Delete Rifle's chronograph frame.
+struct chrono_cartridge {
+    bool readable = true;     // false: the row's cart_ID cannot be read
+    bool found = false;       // a cartridge row with that key exists
+    std::string manufacturer; // the cartridge's texts, when found
+    std::string Type;
+    std::string bullet;
+    std::optional<std::int32_t> Weight;  // nullopt when it cannot be read
+    bool damaged = false;     // the cartridge row cannot be used (cartridge_row::damaged)
 };
 
 // The columns the sight-in range edit, the scope-height edit and the rename
@@ -125,6 +126,37 @@ struct rifle_cartridge_change {
     double bp = 29.53;
 };
 
+// A change refused because a name it would write is taken: a rifle name (in
+// any letter case), a new maker name that differs only in letter case from a
+// maker of the chamber, or a cartridge equal to a stored one in chamber,
+// weight, maker, type and bullet. Each command answers with its own "already
+// exists" text.
+class name_taken_error : public db_error {
+public:
+    enum class kind { rifle, manufacturer, cartridge };
+    name_taken_error(kind k, const std::string& what) : db_error(what), kind_(k) {}
+    kind which() const { return kind_; }
+
+private:
+    kind kind_;
+};
+
+// A cartridge delete refused because a rifle uses the cartridge; rifle() is
+// the first such rifle's name.
+class cartridge_in_use_error : public db_error {
+public:
+    explicit cartridge_in_use_error(const std::string& rifle)
+        : db_error("the cartridge is used by the rifle " + rifle), rifle_(rifle) {}
+    const std::string& rifle() const { return rifle_; }
+
+private:
+    std::string rifle_;
+};
+
+// Every change below checks, in the transaction that writes it, that the rows
+// it refers to are still there: a second copy of the program on the same file
+// may have deleted them. A missing row fails the change with db_error and
+// nothing is written.
 class store {
 public:
     static constexpr const char* file_name = "velko.mdb";
@@ -149,15 +181,22 @@ public:
     // none). A new rifle's key is one above it.
     std::int32_t highest_rifle_id();
     std::int32_t next_rifle_id() { return highest_rifle_id() + 1; }
-    // Adds the row with its own gun_ID; a key or name already taken fails.
+    // Adds the row with its own gun_ID. Its cartridge must exist; a name
+    // taken in any letter case throws name_taken_error; a key taken fails.
     void insert_rifle(const rifle_row& row);
-    // Rewrites every column of the row with row.gun_ID.
+    // Rewrites every column of the row with row.gun_ID; as insert_rifle, and
+    // the rifle's row must exist.
     void update_rifle(const rifle_row& row);
-    // Rewrites Name, scope, temp, bp, theta, z_date and Z_yards.
+    // Rewrites Name, scope, temp, bp, theta, z_date and Z_yards. The row must
+    // exist; a name another rifle holds throws name_taken_error.
     void save_rifle(std::int32_t gun_ID, const rifle_zero& zero);
-    // Rewrites theta, cart_ID, z_date, Z_yards, temp and bp.
+    // Rewrites theta, cart_ID, z_date, Z_yards, temp and bp. The rifle's row
+    // and the new cartridge must exist.
     void apply_cartridge(std::int32_t gun_ID, const rifle_cartridge_change& change);
-    // Deletes the rifle's chrono rows and then the rifle, in one transaction.
+    // Deletes the rifle's chrono rows and then the rifle, by key, in one
+    // transaction; nothing of either row is read. A rifle row that is gone
+    // already (deleted by another copy of the program) is no failure: what
+    // is left of the rifle goes.
     void delete_rifle(std::int32_t gun_ID);
     // Names of the rifles whose cartridge is cart_ID, in key order.
     std::vector<std::string> rifles_using_cartridge(std::int32_t cart_ID);
@@ -189,18 +228,28 @@ public:
     // chrono), so a new cartridge never takes over a deleted one's chrono rows.
     std::int32_t next_cart_id();
     // Adds the row under next_cart_id() (row.cart_ID is ignored) and returns
-    // that key; the key is taken and the row written in one transaction.
+    // that key; the key is taken and the row written in one transaction. A
+    // cartridge that exists (cartridge_exists), or a maker new to the
+    // chamber that differs from one of its makers only in letter case,
+    // throws name_taken_error.
     std::int32_t add_cartridge(const cartridge_row& row);
+    // Deletes the cartridge, and the chrono rows of it whose rifle is gone.
+    // A rifle that uses it throws cartridge_in_use_error; a missing row fails.
     void delete_cartridge(std::int32_t cart_ID);
 
     // ---- chronograph velocities ----
     // The first chrono row of this rifle and cartridge, if any.
     std::optional<chrono_row> find_chrono(std::int32_t gun_ID, std::int32_t cart_ID);
-    // A rifle's chrono rows in the order they were added; a damaged row is
-    // listed with `damaged` set.
+    // A rifle's chrono rows in the order they were added.
     std::vector<chrono_row> chrono_rows(std::int32_t gun_ID);
+    // The cartridge of each of a rifle's chrono rows, in the same order, in
+    // one query; a row or cartridge that cannot be read is listed with what
+    // can be read of it.
+    std::vector<chrono_cartridge> chrono_cartridges(std::int32_t gun_ID);
+    // Adds the row; its rifle and its cartridge must exist.
     void insert_chrono(const chrono_row& row);
-    // Rewrites mv and Date of the pair's first row; fails when there is none.
+    // Rewrites mv and Date of the pair's first row; fails when there is none,
+    // or when the rifle or the cartridge is gone.
     void replace_chrono(const chrono_row& row);
     void delete_chrono_rows(std::int32_t gun_ID);
 

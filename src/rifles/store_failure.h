@@ -38,3 +38,20 @@ template <class Where, class Step>
         return false;
     }
 }
+
+// As store_step, but a change the store refuses with a `Refusal` (a name
+// taken, a cartridge in use) ends in on_refusal, the command's own box for
+// it, and false.
+template <class Refusal, class Where, class Step, class OnRefusal>
+[[nodiscard]] bool store_step_or(Where& where, Step&& step, OnRefusal&& on_refusal) {
+    bool refused = false;
+    const bool done = store_step(where, [&] {
+        try {
+            std::forward<Step>(step)();
+        } catch (const Refusal& e) {
+            refused = true;
+            std::forward<OnRefusal>(on_refusal)(e);
+        }
+    });
+    return done && !refused;
+}

@@ -22,11 +22,13 @@
 #include <cmath>
 #include <cstdlib>
 #include <limits>
+#include <vector>
 
 #include "common/numtext.h"
 #include "platform/dialogs.h"
 #include "platform/form_frame.h"
 #include "platform/pointer.h"
+#include "platform/screen_ratio.h"
 #include "sighting/target_picture.h"
 #include "platform/text_util.h"
 
@@ -56,7 +58,9 @@ void set_colours(QWidget* w, const QColor& ground, const QColor& text) {
 namespace sightin_detail {
 
 // The target picture box: a picture with persistent drawing in twips of the
-// picture; mouse presses are reported in the same twips.
+// picture; mouse presses are reported in the same twips. The picture has the
+// device pixels of the screen's ratio; the discs drawn on it are kept, so that
+// they can be drawn anew on a picture of another ratio.
 class target_surface : public QWidget {
 public:
     explicit target_surface(QWidget* parent) : QWidget(parent) {
@@ -67,27 +71,29 @@ public:
 
     std::function<void(Qt::MouseButton, double, double)> on_press;
 
+    // A clean target: the discs drawn so far are gone.
     void set_picture(const QImage& picture) {
-        img_ = picture.convertToFormat(QImage::Format_RGB32);
-        setFixedSize(img_.size());
-        update();
+        discs_.clear();
+        show_picture(picture);
+    }
+    // The same target, at another ratio, with the discs drawn on it again.
+    void redraw_on(const QImage& picture) {
+        show_picture(picture);
+        for (const disc_op& d : discs_) paint(d);
     }
     const QImage& image() const { return img_; }
 
     // A circle of the given radius (twips) centred on (x, y) twips.
     void disc(double x, double y, double radius, const QColor& fill, const QColor& outline, int line_width) {
-        QPainter p(&img_);
-        p.setRenderHint(QPainter::Antialiasing, false);
-        p.setPen(QPen(outline, line_width));
-        p.setBrush(fill);
-        p.drawEllipse(QPointF(x / tpp, y / tpp), radius / tpp, radius / tpp);
+        discs_.push_back({x, y, radius, fill, outline, line_width});
+        paint(discs_.back());
         update();
     }
 
 protected:
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
-        p.drawImage(0, 0, img_);
+        p.drawImage(QPointF(0, 0), img_);
     }
     void mousePressEvent(QMouseEvent* e) override {
         last_button_ = e->button();
@@ -107,30 +113,49 @@ protected:
     }
 
 private:
+    struct disc_op {
+        double x, y, radius;
+        QColor fill, outline;
+        int line_width;
+    };
+    void show_picture(const QImage& picture) {
+        img_ = picture.convertToFormat(QImage::Format_RGB32);
+        img_.setDevicePixelRatio(picture.devicePixelRatio());
+        setFixedSize(logical_size(img_));
+        update();
+    }
+    void paint(const disc_op& d) {
+        QPainter p(&img_);
+        p.setRenderHint(QPainter::Antialiasing, false);
+        p.setPen(QPen(d.outline, d.line_width));
+        p.setBrush(d.fill);
+        p.drawEllipse(QPointF(d.x / tpp, d.y / tpp), d.radius / tpp, d.radius / tpp);
+    }
+
     QImage img_;
+    std::vector<disc_op> discs_;  // drawn since the clean target was set
     Qt::MouseButton last_button_ = Qt::NoButton;
     QElapsedTimer since_press_;  // since the last press on the target
 };
 
-// The results box: grey ground, lines of text printed at twips positions.
+// The results box: grey ground, lines of text printed at twips positions. The
+// lines are kept, so that they can be printed anew on a picture of another
+// ratio.
 class results_box : public QWidget {
 public:
     explicit results_box(QWidget* parent) : QWidget(parent) {
         setObjectName("Picture1");
         setFixedSize(px(sightin::box_width), px(sightin::box_height));
-        img_ = QImage(size(), QImage::Format_RGB32);
         wipe();
+        on_ratio_change(this, [this] { redraw(); });
     }
     void wipe() {
-        img_.fill(QColor(192, 192, 192));
-        update();
+        lines_.clear();
+        redraw();
     }
     void print(double x, double y, const QString& text, const QColor& colour) {
-        QPainter p(&img_);
-        p.setFont(form_font());
-        p.setPen(colour);
-        const QFontMetricsF fm(p.font());
-        p.drawText(QPointF(x / tpp, y / tpp + fm.ascent()), text);
+        lines_.push_back({x, y, text, colour});
+        paint(lines_.back());
         update();
     }
     const QImage& image() const { return img_; }
@@ -138,11 +163,31 @@ public:
 protected:
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
-        p.drawImage(0, 0, img_);
+        p.drawImage(QPointF(0, 0), img_);
     }
 
 private:
+    struct line_op {
+        double x, y;
+        QString text;
+        QColor colour;
+    };
+    void redraw() {
+        img_ = ratio_image(size(), devicePixelRatioF(), QImage::Format_RGB32);
+        img_.fill(QColor(192, 192, 192));
+        for (const line_op& l : lines_) paint(l);
+        update();
+    }
+    void paint(const line_op& l) {
+        QPainter p(&img_);
+        p.setFont(form_font());
+        p.setPen(l.colour);
+        const QFontMetricsF fm(p.font());
+        p.drawText(QPointF(l.x / tpp, l.y / tpp + fm.ascent()), l.text);
+    }
+
     QImage img_;
+    std::vector<line_op> lines_;  // printed since the last wipe
 };
 
 // A label used as a button.
@@ -220,6 +265,7 @@ sightin::sightin(const links& l, hooks h, QWidget* parent)
 
     picture3_ = new target_surface(client_);
     picture3_->on_press = [this](Qt::MouseButton b, double x, double y) { mouse_down(b, x, y); };
+    on_ratio_change(picture3_, [this] { picture3_->redraw_on(shown_target()); });
 
     lbl_range_ = new QLabel(picture3_);
     lbl_range_->setObjectName("lbl_range");
@@ -319,7 +365,18 @@ QImage sightin::clean_target() const {
     return memory_target_;
 }
 
-void sightin::restore_target() { picture3_->set_picture(clean_target()); }
+QImage sightin::shown_target() const {
+    // On a screen of a higher ratio the window shows the clean target drawn
+    // at that ratio, unless the picture file holds another picture.
+    const QImage clean = clean_target();
+    const qreal ratio = picture3_->devicePixelRatioF();
+    if (ratio == 1 || clean.convertToFormat(QImage::Format_RGB32) != memory_target_.convertToFormat(QImage::Format_RGB32))
+        return clean;
+    if (ratio_target_.devicePixelRatio() != ratio) ratio_target_ = target_picture::draw(ratio);
+    return ratio_target_;
+}
+
+void sightin::restore_target() { picture3_->set_picture(shown_target()); }
 
 void sightin::load_step() {
     st_.hints_shown = false;

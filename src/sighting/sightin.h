@@ -6,7 +6,9 @@
 // clicks. The main window opens it modally and reads `sightin_result` after.
 //
 // The window works in a fixed 15 twips per pixel, so its statistics do not
-// depend on the display.
+// depend on the display. On a screen of a higher device pixel ratio the
+// target and the results box are drawn with that many device pixels to the
+// pixel; the positions stay in the same twips.
 
 #include <QDialog>
 #include <QImage>
@@ -120,6 +122,8 @@ private:
     void load_step();
     void closing_steps();
     void restore_target();
+    // The clean target as the window shows it, at the screen's ratio.
+    QImage shown_target() const;
     void draw_hole(int i, int line_width);
     void shot_out_first();
     void shot_out_second();
@@ -132,6 +136,7 @@ private:
     sightin_state st_;
     run_state runs_;
     QImage memory_target_;   // the clean target kept in memory
+    mutable QImage ratio_target_;  // the clean target drawn at the screen's ratio
     bool activated_ = false;
     QStringList result_lines_;
 

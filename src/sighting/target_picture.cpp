@@ -5,6 +5,8 @@
 #include <QPen>
 #include <QVector>
 
+#include "platform/screen_ratio.h"
+
 namespace target_picture {
 
 namespace {
@@ -27,13 +29,16 @@ int grid_y(int i) {
 
 }  // namespace
 
-QImage draw() {
-    QImage rgb(width_px, height_px, QImage::Format_RGB32);
+QImage draw(qreal ratio) {
+    QImage rgb = ratio_image(QSize(width_px, height_px), ratio, QImage::Format_RGB32);
     rgb.fill(Qt::white);
     {
         QPainter p(&rgb);
         p.setRenderHint(QPainter::Antialiasing, false);
         p.setRenderHint(QPainter::TextAntialiasing, false);
+        // At a higher ratio a line one pixel wide covers that pixel's device
+        // pixels, as the picture at one device pixel to the pixel shows it.
+        if (ratio != 1) p.translate(0.5, 0.5);
 
         // Half-inch lines, dashed blue, midway between the grid lines.
         QPen dash(QColor(0, 0, 255), 1, Qt::CustomDashLine);
@@ -78,7 +83,9 @@ QImage draw() {
             p.drawText(QRect(mid_x + 2, y + 2, 30, 12), Qt::AlignLeft | Qt::AlignTop, QString::number(v));
         }
     }
-    return rgb.convertToFormat(QImage::Format_Indexed8, palette16(), Qt::ThresholdDither | Qt::AvoidDither);
+    QImage picture = rgb.convertToFormat(QImage::Format_Indexed8, palette16(), Qt::ThresholdDither | Qt::AvoidDither);
+    picture.setDevicePixelRatio(ratio);
+    return picture;
 }
 
 }  // namespace target_picture

@@ -12,7 +12,9 @@ constexpr int width_px = 354;
 constexpr int height_px = 442;
 constexpr int inch_px = 44;
 
-// The target as an 8-bit picture with the 16-colour palette.
-QImage draw();
+// The target as an 8-bit picture with the 16-colour palette. At a device
+// pixel ratio above 1 the same target is drawn with that many device pixels
+// to its pixel, for a screen of that ratio.
+QImage draw(qreal ratio = 1);
 
 }  // namespace target_picture

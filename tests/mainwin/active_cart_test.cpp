@@ -9,6 +9,7 @@
 #include "common/numtext.h"
 #include "mainwin/active_cart.h"
 #include "mainwin/results_area.h"
+#include "rifles/cartridge_lines.h"
 #include "rifles/store_failure.h"
 #include "select_rifle_fixture.h"
 
@@ -87,7 +88,7 @@ TEST_F(active_window, CartridgeLineFormat) {
                        {99, " 99 gr. Super-X Power-Point"}, {100, " 100gr. Super-X Power-Point"}};
     for (const auto& k : cases) {
         c.Weight = k.weight;
-        EXPECT_EQ(active_cartridge_group::cartridge_line(c), k.line);
+        EXPECT_EQ(QString::fromStdString(cartridge_line(c)), k.line);
     }
 }
 
@@ -463,6 +464,52 @@ TEST_F(active_window, AReadingThatCannotBeStoredIsForgotten) {
         EXPECT_EQ(s.active.trial_mv, replace ? 2975 : 2940);
         EXPECT_EQ(s.active.mv_measured, replace);
         m->click("mnu_cartridge_clear");
+    }
+}
+
+TEST_F(active_window, AReadingForARowAnotherCopyDeletedIsNotStored) {
+    // A second copy of the program on the same file deletes the cartridge
+    // picked, or the rifle shown, before the reading is entered: the missing
+    // row's box, no reading stored (none without its rifle), the box
+    // unchecked and the lists free as after No; OK of a cartridge that is
+    // gone gives the box too and lists what is stored.
+    const std::int32_t cart = add_user_cartridge(49, "Acme", 150, "Handload", "Spitzer");
+    const QString line = QStringLiteral(" 150gr. Handload Spitzer");
+    load_alpha();
+    store other(db.path());
+    struct row {
+        bool cartridge_gone;  // else the rifle is gone
+        QString maker, line;
+        std::string detail;
+    };
+    const row rows[] = {{true, "Acme", line, "load cartridge: no cartridge with key " + std::to_string(cart)},
+                        {false, "Winchester", super_x_150, "insert chrono: no rifle with key 3"}};
+    for (const row& r : rows) {
+        SCOPED_TRACE(r.detail);
+        select(r.maker, r.line);
+        if (r.cartridge_gone)
+            other.delete_cartridge(cart);
+        else
+            other.delete_rifle(3);
+        const QString box = QLatin1String(store_failure_text) + "\r" + QString::fromStdString(r.detail);
+        d.expect_msg(question, 36, chrono_title, btn_yes);
+        d.expect_input(prompt, "3000", chrono_title);
+        d.expect_msg(box, 16, "");
+        g().check_chrono2->click();
+        d.done();
+        EXPECT_FALSE(g().check_chrono2->isChecked());
+        EXPECT_TRUE(g().combo_manu2->isEnabled());
+        EXPECT_TRUE(g().combo_wt2->isEnabled());
+        EXPECT_EQ(raw_db(db.path()).number("SELECT COUNT(*) FROM chrono"), 0);
+        if (r.cartridge_gone) {
+            d.expect_msg(box, 16, "");
+            ok();
+            d.done();
+            EXPECT_FALSE(s.active.active_on);
+            EXPECT_EQ(lines().indexOf(line), -1);
+            EXPECT_FALSE(g().btn_cart_OK_button->isEnabled());
+        }
+        g().btn_cart_cancel_button->click();
     }
 }
 

@@ -160,6 +160,12 @@ TEST_F(CartridgeCommands, RefusalsInTheirOrderThenTheDeletion) {
     add_rifle("Second Rifle", 20, k);
     add_rifle("First Rifle", 10, k);
     const QString line = "150 gr. Match Hollow Point";
+    // The refusal for a cartridge that a rifle uses, naming the rifle.
+    auto expect_used_by = [&](const QString& rifle) {
+        d.expect_msg("This cartridge is part of the definition of the Rifle " + rifle +
+                         ".  You must DELETE this rifle before you can DELETE this cartridge.",
+                     48, del);
+    };
 
     // The active cartridge: the frame stays up for another choice.
     s.active.active_on = true;
@@ -174,9 +180,7 @@ TEST_F(CartridgeCommands, RefusalsInTheirOrderThenTheDeletion) {
     // Not active any more: the rifles that use it, the first found (lowest
     // key) named.
     s.active.active_on = false;
-    d.expect_msg("This cartridge is part of the definition of the Rifle First Rifle.  You must DELETE this rifle "
-                 "before you can DELETE this cartridge.",
-                 48, del);
+    expect_used_by("First Rifle");
     g->btn_delete_DELETE->click();
     d.done();
     EXPECT_TRUE(g->frm_delete_cartridge->isHidden());
@@ -193,6 +197,30 @@ TEST_F(CartridgeCommands, RefusalsInTheirOrderThenTheDeletion) {
     EXPECT_TRUE(g->frm_delete_cartridge->isHidden());
     EXPECT_TRUE(s.db->load_cartridge(k));
 
+    // A second copy of the program on the same file gives a rifle the
+    // cartridge while the question is up: refused as above.
+    store other(db.path());
+    pick("7mm Remington Magnum", "Acme", line);
+    d.on_show = [&](const shown_box&) {
+        rifle_row r = rifle("Other Copy's Rifle", 30);
+        r.cart_ID = k;
+        other.insert_rifle(r);
+        d.on_show = nullptr;
+    };
+    d.expect_msg("Do you want to FOREVER delete this cartridge?", 36, del, btn_yes);
+    expect_used_by("Other Copy's Rifle");
+    g->btn_delete_DELETE->click();
+    d.done();
+    EXPECT_TRUE(g->frm_delete_cartridge->isHidden());
+    EXPECT_FALSE(s.ui.panel_open);
+    EXPECT_TRUE(s.db->load_cartridge(k));
+    other.delete_rifle(30);
+    // A reading of it that an older version left without its rifle goes
+    // with it.
+    raw_db raw(db.path());
+    raw.exec("INSERT INTO chrono (gun_ID, cart_ID, mv, Date) VALUES (30, " + std::to_string(k) +
+             ", 2950, '2024-01-02')");
+
     pick("7mm Remington Magnum", "Acme", line);
     d.expect_msg("Do you want to FOREVER delete this cartridge?", 36, del, btn_yes);
     g->btn_delete_DELETE->click();
@@ -200,6 +228,7 @@ TEST_F(CartridgeCommands, RefusalsInTheirOrderThenTheDeletion) {
     EXPECT_TRUE(g->frm_delete_cartridge->isHidden());
     EXPECT_FALSE(s.ui.panel_open);
     EXPECT_FALSE(s.db->load_cartridge(k));
+    EXPECT_EQ(raw.number("SELECT COUNT(*) FROM chrono"), 0);
 
     // No longer listed.
     m->click("mnu_edit_delete_cartridge");
@@ -276,6 +305,31 @@ TEST_F(CartridgeCommands, AddedCartridgeCanBeDeletedAndTheWindowsValuesLastTheRu
     g->btn_delete_DELETE->click();
     d.done();
     EXPECT_FALSE(s.db->load_cartridge(k));
+}
+
+TEST_F(CartridgeCommands, AMakerAnotherCopyStoredMeanwhileInOtherCaseIsRefusedAsBefore) {
+    // "acme" is typed and accepted; before SAVE a second copy of the program
+    // on the same file stores a cartridge of "ACME": SAVE answers as Enter
+    // would have, stores nothing, and the list then offers the maker.
+    raw_db raw(db.path());
+    const long long rows = raw.number("SELECT COUNT(*) FROM cartridge");
+    store other(db.path());
+    g->on_add_window_shown = [&](add_cartridge& w) {
+        type_cartridge(w, "acme");
+        other.add_cartridge(user_cartridge(49, "ACME", 110, "Varmint", "Soft Point"));
+        auto* save = w.findChild<QPushButton*>("btn_save");
+        d.expect_msg("This manufacturer exists.\rSelect it versus Enter to use it.", 0, "");
+        save->click();
+        d.done();
+        EXPECT_FALSE(save->isEnabled());
+        auto* c2 = w.findChild<QComboBox*>("Combo2");
+        EXPECT_TRUE(c2->currentText().isEmpty());
+        EXPECT_GE(c2->findText("ACME"), 0);
+        w.findChild<QPushButton*>("btn_exit")->click();
+    };
+    m->click("mnu_edit_add_cartridge");
+    EXPECT_EQ(raw.number("SELECT COUNT(*) FROM cartridge"), rows + 1);
+    EXPECT_EQ(raw.number("SELECT COUNT(*) FROM cartridge WHERE manufacturer = 'acme'"), 0);
 }
 
 TEST_F(CartridgeCommands, CartridgeChangesThatCannotBeStoredChangeNothing) {

@@ -9,6 +9,8 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QProgressBar>
+#include <QScrollBar>
+#include <QTableView>
 #include <QTableWidget>
 #include <QTimer>
 #include <memory>
@@ -23,6 +25,7 @@
 #include "mainwin/traj_table.h"
 #include "mainwin/wind_lead.h"
 #include "platform/canvas.h"
+#include "platform/fixed_grid.h"
 #include "platform/scripted_dialogs.h"
 #include "platform/settings_store.h"
 #include "rifles/store.h"
@@ -386,6 +389,41 @@ TEST_F(display, TableColumnsFollowTheRange) {
     canvas* sf = m->surface();
     EXPECT_EQ(grid()->x(), sf->px(50));
     EXPECT_EQ(grid()->width(), sf->px(area().inner_width() - 100));
+}
+
+// The 1000-yard table scrolled to its end keeps its heading column and
+// shows the headings of its last columns.
+TEST_F(display, TableScrolledToItsEndKeepsItsHeadings) {
+    table_view();
+    if (!m->action("mnu_options_lead")->isChecked()) m->click("mnu_options_lead");
+    set_wind("10");
+    vel("1000");
+    auto* g = qobject_cast<fixed_grid*>(grid());
+    ASSERT_NE(g, nullptr);
+    QScrollBar* across = g->horizontalScrollBar();
+    ASSERT_GT(across->maximum(), 0);
+    const QRect area_rect = g->viewport()->geometry();
+    const QRect headings(area_rect.topLeft(), QSize(g->columnWidth(0), area_rect.height()));
+    const QImage before = g->grab().toImage().copy(headings);
+
+    across->setValue(across->maximum());
+    QCoreApplication::processEvents();
+    // The grid's own first column has scrolled away; the headings have not.
+    ASSERT_GT(g->indexAt(QPoint(5, 5)).column(), 1);
+    EXPECT_EQ(g->grab().toImage().copy(headings), before);
+    QTableView* column = g->heading_column();
+    ASSERT_TRUE(column->isVisible());
+    const QStringList names{"     Range", "Velocity", "Error", "Energy", "Lead", "Wind Drift"};
+    for (int r = 0; r < g->rowCount(); ++r) {
+        const QModelIndex at = column->indexAt(QPoint(5, g->rowViewportPosition(r) + 3));
+        EXPECT_EQ(at.column(), 0) << r;
+        EXPECT_EQ(at.data().toString(), names[r]) << r;
+    }
+    // Above the last column stands its heading.
+    const QPoint last_cell(area_rect.width() - 5, 3);
+    EXPECT_EQ(g->heading_row()->indexAt(last_cell).column(), g->columnCount() - 1);
+    EXPECT_EQ(g->heading_row()->indexAt(last_cell).data().toString(), " 1000");
+    EXPECT_EQ(cell(0, g->columnCount() - 1), " 1000");
 }
 
 TEST_F(display, TableRowsFollowLeadAndWind) {

@@ -75,6 +75,7 @@ protected:
         if (want.reading) w.check_chrono->click();
         type(w.txt_range, want.range);
         w.btn_range_ok->click();
+        if (meanwhile) meanwhile();
         if (want.ok)
             w.btn_ok->click();
         else
@@ -123,6 +124,8 @@ protected:
     }
 
     choice want;
+    // What a second copy of the program does while the window is up.
+    std::function<void()> meanwhile;
     QString window_title;
     QPoint window_at;
 };
@@ -330,6 +333,60 @@ TEST_F(new_rifle_window, ARifleOrItsReadingThatCannotBeStoredLeavesNeitherRow) {
         EXPECT_EQ(s.settings.last_rifle, "Alpha");
         EXPECT_EQ(s.settings.last_rifle_id, 3);
         raw_db(db.path()).allow_writes(table);
+    }
+}
+
+TEST_F(new_rifle_window, WhatAnotherCopyChangedWhileTheWindowWasUpIsRefusedAsBefore) {
+    // A second copy of the program on the same file stores a rifle of the
+    // same name (in other letter case), or deletes the cartridge chosen,
+    // while the window is up: Yes to "add this rifle" ends in the box for a
+    // name taken before the command began, or the missing row's box; no row
+    // is stored, the rifle is not shown behind its box, and the file is let
+    // go before the box shows.
+    add(rifle("Alpha", 3));
+    const std::int32_t cart = add_user_cartridge(49, "Acme", 150, "Handload", "Spitzer");
+    want.maker = "Acme";
+    want.cartridge = " 150gr. Handload Spitzer";
+    want.reading = "3000";
+    store other(db.path());
+    struct row {
+        QString name;
+        std::function<void()> change;
+        QString box;
+        int style;
+    };
+    const row rows[] = {
+        {"Twin", [&] { other.insert_rifle(rifle("TWIN", 9)); }, "This rifle already exists.", 0},
+        {"Solo", [&] { other.delete_cartridge(cart); },
+         QLatin1String(store_failure_text) + "\rinsert rifle: no cartridge with key " + QString::number(cart), 16},
+    };
+    for (const row& r : rows) {
+        SCOPED_TRACE(r.box.toStdString());
+        choose("Alpha");
+        meanwhile = r.change;
+        const long long rifles = count("SELECT COUNT(*) FROM rifle") + (r.style == 0 ? 1 : 0);
+        d.expect_input(name_prompt, r.name, "Rifle Name");
+        expect_reading();
+        d.expect_msg(add_question, 52, "Add New Rifle", btn_yes);
+        d.expect_msg(r.box, r.style, "");
+        bool summary_at_box = true, file_free_at_box = false;
+        d.on_show = [&](const shown_box& b) {
+            if (b.text != r.box) return;
+            summary_at_box = m->summary_box()->isVisibleTo(m.get());
+            file_free_at_box = writable_now(db.path());
+        };
+        m->click("mnu_newrifle");
+        d.on_show = nullptr;
+        meanwhile = nullptr;
+        d.done();
+        EXPECT_FALSE(summary_at_box);
+        EXPECT_TRUE(file_free_at_box);
+        EXPECT_EQ(count("SELECT COUNT(*) FROM rifle"), rifles);
+        EXPECT_EQ(count("SELECT COUNT(*) FROM rifle WHERE Name = '" + r.name.toStdString() + "'"), 0);
+        EXPECT_EQ(count("SELECT COUNT(*) FROM chrono"), 0);
+        EXPECT_FALSE(m->summary_box()->isVisibleTo(m.get()));
+        EXPECT_EQ(s.settings.last_rifle, "Alpha");
+        EXPECT_EQ(s.settings.last_rifle_id, 3);
     }
 }
 

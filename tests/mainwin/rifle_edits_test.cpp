@@ -583,3 +583,47 @@ TEST_F(edits_window, AZeroThatCannotBeStoredLeavesTheStoredRifleShown) {
         raw_db(db.path()).exec("DROP TRIGGER refuse");
     }
 }
+
+TEST_F(edits_window, AZeroForARowAnotherCopyDeletedWritesNothing) {
+    // A second copy of the program on the same file deletes the cartridge
+    // being applied, or the rifle itself, while the range frame is up: its
+    // OK ends in the missing row's box, with the file let go and the window
+    // showing the rifle as it was; nothing is written.
+    const std::int32_t cart = add_user_cartridge(49, "Acme", 150, "Handload", "Spitzer");
+    store other(db.path());
+    struct row {
+        bool apply;  // else a new range for the rifle
+        std::string detail;
+    };
+    const row rows[] = {{true, "apply cartridge: no cartridge with key " + std::to_string(cart)},
+                        {false, "save rifle: no rifle with key 3"}};
+    for (const row& r : rows) {
+        SCOPED_TRACE(r.detail);
+        choose("Alpha");
+        const QString title = m->summary_box()->title();
+        if (r.apply) {
+            make_active("Acme", " 150gr. Handload Spitzer");
+            d.expect_msg(apply_question, 49, "Apply Active Cartridge", btn_ok);
+            m->click("mnu_edit_rifle_active");
+            other.delete_cartridge(cart);
+        } else {
+            m->click("mnu_edit_rifle_sightin");
+            other.delete_rifle(3);
+        }
+        const std::string before = file_bytes(db.path());
+        type(g().txt_range2, "300");
+        bool file_free_at_box = false;
+        d.on_show = [&](const shown_box&) { file_free_at_box = writable_now(db.path()); };
+        d.expect_msg(QLatin1String(store_failure_text) + "\r" + QString::fromStdString(r.detail), 16, "");
+        g().btn_range2_OK->click();
+        d.on_show = nullptr;
+        d.done();
+        EXPECT_TRUE(file_free_at_box);
+        EXPECT_EQ(file_bytes(db.path()), before);
+        EXPECT_EQ(m->summary_box()->title(), title);
+        EXPECT_EQ(s.rifle.zero_range, 200);
+        EXPECT_EQ(s.rifle.rifle_cart_id, 27);
+        EXPECT_EQ(s.ui.apply_pending, 0);
+        EXPECT_FALSE(s.ui.panel_open);
+    }
+}

@@ -158,22 +158,71 @@ TEST_F(rifle_manage_window, CancelInTheChronoFrameKeepsAllThreeRows) {
     g().btn_chrono_delete_cancel_button->click();
 }
 
-TEST_F(rifle_manage_window, ReadingsOfAGoneOrDamagedCartridgeAndDamagedReadingsAreListedAndDeleted) {
+TEST_F(rifle_manage_window, ReadingsOfADeletedOrDamagedCartridgeOrRowAreListedAndDeleted) {
     choose("Alpha");
     add_chrono(50, 27, 3050);
-    add_chrono(50, 987654, 2900);  // its cartridge is no longer stored
-    const std::int32_t spoilt = add_user_cartridge(49, "Acme", 160, "Handload", "Spitzer");
-    add_chrono(50, spoilt, 2950);
-    add_chrono(50, 27, 3000);
+    // A reading of a cartridge deleted since, one of a cartridge whose weight
+    // is text, one of a cartridge whose velocity is text, and one whose own
+    // row cannot be read.
+    const std::int32_t gone = add_user_cartridge(49, "Acme", 150, "Handload", "Spitzer");
+    const std::int32_t heavy = add_user_cartridge(49, "Acme", 170, "Handload", "Spitzer");
+    const std::int32_t fast = add_user_cartridge(49, "Acme", 160, "Handload", "Spitzer");
+    add_chrono(50, gone, 2900);
+    add_chrono(50, heavy, 2800);
+    add_chrono(50, fast, 2850);
+    s.db->delete_cartridge(gone);
     raw_db raw(db.path());
-    raw.exec("UPDATE cartridge SET mv = 'fast' WHERE cart_ID = " + std::to_string(spoilt));
-    raw.exec("UPDATE chrono SET Date = 'March' WHERE gun_ID = 50 AND mv = 3000");
+    raw.exec("UPDATE cartridge SET Weight = 'heavy' WHERE cart_ID = " + std::to_string(heavy));
+    raw.exec("UPDATE cartridge SET mv = 'fast' WHERE cart_ID = " + std::to_string(fast));
+    raw.exec("INSERT INTO chrono (gun_ID, cart_ID, mv, Date) VALUES (50, 'abc', 'fast', 'no date')");
     m->click("mnu_file_delete");
-    ASSERT_EQ(g().lst_chrono_delete->count(), 4);
-    EXPECT_EQ(g().lst_chrono_delete->item(1)->text(), rifle_manage::missing_cartridge);
+    const QStringList want{"Winchester 150 gr. Super-X Power-Point", rifle_manage::missing_cartridge,
+                           "Acme Handload Spitzer" + rifle_manage::damaged_mark,
+                           "Acme 160 gr. Handload Spitzer" + rifle_manage::damaged_mark, rifle_manage::damaged_reading};
+    ASSERT_EQ(g().lst_chrono_delete->count(), want.size());
+    for (int i = 0; i < want.size(); ++i) EXPECT_EQ(g().lst_chrono_delete->item(i)->text(), want[i]);
     g().btn_chrono_delete_OK_button->click();
     EXPECT_FALSE(rifle_stored(50));
     EXPECT_EQ(raw.number("SELECT COUNT(*) FROM chrono WHERE gun_ID = 50"), 0);
+    EXPECT_TRUE(m->summary_box()->isHidden());
+}
+
+TEST_F(rifle_manage_window, DeletingARifleAnotherCopyDeletedEndsAsADelete) {
+    // A second copy of the program on the same file deletes the rifle shown
+    // while the question or the chrono frame is up; an older version has
+    // left a reading of it behind. The delete takes what is left and ends as
+    // any delete, without a box: no reading without its rifle stays.
+    store other(db.path());
+    raw_db raw(db.path());
+    for (const bool with_chrono : {false, true}) {
+        SCOPED_TRACE(with_chrono);
+        add(rifle("Charlie", 52));
+        choose("Bravo");
+        choose("Charlie");
+        auto other_deletes = [&] {
+            other.delete_rifle(52);
+            raw.exec("INSERT INTO chrono (gun_ID, cart_ID, mv, Date) VALUES (52, 27, 3050, '2024-01-02')");
+        };
+        if (with_chrono) {
+            add_chrono(52, 27, 3010);
+            m->click("mnu_file_delete");
+            ASSERT_FALSE(g().frm_chrono_delete->isHidden());
+            other_deletes();
+            g().btn_chrono_delete_OK_button->click();
+        } else {
+            d.on_show = [&](const shown_box&) { other_deletes(); };
+            d.expect_msg(forever_question.arg("Charlie"), 20, "Delete Rifle", btn_yes);
+            m->click("mnu_file_delete");
+            d.on_show = nullptr;
+        }
+        d.done();
+        EXPECT_EQ(raw.number("SELECT COUNT(*) FROM chrono WHERE gun_ID = 52"), 0);
+        EXPECT_EQ(raw.number("SELECT COUNT(*) FROM chrono WHERE gun_ID NOT IN (SELECT gun_ID FROM rifle)"), 0);
+        EXPECT_TRUE(m->summary_box()->isHidden());
+        EXPECT_FALSE(s.ui.panel_open);
+        EXPECT_EQ(s.settings.last_rifle, QStringLiteral("Bravo"));
+        EXPECT_EQ(s.settings.prev_rifle, QString());
+    }
 }
 
 TEST_F(rifle_manage_window, DeletingStepsTheLastRifleMemoryBack) {

@@ -55,9 +55,9 @@ protected:
         return r;
     }
     void add(const rifle_row& r) { s.db->insert_rifle(r); }
-    // One of the user's own cartridges (.3, 3000 ft/s) for a chamber; its key.
-    std::int32_t add_user_cartridge(std::int32_t chamber, const std::string& maker, std::int32_t weight,
-                               const std::string& type, const std::string& bullet) {
+    // One of the user's own cartridges (.3, 3000 ft/s) for a chamber.
+    static cartridge_row user_cartridge(std::int32_t chamber, const std::string& maker, std::int32_t weight,
+                                        const std::string& type, const std::string& bullet) {
         cartridge_row c;
         c.chamb_ID = chamber;
         c.manufacturer = maker;
@@ -67,7 +67,12 @@ protected:
         c.bc = 0.3f;
         c.mv = 3000;
         c.added = true;
-        return s.db->add_cartridge(c);
+        return c;
+    }
+    // The same, stored; its key.
+    std::int32_t add_user_cartridge(std::int32_t chamber, const std::string& maker, std::int32_t weight,
+                                    const std::string& type, const std::string& bullet) {
+        return s.db->add_cartridge(user_cartridge(chamber, maker, weight, type, bullet));
     }
 
     select_rifle_group& sel() { return *m->group<select_rifle_group>(); }

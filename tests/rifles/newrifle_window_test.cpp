@@ -13,7 +13,9 @@
 #include <QStyle>
 #include <QStyleOptionComboBox>
 #include <QtTest/QTest>
+#include <algorithm>
 #include <cmath>
+#include <functional>
 #include <initializer_list>
 #include <memory>
 
@@ -21,6 +23,7 @@
 #include "ballistic/searches.h"
 #include "platform/scripted_dialogs.h"
 #include "platform/twips.h"
+#include "rifles/cartridge_lines.h"
 #include "rifles/newrifle_window.h"
 #include "rifles/store.h"
 #include "rifles/store_failure.h"
@@ -250,6 +253,68 @@ TEST_F(NewRifleWindow, CartridgeLinesLineUpTwoAndThreeDigitWeights) {
     EXPECT_EQ(items(w->combo_wt),
               (QStringList{" 55 gr. American Eagle Full Metal Jacket", " 69 gr. Gold Medal Sierra MatchKing"}));
     EXPECT_EQ(w->combo_wt->itemData(0).toInt(), 8);
+}
+
+TEST_F(NewRifleWindow, ListsOfALargeStoreHoldWhatASortedListShowsOfTheQueryRows) {
+    // Chambers whose names differ only in letter case or accents, and 2,500
+    // cartridges of one maker in one chamber: each list is filled in one
+    // pass, and holds what a sorted list shows when the query's rows are
+    // added one by one in their order, each before the first item that sorts
+    // after it (texts without regard to letter case, the exact text breaking
+    // ties, equal texts in row order), with each row's key.
+    raw_db raw(tdb.path());
+    raw.exec("INSERT INTO chamber (chamb_ID, chamber, caliber) VALUES (901, 'zeta Magnum', .3), "
+             "(902, 'Zeta Magnum', .3), (903, '\xc3\x89" "clair', .3), (904, 'eclair', .3), (905, 'ZETA MAGNUM', .3), "
+             "(906, 'Zeta Magnum', .3)");
+    add_generated_cartridges(raw, 49, "Bulk", 2500);
+    using item = std::pair<std::string, int>;
+    auto query = [&](const char* sql, const std::function<std::string(sqlite3_stmt*)>& text) {
+        std::vector<item> out;
+        sqlite3_stmt* st = nullptr;
+        EXPECT_EQ(sqlite3_prepare_v2(raw.handle(), sql, -1, &st, nullptr), SQLITE_OK);
+        while (sqlite3_step(st) == SQLITE_ROW) out.emplace_back(text(st), sqlite3_column_int(st, 0));
+        sqlite3_finalize(st);
+        return out;
+    };
+    auto column = [](sqlite3_stmt* st, int i) { return std::string(reinterpret_cast<const char*>(sqlite3_column_text(st, i))); };
+    auto one_by_one = [](const std::vector<item>& rows) {
+        std::vector<item> list;
+        for (const item& r : rows) {
+            auto at = list.begin();
+            while (at != list.end() && !text_less_ignoring_case(r.first, at->first)) ++at;
+            list.insert(at, r);
+        }
+        return list;
+    };
+    auto shown = [](QComboBox* c) {
+        std::vector<item> out;
+        for (int i = 0; i < c->count(); ++i) out.emplace_back(c->itemText(i).toStdString(), c->itemData(i).toInt());
+        return out;
+    };
+
+    to_chamber();
+    const auto chambers = query("SELECT chamb_ID, chamber FROM chamber", [&](sqlite3_stmt* st) { return column(st, 1); });
+    EXPECT_EQ(shown(w->combo_chamber), one_by_one(chambers));
+    choose(w->combo_chamber, "7mm Remington Magnum");
+    w->combo_manu_got_focus();
+    choose(w->combo_manu, "Bulk");
+    const auto lines =
+        query("SELECT cart_ID, Weight, Type, bullet FROM cartridge WHERE chamb_ID = 49 AND manufacturer = 'Bulk'",
+              [&](sqlite3_stmt* st) {
+                  cartridge_row c;
+                  c.Weight = sqlite3_column_int(st, 1);
+                  c.Type = column(st, 2);
+                  c.bullet = column(st, 3);
+                  return cartridge_line(c);
+              });
+    ASSERT_EQ(lines.size(), 2500u);
+    const auto want = one_by_one(lines);
+    EXPECT_EQ(shown(w->combo_wt), want);
+    // The texts do come in other orders with and without letter case, and
+    // some lines are equal.
+    EXPECT_FALSE(std::is_sorted(want.begin(), want.end(), [](const item& a, const item& b) { return a.first < b.first; }));
+    EXPECT_NE(std::adjacent_find(want.begin(), want.end(), [](const item& a, const item& b) { return a.first == b.first; }),
+              want.end());
 }
 
 TEST_F(NewRifleWindow, ChamberWithoutCartridgesAsksForAnother) {

@@ -12,6 +12,7 @@
 #include <sstream>
 
 #include "ballistic/searches.h"
+#include "rifles/cartridge_lines.h"
 #include "rifles/store.h"
 #include "temp_db.h"
 
@@ -606,12 +607,12 @@ TEST(StoreContents, ADamagedCartridgeIsListedMarkedAndRefusedWhenLoaded) {
     auto line = [&](std::int32_t key, std::string (*make)(const cartridge_row&)) {
         return make(*std::find_if(list.begin(), list.end(), [&](const auto& c) { return c.cart_ID == key; }));
     };
-    EXPECT_EQ(line(sound, cartridge_pick_line), " 150gr. Handload Spitzer");
-    EXPECT_EQ(line(fast, cartridge_pick_line), " 160gr. Handload Spitzer - DAMAGED");
-    EXPECT_EQ(line(heavy, cartridge_pick_line), " ? gr. Handload Spitzer - DAMAGED");
-    EXPECT_EQ(line(sound, cartridge_delete_line), "150 gr. Handload Spitzer");
-    EXPECT_EQ(line(fast, cartridge_delete_line), "160 gr. Handload Spitzer - DAMAGED");
-    EXPECT_EQ(line(heavy, cartridge_delete_line), "? gr. Handload Spitzer - DAMAGED");
+    EXPECT_EQ(line(sound, cartridge_line), " 150gr. Handload Spitzer");
+    EXPECT_EQ(line(fast, cartridge_line), " 160gr. Handload Spitzer - DAMAGED");
+    EXPECT_EQ(line(heavy, cartridge_line), " ? gr. Handload Spitzer - DAMAGED");
+    EXPECT_EQ(line(sound, added_cartridge_line), "150 gr. Handload Spitzer");
+    EXPECT_EQ(line(fast, added_cartridge_line), "160 gr. Handload Spitzer - DAMAGED");
+    EXPECT_EQ(line(heavy, added_cartridge_line), "? gr. Handload Spitzer - DAMAGED");
     // Loaded, or checked, it names itself for the box that says so.
     const struct {
         std::function<void()> read;
@@ -660,21 +661,6 @@ TEST(StoreContents, ADamagedRifleIsNamedAndDeletedByItsKey) {
     EXPECT_TRUE(s.chrono_rows(3).empty());
 }
 
-TEST(StoreContents, ADamagedChronoRowIsListedMarkedWithItsCartridge) {
-    temp_db db;
-    store s(db.path());
-    s.insert_chrono({3, 27, 3050, ymd(2024, 1, 2)});
-    s.insert_chrono({3, 62, 3000, ymd(2024, 1, 3)});
-    raw_db(db.path()).exec("UPDATE chrono SET mv = 'fast' WHERE cart_ID = 62");
-    const auto rows = s.chrono_rows(3);
-    ASSERT_EQ(rows.size(), 2u);
-    EXPECT_FALSE(rows[0].damaged);
-    EXPECT_EQ(rows[0].mv, 3050);
-    EXPECT_TRUE(rows[1].damaged);
-    EXPECT_EQ(rows[1].cart_ID, 62);
-    EXPECT_THROW(s.find_chrono(3, 62), bad_row_error);
-}
-
 TEST(StoreKeys, NewRifleKeyIsAboveEveryReference) {
     temp_db db;
     store s(db.path());
@@ -683,7 +669,7 @@ TEST(StoreKeys, NewRifleKeyIsAboveEveryReference) {
     s.insert_rifle(sample_rifle(3, "Three"));
     EXPECT_EQ(s.next_rifle_id(), 4);
     // A chrono row left behind by some other program still holds its key.
-    s.insert_chrono({9, 27, 3050, ymd(2024, 1, 2)});
+    raw_db(db.path()).exec("INSERT INTO chrono (gun_ID, cart_ID, mv, Date) VALUES (9, 27, 3050, '2024-01-02')");
     EXPECT_EQ(s.next_rifle_id(), 10);
 }
 
@@ -722,10 +708,9 @@ TEST(StoreKeys, NewCartridgeKeyAfterDeletionsInTheMiddle) {
     s.delete_cartridge(a);
     s.delete_cartridge(b);
     EXPECT_EQ(s.next_cart_id(), c + 1);
-    // A rifle row naming a cartridge key counts too.
-    auto r = sample_rifle(3, "Three");
-    r.cart_ID = c + 40;
-    s.insert_rifle(r);
+    // A rifle row naming a cartridge key counts too, even one not stored.
+    raw_db(db.path()).exec("INSERT INTO rifle (Name, gun_ID, chamb_id, cart_ID) VALUES ('Three', 3, 49, " +
+                           std::to_string(c + 40) + ")");
     EXPECT_EQ(s.next_cart_id(), c + 41);
 }
 
@@ -785,7 +770,6 @@ TEST(StoreChanges, ChangesToAMissingRowFailAndChangeNothing) {
     EXPECT_THROW(s.update_rifle(sample_rifle(7, "Nobody")), db_error);
     EXPECT_THROW(s.save_rifle(7, {"Nobody", 1.5f, 59, 29.53, 0, ymd(2024, 1, 1), 100}), db_error);
     EXPECT_THROW(s.apply_cartridge(7, {0, 27, ymd(2024, 1, 1), 100, 59, 29.53}), db_error);
-    EXPECT_THROW(s.delete_rifle(7), db_error);
     EXPECT_THROW(s.delete_cartridge(9999), db_error);
     EXPECT_THROW(s.replace_chrono({7, 27, 3000, ymd(2024, 1, 1)}), db_error);
     EXPECT_EQ(s.rifles().size(), 1u);
@@ -915,6 +899,7 @@ TEST(StoreChanges, ChronoRows) {
     EXPECT_FALSE(s.find_chrono(3, 27));
     s.insert_chrono({3, 27, 3028, ymd(2024, 1, 2)});
     s.insert_chrono({3, 30, 2890.25, ymd(2024, 1, 5)});
+    s.insert_rifle(sample_rifle(4, "Four"));
     s.insert_chrono({4, 27, 1111, ymd(2024, 1, 5)});
 
     auto found = s.find_chrono(3, 27);
@@ -972,4 +957,231 @@ TEST(StoreChanges, AddedCartridgesAndTheRiflesThatUseThem) {
     EXPECT_EQ(list[0].gun_ID, 2);
     EXPECT_EQ(list[1].Name, "Four");
     EXPECT_EQ(list[2].Name, "Five");
+}
+
+TEST(StoreChanges, TheChronoFrameReadsEachReadingsCartridgeOrWhatCanBeReadOfIt) {
+    // In the order the readings were added: a sound one, one of a cartridge
+    // deleted since, one whose cartridge key is text, one of a cartridge
+    // whose weight is text; another rifle's reading is not listed.
+    temp_db db;
+    store s(db.path());
+    s.insert_rifle(sample_rifle(3, "Three"));
+    s.insert_rifle(sample_rifle(4, "Four"));
+    const auto gone = s.add_cartridge(sample_cartridge("Acme", 150, 0.4f));
+    const auto heavy = s.add_cartridge(sample_cartridge("Acme", 170, 0.5f));
+    s.insert_chrono({3, 27, 3050, ymd(2024, 1, 2)});
+    s.insert_chrono({3, gone, 2900, ymd(2024, 1, 3)});
+    s.insert_chrono({4, 27, 3000, ymd(2024, 1, 3)});
+    s.insert_chrono({3, heavy, 2800, ymd(2024, 1, 4)});
+    s.delete_cartridge(gone);
+    raw_db raw(db.path());
+    raw.exec("INSERT INTO chrono (gun_ID, cart_ID, mv, Date) VALUES (3, 'abc', 'fast', 'no date')");
+    raw.exec("UPDATE cartridge SET Weight = 'heavy' WHERE cart_ID = " + std::to_string(heavy));
+    const auto lines = s.chrono_cartridges(3);
+    ASSERT_EQ(lines.size(), 4u);
+    EXPECT_TRUE(lines[0].readable);
+    EXPECT_TRUE(lines[0].found);
+    EXPECT_EQ(lines[0].manufacturer, "Winchester");
+    EXPECT_EQ(lines[0].Weight, 150);
+    EXPECT_EQ(lines[0].Type, "Super-X");
+    EXPECT_EQ(lines[0].bullet, "Power-Point");
+    EXPECT_TRUE(lines[1].readable);
+    EXPECT_FALSE(lines[1].found);
+    EXPECT_TRUE(lines[2].found);
+    EXPECT_EQ(lines[2].manufacturer, "Acme");
+    EXPECT_FALSE(lines[2].Weight);
+    EXPECT_EQ(lines[2].bullet, "Spitzer");
+    EXPECT_FALSE(lines[3].readable);
+    EXPECT_FALSE(lines[3].found);
+    // The rifle goes by its key with all four readings.
+    s.delete_rifle(3);
+    EXPECT_EQ(raw.number("SELECT COUNT(*) FROM chrono WHERE gun_ID = 3"), 0);
+    EXPECT_EQ(raw.number("SELECT COUNT(*) FROM chrono WHERE gun_ID = 4"), 1);
+}
+
+TEST(StoreChanges, DeleteCartridgeTakesItsReadingsThatHaveNoRifle) {
+    // Readings of the cartridge left by an older version without their rifle
+    // go with it; a stored rifle's reading of it stays with the rifle, and
+    // other cartridges' readings without a rifle are left as they are.
+    temp_db db;
+    store s(db.path());
+    s.insert_rifle(sample_rifle(3, "Three"));
+    const auto a = s.add_cartridge(sample_cartridge("Acme", 150, 0.4f));
+    s.insert_chrono({3, a, 2900, ymd(2024, 1, 3)});
+    raw_db raw(db.path());
+    raw.exec("INSERT INTO chrono (gun_ID, cart_ID, mv, Date) VALUES (9, " + std::to_string(a) +
+             ", 2950, '2024-01-04'), (9, 27, 3050, '2024-01-04')");
+    s.delete_cartridge(a);
+    EXPECT_EQ(raw.number("SELECT COUNT(*) FROM chrono WHERE gun_ID = 3"), 1);
+    EXPECT_EQ(raw.number("SELECT COUNT(*) FROM chrono WHERE gun_ID = 9 AND cart_ID = 27"), 1);
+    EXPECT_EQ(raw.number("SELECT COUNT(*) FROM chrono WHERE cart_ID = " + std::to_string(a) + " AND gun_ID = 9"), 0);
+}
+
+// ---- two copies of the program on one file ------------------------------------------
+
+namespace {
+
+// The first copy's rifle 3 ("Three", cartridge 27) with a reading, and a user
+// cartridge of chamber 49 no rifle uses; the second copy is a second store
+// on the same file.
+struct two_copies {
+    temp_db db;
+    store first{db.path()};
+    store second{db.path()};
+    std::int32_t cart = 0;
+    two_copies() {
+        first.insert_rifle(sample_rifle(3, "Three"));
+        cart = first.add_cartridge(sample_cartridge("Acme", 150, 0.4f));
+        first.insert_chrono({3, 27, 3050, ymd(2024, 1, 2)});
+    }
+};
+
+}  // namespace
+
+TEST(StoreTwoCopies, AChangeThatRefersToARowTheOtherCopyDeletedWritesNothing) {
+    const auto day = ymd(2024, 2, 3);
+    struct row {
+        const char* what;
+        bool rifle_gone;  // else the user cartridge is gone
+        std::function<void(store&, std::int32_t cart)> change;
+        const char* message;  // the failure's text; %c stands for the cartridge's key
+    };
+    const row rows[] = {
+        {"a reading", true, [&](store& s, std::int32_t) { s.insert_chrono({3, 27, 3050, day}); },
+         "insert chrono: no rifle with key 3"},
+        {"a reading of the cartridge", false, [&](store& s, std::int32_t c) { s.insert_chrono({3, c, 3050, day}); },
+         "insert chrono: no cartridge with key %c"},
+        {"a replaced reading", true, [&](store& s, std::int32_t) { s.replace_chrono({3, 27, 3060, day}); },
+         "replace chrono: no rifle with key 3"},
+        {"Apply Active", true,
+         [&](store& s, std::int32_t c) { s.apply_cartridge(3, {0.0017, c, day, 200, 59, 29.53}); },
+         "apply cartridge: no rifle with key 3"},
+        {"Apply Active of the cartridge", false,
+         [&](store& s, std::int32_t c) { s.apply_cartridge(3, {0.0017, c, day, 200, 59, 29.53}); },
+         "apply cartridge: no cartridge with key %c"},
+        {"an edit or rename", true,
+         [&](store& s, std::int32_t) { s.save_rifle(3, {"Renamed", 2.25f, 80, 28.5, 0.0021, day, 300}); },
+         "save rifle: no rifle with key 3"},
+        {"a whole row", true, [&](store& s, std::int32_t) { s.update_rifle(sample_rifle(3, "Three")); },
+         "update rifle: no rifle with key 3"},
+        {"a new rifle of the cartridge", false,
+         [&](store& s, std::int32_t c) {
+             auto r = sample_rifle(4, "Four");
+             r.cart_ID = c;
+             s.insert_rifle(r);
+         },
+         "insert rifle: no cartridge with key %c"},
+        {"a cartridge deleted", false, [&](store& s, std::int32_t c) { s.delete_cartridge(c); },
+         "delete cartridge: no row with key %c"},
+    };
+    for (const row& r : rows) {
+        SCOPED_TRACE(r.what);
+        two_copies c;
+        if (r.rifle_gone) {
+            c.second.delete_rifle(3);
+            // An older version has left a reading of the rifle behind.
+            raw_db(c.db.path()).exec("INSERT INTO chrono (gun_ID, cart_ID, mv, Date) VALUES (3, 27, 3050, '2024-01-02')");
+        } else {
+            c.second.delete_cartridge(c.cart);
+        }
+        const std::string before = file_bytes(c.db.path());
+        std::string message = r.message;
+        if (const auto at = message.find("%c"); at != std::string::npos) message.replace(at, 2, std::to_string(c.cart));
+        try {
+            r.change(c.first, c.cart);
+            ADD_FAILURE() << "no failure";
+        } catch (const name_taken_error&) {
+            ADD_FAILURE() << "refused as a name taken";
+        } catch (const db_error& e) {
+            EXPECT_EQ(e.what(), message);
+        }
+        EXPECT_EQ(file_bytes(c.db.path()), before);
+        // No transaction is left open: the other copy can write.
+        EXPECT_NO_THROW(c.second.insert_rifle(sample_rifle(5, "Five")));
+    }
+}
+
+TEST(StoreTwoCopies, DeletingARifleTheOtherCopyDeletedRemovesWhatIsLeftOfIt) {
+    two_copies c;
+    c.second.delete_rifle(3);
+    raw_db raw(c.db.path());
+    // Readings an older version left without their rifle: this rifle's and
+    // another's.
+    raw.exec("INSERT INTO chrono (gun_ID, cart_ID, mv, Date) VALUES (3, 27, 3050, '2024-01-02'), "
+             "(9, 27, 3000, '2024-01-05')");
+    // Opening the file leaves them as they are.
+    const std::string before = file_bytes(c.db.path());
+    { store again(c.db.path()); }
+    EXPECT_EQ(file_bytes(c.db.path()), before);
+    EXPECT_NO_THROW(c.first.delete_rifle(3));
+    EXPECT_EQ(raw.number("SELECT COUNT(*) FROM chrono WHERE gun_ID = 3"), 0);
+    EXPECT_EQ(raw.number("SELECT COUNT(*) FROM chrono WHERE gun_ID = 9"), 1);
+    EXPECT_FALSE(c.first.load_rifle(3));
+}
+
+TEST(StoreTwoCopies, ANameTheOtherCopyTookMeanwhileIsRefusedAsTaken) {
+    using kind = name_taken_error::kind;
+    struct row {
+        const char* what;
+        std::function<void(two_copies&)> other;   // the second copy's change
+        std::function<void(two_copies&)> change;  // the first copy's
+        std::optional<kind> refused;              // none: written
+    };
+    auto rifle_named = [](std::int32_t key, const char* name) { return sample_rifle(key, name); };
+    const rifle_zero zero{"", 2.25f, 80, 28.5, 0.0021, ymd(2024, 6, 1), 300};
+    auto renamed = [&](const char* name) {
+        rifle_zero z = zero;
+        z.Name = name;
+        return z;
+    };
+    auto acme = [](const char* maker, std::int32_t weight) { return sample_cartridge(maker, weight, 0.4f); };
+    const row rows[] = {
+        {"New Rifle, same name", [&](two_copies& c) { c.second.insert_rifle(rifle_named(4, "Twin")); },
+         [&](two_copies& c) { c.first.insert_rifle(rifle_named(5, "Twin")); }, kind::rifle},
+        {"New Rifle, other case", [&](two_copies& c) { c.second.insert_rifle(rifle_named(4, "Twin")); },
+         [&](two_copies& c) { c.first.insert_rifle(rifle_named(5, "TWIN")); }, kind::rifle},
+        {"New Rifle, other case beyond ASCII",
+         [&](two_copies& c) { c.second.insert_rifle(rifle_named(4, "M\xc3\xbcller")); },
+         [&](two_copies& c) { c.first.insert_rifle(rifle_named(5, "M\xc3\x9cLLER")); }, kind::rifle},
+        {"rename", [&](two_copies& c) { c.second.insert_rifle(rifle_named(4, "Twin")); },
+         [&](two_copies& c) { c.first.save_rifle(3, renamed("twin")); }, kind::rifle},
+        {"edit keeping the rifle's own name", [&](two_copies& c) { c.second.insert_rifle(rifle_named(4, "Twin")); },
+         [&](two_copies& c) { c.first.save_rifle(3, renamed("THREE")); }, std::nullopt},
+        {"Add Cartridge, the same cartridge", [&](two_copies& c) { c.second.add_cartridge(acme("Bolt", 160)); },
+         [&](two_copies& c) { c.first.add_cartridge(acme("Bolt", 160)); }, kind::cartridge},
+        {"Add Cartridge, a new maker in other case", [&](two_copies& c) { c.second.add_cartridge(acme("Bolt", 160)); },
+         [&](two_copies& c) { c.first.add_cartridge(acme("BOLT", 170)); }, kind::manufacturer},
+        {"Add Cartridge, the maker itself", [&](two_copies& c) { c.second.add_cartridge(acme("Bolt", 160)); },
+         [&](two_copies& c) { c.first.add_cartridge(acme("Bolt", 170)); }, std::nullopt},
+    };
+    for (const row& r : rows) {
+        SCOPED_TRACE(r.what);
+        two_copies c;
+        r.other(c);
+        const std::string before = file_bytes(c.db.path());
+        std::optional<kind> refused;
+        try {
+            r.change(c);
+        } catch (const name_taken_error& e) {
+            refused = e.which();
+        }
+        EXPECT_EQ(refused, r.refused);
+        if (refused) {
+            EXPECT_EQ(file_bytes(c.db.path()), before);
+        }
+    }
+}
+
+TEST(StoreTwoCopies, ACartridgeTheOtherCopyGaveARifleMeanwhileIsNotDeleted) {
+    two_copies c;
+    auto r = sample_rifle(4, "Four");
+    r.cart_ID = c.cart;
+    c.second.insert_rifle(r);
+    try {
+        c.first.delete_cartridge(c.cart);
+        ADD_FAILURE() << "deleted";
+    } catch (const cartridge_in_use_error& e) {
+        EXPECT_EQ(e.rifle(), "Four");
+    }
+    EXPECT_TRUE(c.first.load_cartridge(c.cart));
 }

@@ -106,6 +106,17 @@ private:
     sqlite3* db_ = nullptr;
 };
 
+// True when another program could write to the file at once: no connection
+// holds a transaction open on it.
+inline bool writable_now(const std::string& path) {
+    try {
+        raw_db(path).exec("BEGIN IMMEDIATE; COMMIT");
+        return true;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
 // A second program holding a lock on a database file from its own thread:
 // "IMMEDIATE" keeps others from writing, "EXCLUSIVE" from reading too. The
 // lock is taken when the constructor returns and let go after `hold`, or when
@@ -157,3 +168,28 @@ private:
     bool release_ = false;
     std::thread thread_;
 };
+
+// A store grown large, through a direct connection, in one transaction each:
+// `count` added cartridges of one maker in one chamber, their texts chosen so
+// that letter case, accents, two- and three-digit weights and lines that are
+// equal (or equal but for letter case) all come up. Returns the first key.
+inline long long add_generated_cartridges(raw_db& db, int chamb_ID, const std::string& maker, int count) {
+    const long long first = db.number("SELECT COALESCE(MAX(cart_ID), 0) + 1 FROM cartridge");
+    db.exec("WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i + 1 < " + std::to_string(count) +
+            ") INSERT INTO cartridge (cart_ID, chamb_ID, manufacturer, Type, bullet, Weight, bc, mv, added) "
+            "SELECT " + std::to_string(first) + " + i, " + std::to_string(chamb_ID) + ", '" + maker + "', "
+            "CASE i % 9 WHEN 0 THEN 'Super-X' WHEN 1 THEN 'super-x' WHEN 2 THEN 'SUPER-X' WHEN 3 THEN '\xc3\x89lan' "
+            "WHEN 4 THEN '\xc3\xa9lan' WHEN 5 THEN 'Elan' WHEN 6 THEN 'Match' WHEN 7 THEN '\xce\xa9mega' "
+            "ELSE '\xcf\x89mega' END, "
+            "CASE (i / 9) % 4 WHEN 0 THEN 'Tip ' || (i * 7919 % 50) WHEN 1 THEN 'tip ' || (i * 7919 % 50) "
+            "WHEN 2 THEN 'Hollow Point' ELSE 'hollow point' END, "
+            "25 + (i * 37) % 100, 0.3, 3000, 1 FROM n");
+    return first;
+}
+
+// `count` readings of one rifle, over the cartridges first .. first + carts - 1.
+inline void add_generated_readings(raw_db& db, int gun_ID, long long first, int carts, int count) {
+    db.exec("WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i + 1 < " + std::to_string(count) +
+            ") INSERT INTO chrono (gun_ID, cart_ID, mv, Date) SELECT " + std::to_string(gun_ID) + ", " +
+            std::to_string(first) + " + i % " + std::to_string(carts) + ", 2900 + i % 200, '2024-01-02' FROM n");
+}
