@@ -324,7 +324,7 @@ void elev_clicks::mnu_options_elev_zero() {
     s.calc.elev_degrees = 0;
     s.calc.elev_angle = 0;
     lbl_elevation->hide();
-    if (!m.summary_box()->isHidden() && s.clicks.scope_offset == 0 && !s.active.active_on) enable_sight_in(false);
+    if (m.rifle_usable() && s.clicks.scope_offset == 0 && !s.active.active_on) enable_sight_in(false);
     if (!lbl_set_moa->isHidden()) btn_moa_ok_Click();
 }
 
@@ -390,7 +390,7 @@ void elev_clicks::mnu_options_clear_moa() {
     text_moa->setText(QStringLiteral("0"));
     s.clicks.scope_offset = 0;
     lbl_set_moa->hide();
-    const bool rifle = !m.summary_box()->isHidden();
+    const bool rifle = m.rifle_usable();
     if (QAction* t = m.tool(QStringLiteral("range"))) t->setEnabled(rifle);
     if (QAction* t = m.tool(QStringLiteral("maxerr"))) t->setEnabled(rifle);
     if (rifle && s.calc.elev_degrees == 0 && !s.active.active_on) enable_sight_in(false);

@@ -89,6 +89,15 @@ public:
     // Summary box.
     void show_summary();
     void hide_summary();
+    // A stored rifle whose definition is damaged becomes the current rifle as
+    // far as deleting it goes: the summary box shows its name and no line;
+    // of the commands that need a rifle only File > Delete Rifle is offered,
+    // so nothing of it is flown, edited or printed. show_summary and
+    // hide_summary end this state.
+    void show_damaged_rifle(std::int32_t gun_ID, const QString& name);
+    // A rifle is current and its commands can run: the summary box shows a
+    // rifle that is not damaged.
+    bool rifle_usable() const;
     void new_summary_box();
     void new_cartridge();
     void disable_cart_summary();
@@ -179,8 +188,11 @@ private:
     void build_toolbar();
     void build_summary_box();
     void read_settings();
-    // False when any value could not be kept.
+    // False when any value could not be kept. Writes nothing while a damaged
+    // settings file could not be kept aside.
     bool write_settings();
+    // The box of a damaged settings file, which is kept aside first.
+    void damaged_settings(bool password_lost);
     // The one box that says the settings could not be saved, naming the file.
     void settings_not_saved();
     void set_rifle_group(bool on);
@@ -188,6 +200,7 @@ private:
     canvas* surface_ = nullptr;
     QToolBar* toolbar_ = nullptr;
     form_frame* summary_box_ = nullptr;
+    bool damaged_rifle_ = false;
     std::map<QString, QAction*> actions_;
     std::map<QString, QMenu*> menus_;
     std::map<QString, QAction*> tools_;
@@ -201,6 +214,9 @@ private:
     std::vector<std::function<void()>> unload_hooks_;
     run_state runs_;
     bool unloaded_ = false;
+    // A damaged settings file that could not be kept aside: it is not written
+    // over.
+    bool settings_left_as_found_ = false;
     // First activation and Resize (see above).
     void post_resize();
     void post_first_activation();

@@ -4,6 +4,7 @@
 #include <QCloseEvent>
 #include <QGroupBox>
 #include <QMenu>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QToolBar>
 #include <cmath>
@@ -21,18 +22,28 @@ namespace {
 const QString app_name = QStringLiteral("brevanta");
 const QString app_section = QStringLiteral("startup");
 
+// The forms in which the program writes its settings: a flag is "True" or
+// "False", a number the text of one number. Any other value is damage.
+bool flag_form(const QString& text) { return text == QLatin1String("True") || text == QLatin1String("False"); }
+
+bool number_form(const QString& text) {
+    static const QRegularExpression number(QStringLiteral(R"(^ *-?(\d+\.?\d*|\.\d+)(E[-+]\d+)? *$)"));
+    return number.match(text).hasMatch();
+}
+
 bool read_flag(const QString& text, bool def) {
     if (text == QLatin1String("True")) return true;
     if (text == QLatin1String("False")) return false;
     return def;
 }
 
+bool in_range(double v, double lo, double hi) { return std::isfinite(v) && v >= lo && v <= hi; }
+
 // A stored number: the leading numeric part of the text. A value out of its
 // range (a damaged store) reads as the default.
 double read_number(const QString& text, double def, double lo, double hi) {
     const double v = Val(text.toStdString());
-    if (!std::isfinite(v) || v < lo || v > hi) return def;
-    return v;
+    return in_range(v, lo, hi) ? v : def;
 }
 
 // The start-up message for the failure being handled: a data file that is
@@ -127,37 +138,83 @@ int mainform::width_twips() const { return static_cast<int>(std::lround(frameGeo
 int mainform::height_twips() const { return static_cast<int>(std::lround(frameGeometry().height() * surface_->twips_per_pixel())); }
 
 void mainform::read_settings() {
+    // A file that cannot be read, or any value in a form the program never
+    // writes, is damage: reported once, below, with the file kept aside.
+    bool damaged = settings_.unreadable(app_name);
     auto get = [this](const char* key, const char* def) {
         return settings_.read(app_name, app_section, QString::fromLatin1(key), QString::fromLatin1(def));
     };
+    auto flag = [&](const char* key, bool def) {
+        const QString text = get(key, def ? "True" : "False");
+        if (!flag_form(text)) damaged = true;
+        return read_flag(text, def);
+    };
+    auto number = [&](const char* key, const char* def, double lo, double hi) {
+        const QString text = get(key, def);
+        if (!number_form(text) || !in_range(Val(text.toStdString()), lo, hi)) damaged = true;
+        return read_number(text, Val(def), lo, hi);
+    };
+
     // The edit password is kept only as a digest; a clear value left by an
     // older store is replaced at once, once every setting has been read, so
     // that a write that fails changes nothing that is read.
     const QString stored = get("password", "");
+    const bool password_lost = password::damaged_digest(stored);
     const QString pw = password::from_store(stored);
     s.settings.edit_password = pw;
     if (!pw.isEmpty()) action("mnu_options_password_enable")->setEnabled(true);
 
-    s.settings.chrono_distance = read_number(get("chrono", "30"), 30, 0, 60);
-    s.settings.target_speed = read_number(get("speed", "30"), 30, 0, 100);
-    s.settings.start_page_on = read_flag(get("start", "True"), true);
-    s.settings.sound_on = read_flag(get("sound", "True"), true);
+    s.settings.chrono_distance = number("chrono", "30", 0, 60);
+    s.settings.target_speed = number("speed", "30", 0, 100);
+    s.settings.start_page_on = flag("start", true);
+    s.settings.sound_on = flag("sound", true);
     action("mnu_options_sound_on")->setChecked(s.settings.sound_on);
     action("mnu_options_sound_off")->setChecked(!s.settings.sound_on);
-    s.settings.password_on = read_flag(get("check_pass", "False"), false);
+    // A protection flag that cannot be read never opens the lock of a stored
+    // password: protection is on whenever a password, whole or not, is stored.
+    const QString check_pass = get("check_pass", "False");
+    if (flag_form(check_pass)) {
+        s.settings.password_on = read_flag(check_pass, false);
+    } else {
+        damaged = true;
+        s.settings.password_on = !stored.isEmpty();
+    }
     s.options.edits_unlocked = !s.settings.password_on;
     action("mnu_options_password")->setVisible(s.settings.password_on);
     s.settings.last_rifle = get("last_gun", "");
-    s.settings.last_rifle_id = read_number(get("last_gun_ID", "0"), 0, 0, 2147483647.0);
+    s.settings.last_rifle_id = number("last_gun_ID", "0", 0, 2147483647.0);
     s.settings.prev_rifle = get("last_gun2", "");
-    s.settings.prev_rifle_id = static_cast<std::int32_t>(CInt(read_number(get("last_gun2_ID", "0"), 0, 0, 2147483647.0)));
-    s.settings.hints_on = read_flag(get("show_tgt_help", "True"), true);
-    s.settings.altitude_entry = read_flag(get("use_alt", "False"), false);
+    s.settings.prev_rifle_id = static_cast<std::int32_t>(CInt(number("last_gun2_ID", "0", 0, 2147483647.0)));
+    s.settings.hints_on = flag("show_tgt_help", true);
+    s.settings.altitude_entry = flag("use_alt", false);
 
+    if (damaged || password_lost) {
+        damaged_settings(password_lost);
+        return;
+    }
     if (pw != stored && !settings_.write(app_name, app_section, QStringLiteral("password"), pw)) settings_not_saved();
 }
 
+void mainform::damaged_settings(bool password_lost) {
+    // The damaged file goes aside before anything is written over it; the
+    // values read from it are then written at once, so that the file holds
+    // what this run uses (the lock above all) even if the run never ends
+    // well. A file that cannot be put aside is never written over.
+    const QString file = settings_.location(app_name);
+    const QString kept = settings_.keep_aside(app_name);
+    settings_left_as_found_ = kept.isEmpty();
+    QString text = QStringLiteral("The settings file ") + file +
+                   QStringLiteral(" is damaged: some settings could not be read.  ");
+    text += kept.isEmpty() ? QStringLiteral("It could not be kept aside, so it is left as it is and the settings will "
+                                            "not be saved.")
+                           : QStringLiteral("The file has been kept as ") + kept + QStringLiteral(".");
+    if (password_lost) text += QStringLiteral("  The edit password could not be read and must be set again.");
+    dlg.msgbox(text, 48, QStringLiteral("Start Up"));
+    if (!kept.isEmpty() && !write_settings()) settings_not_saved();
+}
+
 bool mainform::write_settings() {
+    if (settings_left_as_found_) return true;
     bool kept = true;
     auto put = [this, &kept](const char* key, const QString& v) {
         if (!settings_.write(app_name, app_section, QString::fromLatin1(key), v)) kept = false;

@@ -21,7 +21,7 @@ const QString rifle_manage::missing_cartridge = QStringLiteral("Deleted cartridg
 // A reading whose row cannot be read, and the mark of a cartridge whose
 // weight cannot be read: listed all the same, and deleted with the rifle.
 const QString rifle_manage::damaged_reading = QStringLiteral("Damaged chrono data");
-const QString rifle_manage::damaged_mark = QStringLiteral(" (damaged)");
+const QString rifle_manage::damaged_mark = QString::fromLatin1(::damaged_mark);
 
 rifle_manage::rifle_manage(mainform& mf) : m(mf) {
     canvas* sf = m.surface();
@@ -64,8 +64,11 @@ rifle_manage::rifle_manage(mainform& mf) : m(mf) {
 QString rifle_manage::chrono_line(const chrono_cartridge& c) {
     if (!c.readable) return damaged_reading;
     if (!c.found) return missing_cartridge;
-    if (!c.Weight) return q(c.manufacturer) + " " + q(c.Type) + " " + q(c.bullet) + damaged_mark;
-    return q(c.manufacturer) + " " + q(plain_int(*c.Weight)) + " gr. " + q(c.Type) + " " + q(c.bullet);
+    // A cartridge that cannot be used is marked, without the weight when that
+    // cannot be read.
+    const QString weight = c.Weight ? q(plain_int(*c.Weight)) + " gr. " : QString();
+    const QString line = q(c.manufacturer) + " " + weight + q(c.Type) + " " + q(c.bullet);
+    return c.damaged || !c.Weight ? line + damaged_mark : line;
 }
 
 void rifle_manage::mnu_edit_rifle_name() {

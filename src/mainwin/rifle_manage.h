@@ -28,8 +28,8 @@ public:
 
     // The list line of a chronograph row: maker, weight, " gr. ", type and
     // bullet of its cartridge; a plain text when the cartridge is gone or
-    // the row cannot be read; without the weight, marked, when that cannot be
-    // read.
+    // the row cannot be read; marked when the cartridge is damaged, without
+    // the weight when that cannot be read.
     static QString chrono_line(const chrono_cartridge& c);
     static const QString missing_cartridge;
     static const QString damaged_reading;

@@ -134,7 +134,7 @@ void select_rifle_group::select_last() {
         clear_comp();
         end = load_rifle(static_cast<std::int32_t>(id));
     }
-    if (end == load_end::loaded) return;
+    if (end == load_end::loaded || end == load_end::damaged) return;
     m.hide_summary();
     // A database that could not be read, or a damaged row, has said so in its
     // own box.
@@ -147,25 +147,45 @@ void select_rifle_group::select_last() {
 select_rifle_group::load_end select_rifle_group::load_rifle(std::int32_t gun_ID) {
     session& s = m.s;
     stored_rifle in;
+    std::optional<std::string> name;
     bool found = false;
+    bool damaged = false;
     const bool read = store_step(m, [&] {
-        auto row = s.db->load_rifle(gun_ID);
-        if (!row) return;
-        in.rifle = *row;
-        auto chamber = s.db->load_chamber(in.rifle.chamb_id);
-        auto cart = s.db->load_cartridge(in.rifle.cart_ID);
-        // The rifle is stored, but its definition names a chamber or a
-        // cartridge that is not: the definition is damaged.
-        if (!chamber) throw bad_row_error("rifle " + std::to_string(gun_ID) + ": no chamber row");
-        if (!cart) throw bad_row_error("rifle " + std::to_string(gun_ID) + ": no cartridge row");
-        in.chamber = *chamber;
-        in.cartridge = *cart;
-        in.chrono = s.db->find_chrono(in.rifle.gun_ID, in.rifle.cart_ID);
-        check_rifle_values(in.rifle);
-        check_cartridge_values(in.cartridge);
-        if (in.chrono) check_chrono_values(*in.chrono);
-        found = true;
+        name = s.db->rifle_name(gun_ID);
+        if (!name) return;
+        try {
+            auto row = s.db->load_rifle(gun_ID);
+            if (!row) return;
+            in.rifle = *row;
+            check_rifle_values(in.rifle);
+            // The rifle is stored, but its definition names a chamber or a
+            // cartridge that is not: the definition is damaged.
+            auto chamber = s.db->load_chamber(in.rifle.chamb_id);
+            if (!chamber) throw bad_row_error("rifle " + std::to_string(gun_ID) + ": no chamber row");
+            auto cart = s.db->load_cartridge(in.rifle.cart_ID);
+            if (!cart) throw bad_row_error("rifle " + std::to_string(gun_ID) + ": no cartridge row");
+            in.chamber = *chamber;
+            in.cartridge = *cart;
+            check_cartridge_values(in.cartridge);
+            in.chrono = s.db->find_chrono(in.rifle.gun_ID, in.rifle.cart_ID);
+            if (in.chrono) check_chrono_values(*in.chrono);
+            found = true;
+        } catch (const bad_row_error&) {
+            // Its box says what is damaged; the rifle is then made current
+            // as a damaged rifle, so that it can be deleted.
+            damaged = true;
+            throw;
+        }
     });
+    if (damaged && name) {
+        frm_select_rifle->hide();
+        s.ui.panel_open = false;
+        m.click(QStringLiteral("mnu_options_elev_zero"));
+        m.click(QStringLiteral("mnu_options_clear_moa"));
+        m.show_damaged_rifle(gun_ID, q(*name));
+        remember_current();
+        return load_end::damaged;
+    }
     if (!read) return load_end::failed;
     if (!found) return load_end::missing;
 
@@ -226,17 +246,20 @@ select_rifle_group::load_end select_rifle_group::load_rifle(std::int32_t gun_ID)
     m.click(QStringLiteral("mnu_options_clear_moa"));
 
     m.show_summary();
+    remember_current();
+    m.action(QStringLiteral("mnu_edit_rifle_active"))->setEnabled(false);
+    return load_end::loaded;
+}
 
-    // The last two rifles used.
+void select_rifle_group::remember_current() {
+    session& s = m.s;
     const QString caption = m.summary_box()->title();
     if (caption != s.settings.last_rifle) {
         s.settings.prev_rifle = s.settings.last_rifle;
         s.settings.prev_rifle_id = static_cast<std::int32_t>(CInt(s.settings.last_rifle_id));
         s.settings.last_rifle = caption;
-        s.settings.last_rifle_id = r.rifle_id;
+        s.settings.last_rifle_id = s.rifle.rifle_id;
     }
-    m.action(QStringLiteral("mnu_edit_rifle_active"))->setEnabled(false);
-    return load_end::loaded;
 }
 
 void select_rifle_group::clear_comp() { m.group<comp_cmds>()->clear_comp(); }

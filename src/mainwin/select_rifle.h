@@ -29,9 +29,11 @@ public:
     // Loads the last rifle used (by its stored key), as the start page's
     // "last rifle" choice asks. A key that is no stored rifle ends in the
     // "Registry is corrupt" message and leaves no rifle current; so does a
-    // database that cannot be read, or a stored rifle whose row is damaged or
-    // names a chamber or cartridge that is not stored, after its own box
-    // instead of that message.
+    // database that cannot be read, after its own box instead of that
+    // message. A stored rifle whose row, cartridge or chronograph row is
+    // damaged, or that names a chamber or cartridge that is not stored, shows
+    // the box that says so and becomes current as a damaged rifle
+    // (mainform::show_damaged_rifle), as it does from the list.
     void select_last();
 
     QGroupBox* frm_select_rifle = nullptr;
@@ -41,12 +43,14 @@ public:
 
 private:
     // How a load ended: the rifle made current; no rifle with that key in the
-    // database; the database not read, or a row damaged or missing behind the
-    // rifle's own (its box shown).
-    // Nothing is changed unless the rifle was loaded.
-    enum class load_end { loaded, missing, failed };
+    // database; the database not read (its box shown); the rifle's
+    // definition damaged (its box shown, the rifle current as a damaged
+    // rifle). Nothing is changed when the rifle is missing or not read.
+    enum class load_end { loaded, missing, failed, damaged };
     // Reads the stored rifle with this key and makes it current.
     load_end load_rifle(std::int32_t gun_ID);
+    // The memory of the last two rifles used, after a rifle became current.
+    void remember_current();
     // Standard shooting conditions, compensation off, its frame hidden.
     void clear_comp();
 

@@ -76,15 +76,35 @@ void mainform::build_summary_box() {
 QLabel* mainform::summary(const char* name) const { return summary_box_->findChild<QLabel*>(name); }
 
 void mainform::show_summary() {
+    damaged_rifle_ = false;
+    for (const line_def& l : lines) summary(l.name)->show();
     summary_box_->show();
     set_rifle_group(true);
 }
 
 void mainform::hide_summary() {
+    damaged_rifle_ = false;
     summary_box_->hide();
     set_rifle_group(false);
     results_->hide_table_grid();
 }
+
+void mainform::show_damaged_rifle(std::int32_t gun_ID, const QString& name) {
+    // Nothing of the rifle before stays behind the damaged rifle's name: the
+    // commands that need no rifle see the start values, as with no rifle.
+    s.rifle = rifle_def{};
+    s.rifle.rifle_id = gun_ID;
+    s.rifle.rifle_name = name.toStdString();
+    summary_box_->setTitle(name);
+    for (const line_def& l : lines) summary(l.name)->hide();
+    summary_box_->show();
+    set_rifle_group(false);
+    action(QStringLiteral("mnu_file_delete"))->setEnabled(true);
+    results_->hide_table_grid();
+    damaged_rifle_ = true;
+}
+
+bool mainform::rifle_usable() const { return !summary_box_->isHidden() && !damaged_rifle_; }
 
 void mainform::disable_cart_summary() {
     for (const line_def& l : lines)

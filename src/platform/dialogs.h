@@ -43,7 +43,8 @@ public:
     virtual int msgbox(const QString& text, int style = 0, const QString& title = QString()) = 0;
     // Input box: prompt, title, default text, optional top-left position in twips, masked (password) mode.
     // Returns "" for an empty answer and for Cancel. The answer is one line: a line break or other control
-    // character typed or pasted into it comes back as a blank (one_line).
+    // character typed or pasted into it comes back as a blank, a bidirectional format character as nothing
+    // (one_line).
     QString inputbox(const QString& prompt, const QString& title = QString(), const QString& def = QString(),
                      std::optional<QPoint> pos_twips = std::nullopt, bool masked = false);
 

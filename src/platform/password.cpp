@@ -28,6 +28,14 @@ struct wiped {
 
 constexpr char digest_prefix[] = "$argon2id$v=";
 
+// The digests made here end in a salt of 16 bytes and a hash of 32, each in
+// unpadded base64: a digest cut short in its hash still reads as a digest,
+// but no password matches it.
+bool whole_shape(const QString& text) {
+    static const QRegularExpression shape(QStringLiteral(R"(\$[A-Za-z0-9+/]{22}\$[A-Za-z0-9+/]{43}$)"));
+    return shape.match(text).hasMatch();
+}
+
 // True when a digest costs no more to check than the digests the program
 // makes: memory (m, KiB), passes (t) and lanes (p) each no higher. A
 // hand-edited digest with higher costs could take hours or all the memory
@@ -70,7 +78,9 @@ bool matches(const QString& typed, const QString& stored) {
 }
 
 bool is_digest(const QString& text) {
-    if (!text.startsWith(QLatin1String(digest_prefix)) || text.size() >= int(crypto_pwhash_STRBYTES)) return false;
+    if (!text.startsWith(QLatin1String(digest_prefix)) || text.size() >= int(crypto_pwhash_STRBYTES) ||
+        !whole_shape(text))
+        return false;
     for (QChar c : text)
         if (c.unicode() < 0x21 || c.unicode() > 0x7e) return false;
     init_sodium();
@@ -81,11 +91,22 @@ bool is_digest(const QString& text) {
                                           crypto_pwhash_MEMLIMIT_INTERACTIVE) != -1;
 }
 
+bool looks_like_digest(const QString& text) {
+    // Every digest begins "$argon2"; a value cut within those letters
+    // begins like one too.
+    const QString start = QStringLiteral("$argon2");
+    return !text.isEmpty() && (text.startsWith(start) || start.startsWith(text));
+}
+
+bool damaged_digest(const QString& value) {
+    return looks_like_digest(value) && !(is_digest(value) && within_cost(value));
+}
+
 QString from_store(const QString& value) {
     if (value.isEmpty()) return value;
     // A digest dearer to check than the program's own, or one too damaged to
     // read, is a damaged setting; no clear password looks like a digest.
-    if (value.startsWith(QLatin1String(digest_prefix))) return is_digest(value) && within_cost(value) ? value : QString();
+    if (looks_like_digest(value)) return damaged_digest(value) ? QString() : value;
     return digest(value);
 }
 

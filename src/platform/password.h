@@ -22,11 +22,20 @@ bool matches(const QString& typed, const QString& stored);
 // else, such as a clear-text password kept by an older store.
 bool is_digest(const QString& text);
 
+// True for a text that begins as every digest begins ("$argon2"), or that is
+// cut within those letters: no clear password is taken to look so.
+bool looks_like_digest(const QString& text);
+
+// True for a stored value that looks like a digest but is not one that can be
+// checked: cut short, damaged, or dearer to check than the program's own.
+bool damaged_digest(const QString& value);
+
 // A value read from the settings store, in stored form: "" and digests are
 // kept; any other text is a clear password of an older store and is replaced
 // by its digest. A digest whose costs (memory, passes, lanes) are higher than
-// those of the digests made here, or a text in the digest form that does not
-// read as one, reads as "", no password; matches() never checks against one.
+// those of the digests made here, or a text that looks like a digest but does
+// not read as a whole one (damaged_digest), reads as "", no password;
+// matches() never checks against one.
 QString from_store(const QString& value);
 
 }  // namespace password

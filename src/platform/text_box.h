@@ -11,6 +11,7 @@ class QLineEdit;
 void select_for_retyping(QLineEdit* box);
 
 // Keeps the box's text on one line however it arrives (typed, pasted or set
-// by the program): line breaks and other control characters become blanks
-// (one_line), so every check and store sees the text the box shows.
+// by the program): line breaks and other control characters become blanks,
+// bidirectional format characters are left out (one_line), so every check and
+// store sees the text the box shows, in the order it shows it.
 void keep_one_line(QLineEdit* box);

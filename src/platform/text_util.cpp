@@ -8,6 +8,10 @@ QString one_line(const QString& text) {
     for (qsizetype i = 0; i < text.size(); ++i) {
         const QChar c = text[i];
         if (c == QLatin1Char('\r') && i + 1 < text.size() && text[i + 1] == QLatin1Char('\n')) continue;
+        // The embeddings, overrides and isolates of bidirectional text would
+        // show the text in another order than it is kept: they are left out.
+        const char16_t u = c.unicode();
+        if ((u >= 0x202A && u <= 0x202E) || (u >= 0x2066 && u <= 0x2069)) continue;
         const bool breaks = c.category() == QChar::Other_Control || c == QChar::LineSeparator ||
                             c == QChar::ParagraphSeparator;
         out += breaks ? QChar(QLatin1Char(' ')) : c;

@@ -7,7 +7,9 @@
 
 // A typed text on one line, as a one-line box keeps it: every line break
 // (CR LF, CR, LF, the Unicode line and paragraph separators) and every other
-// control character, a tab included, becomes one blank.
+// control character, a tab included, becomes one blank; the bidirectional
+// embeddings, overrides and isolates (U+202A-U+202E, U+2066-U+2069) are left
+// out.
 QString one_line(const QString& text);
 
 // The beginning of `text` that fits in `units` UTF-16 units, cut where a

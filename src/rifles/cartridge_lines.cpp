@@ -4,14 +4,21 @@
 
 #include "common/numtext.h"
 
+namespace {
+// A damaged row's weight that could not be read (or is 0) shows as "?".
+bool weight_unknown(const cartridge_row& c) { return c.damaged && c.Weight == 0; }
+std::string with_mark(std::string line, const cartridge_row& c) { return c.damaged ? line + damaged_mark : line; }
+}  // namespace
+
 std::string cartridge_line(const cartridge_row& c) {
-    std::string line = str_int(c.Weight);
-    if (c.Weight < 100) line += ' ';
-    return line + "gr. " + c.Type + ' ' + c.bullet;
+    std::string line = weight_unknown(c) ? std::string(" ?") : str_int(c.Weight);
+    if (weight_unknown(c) || c.Weight < 100) line += ' ';
+    return with_mark(line + "gr. " + c.Type + ' ' + c.bullet, c);
 }
 
 std::string added_cartridge_line(const cartridge_row& c) {
-    return plain_int(c.Weight) + " gr. " + c.Type + ' ' + c.bullet;
+    const std::string weight = weight_unknown(c) ? std::string("?") : plain_int(c.Weight);
+    return with_mark(weight + " gr. " + c.Type + ' ' + c.bullet, c);
 }
 
 std::vector<list_item> maker_lines(const std::vector<cartridge_row>& rows, std::string_view maker,

@@ -16,6 +16,8 @@ std::string cartridge_line(const cartridge_row& c);
 // The line of the Delete Cartridge list: the weight's plain number text,
 // " gr. ", the type, a blank and the bullet ("150 gr. Super-X Power-Point").
 std::string added_cartridge_line(const cartridge_row& c);
+// Both lines of a damaged row end in damaged_mark, and show "?" for a weight
+// that could not be read (" ? gr. Handload Spitzer - DAMAGED").
 
 // The lines of the rows whose maker is `maker` (exact text), each with its
 // cart_ID, sorted once as a sorted list shows them: by text without regard

@@ -465,6 +465,17 @@ void frm_newr::combo_wt_click() {
 }
 
 void frm_newr::combo_wt_change() {
+    // A damaged cartridge is refused as it is chosen, while the cartridge can
+    // still be changed; what was typed and chosen before stays.
+    const std::int32_t key = combo_wt->currentData().toInt();
+    const auto row =
+        std::find_if(pick_rs_.begin(), pick_rs_.end(), [key](const cartridge_row& c) { return c.cart_ID == key; });
+    if (row != pick_rs_.end() && row->damaged) {
+        l_.dlg.msgbox(damaged_cartridge_text(cartridge_name(*row)), 16);
+        const QSignalBlocker quiet(combo_wt);
+        combo_wt->setCurrentIndex(-1);
+        return;
+    }
     lbl_chrono->setEnabled(true);
     check_chrono->setEnabled(true);
     enable_range();
@@ -549,10 +560,10 @@ void frm_newr::btn_ok_click() {
     if (row == pick_rs_.end()) return;
     try {
         check_cartridge_values(*row);
-    } catch (const bad_row_error&) {
-        // A damaged cartridge row hands nothing back.
-        l_.dlg.msgbox(QString::fromLatin1(rifle_corrupt_text), 16);
-        finish();
+    } catch (const damaged_cartridge_error& e) {
+        // A damaged cartridge row hands nothing back; the window stays open
+        // with what was typed, for CANCEL.
+        l_.dlg.msgbox(damaged_cartridge_text(e.cartridge()), 16);
         return;
     }
     l_.pick.picked_chamber = u(combo_chamber->currentText());

@@ -182,15 +182,9 @@ cartridge_row read_cartridge(const sql_statement& st) {
     return c;
 }
 
-// A row of a cartridge list: whole and sound, or else marked damaged with
-// what identifies it.
-cartridge_row read_listed_cartridge(const sql_statement& st) {
-    try {
-        cartridge_row c = read_cartridge(st);
-        check_cartridge_values(c);
-        return c;
-    } catch (const bad_row_error&) {
-    }
+// What identifies a damaged cartridge row: its key, texts and weight (0 when
+// that cannot be read), marked damaged.
+cartridge_row identify_damaged_cartridge(const sql_statement& st) {
     cartridge_row c;
     c.damaged = true;
     c.cart_ID = as_int32(st.get_int("cart_ID"));
@@ -202,6 +196,18 @@ cartridge_row read_listed_cartridge(const sql_statement& st) {
     } catch (const bad_row_error&) {
     }
     return c;
+}
+
+// A row of a cartridge list: whole and sound, or else marked damaged with
+// what identifies it.
+cartridge_row read_listed_cartridge(const sql_statement& st) {
+    try {
+        cartridge_row c = read_cartridge(st);
+        check_cartridge_values(c);
+        return c;
+    } catch (const bad_row_error&) {
+    }
+    return identify_damaged_cartridge(st);
 }
 
 chrono_row read_chrono(const sql_statement& st) {
@@ -340,6 +346,13 @@ std::optional<rifle_row> store::load_rifle(std::int32_t gun_ID) {
     return read_rifle(st);
 }
 
+std::optional<std::string> store::rifle_name(std::int32_t gun_ID) {
+    sql_statement st(db_, "SELECT Name FROM rifle WHERE gun_ID = ?1");
+    st.bind(1, gun_ID);
+    if (!st.step()) return std::nullopt;
+    return st.get_text(0);
+}
+
 bool store::rifle_name_exists(std::string_view name) {
     return rifle_name_taken(db_, name, std::nullopt);
 }
@@ -457,9 +470,12 @@ std::vector<std::string> store::manufacturers(std::int32_t chamb_ID) {
 }
 
 std::vector<std::string> store::added_manufacturers(std::int32_t chamb_ID) {
-    sql_statement st(db_, "SELECT DISTINCT manufacturer FROM cartridge WHERE added <> 0 AND chamb_ID = ?1");
-    st.bind(1, chamb_ID);
-    return sorted_texts(st);
+    std::vector<std::string> out;
+    for (const cartridge_row& c : added_cartridges(chamb_ID))
+        if (std::find(out.begin(), out.end(), c.manufacturer) == out.end()) out.push_back(c.manufacturer);
+    std::sort(out.begin(), out.end(),
+              [](const std::string& a, const std::string& b) { return text_less_ignoring_case(a, b); });
+    return out;
 }
 
 std::vector<cartridge_row> store::cartridges(std::int32_t chamb_ID) {
@@ -471,11 +487,8 @@ std::vector<cartridge_row> store::cartridges(std::int32_t chamb_ID) {
 }
 
 std::vector<cartridge_row> store::added_cartridges(std::int32_t chamb_ID) {
-    sql_statement st(db_,
-                     (std::string(cartridge_columns) + "WHERE added <> 0 AND chamb_ID = ?1 ORDER BY cart_ID").c_str());
-    st.bind(1, chamb_ID);
-    std::vector<cartridge_row> out;
-    while (st.step()) out.push_back(read_listed_cartridge(st));
+    std::vector<cartridge_row> out = cartridges(chamb_ID);
+    std::erase_if(out, [](const cartridge_row& c) { return !c.added && !c.damaged; });
     return out;
 }
 
@@ -483,7 +496,11 @@ std::optional<cartridge_row> store::load_cartridge(std::int32_t cart_ID) {
     sql_statement st(db_, (std::string(cartridge_columns) + "WHERE cart_ID = ?1").c_str());
     st.bind(1, cart_ID);
     if (!st.step()) return std::nullopt;
-    return read_cartridge(st);
+    try {
+        return read_cartridge(st);
+    } catch (const bad_row_error& e) {
+        throw damaged_cartridge_error(cartridge_name(identify_damaged_cartridge(st)), e.what());
+    }
 }
 
 bool store::cartridge_exists(std::int32_t chamb_ID, std::int32_t Weight, std::string_view manufacturer,
@@ -564,7 +581,8 @@ std::vector<chrono_cartridge> store::chrono_cartridges(std::int32_t gun_ID) {
     // The first cartridge row of each reading's key, as load_cartridge reads it.
     sql_statement st(db_,
                      "SELECT c.cart_ID AS chrono_cart, k.rowid IS NOT NULL AS found, k.manufacturer, k.Weight, "
-                     "k.Type, k.bullet FROM chrono AS c LEFT JOIN cartridge AS k ON k.rowid = "
+                     "k.Type, k.bullet, k.cart_ID, k.chamb_ID, k.bc, k.mv, k.added "
+                     "FROM chrono AS c LEFT JOIN cartridge AS k ON k.rowid = "
                      "(SELECT rowid FROM cartridge WHERE cart_ID = c.cart_ID LIMIT 1) "
                      "WHERE c.gun_ID = ?1 ORDER BY c.rowid");
     st.bind(1, gun_ID);
@@ -585,6 +603,7 @@ std::vector<chrono_cartridge> store::chrono_cartridges(std::int32_t gun_ID) {
                 line.Weight = as_int32(st.get_int(3));
             } catch (const bad_row_error&) {
             }
+            line.damaged = read_listed_cartridge(st).damaged;
         }
         out.push_back(std::move(line));
     }
@@ -640,12 +659,23 @@ void check_rifle_values(const rifle_row& r) {
 }
 
 void check_cartridge_values(const cartridge_row& c) {
-    if (c.damaged) throw bad_row_error("cartridge " + std::to_string(c.cart_ID) + " is damaged");
-    if (!(c.Weight >= row_limits::weight_low && c.Weight <= row_limits::weight_high)) refuse("Weight", c.Weight);
-    if (!(c.mv >= row_limits::mv_low && c.mv <= row_limits::mv_high)) refuse("mv", c.mv);
+    auto refuse_cartridge = [&c](const char* what, double v) {
+        throw damaged_cartridge_error(cartridge_name(c), std::string(what) + " out of range: " + plain_double(v));
+    };
+    if (c.damaged)
+        throw damaged_cartridge_error(cartridge_name(c), "cartridge " + std::to_string(c.cart_ID) + " is damaged");
+    if (!(c.Weight >= row_limits::weight_low && c.Weight <= row_limits::weight_high))
+        refuse_cartridge("Weight", c.Weight);
+    if (!(c.mv >= row_limits::mv_low && c.mv <= row_limits::mv_high)) refuse_cartridge("mv", c.mv);
     // The Add Cartridge window's own test: at least 0.1, and no more than 0.9
     // by its single-precision product.
-    if (!(c.bc >= row_limits::bc_low && c.bc * 4200.0f <= 3780.0f)) refuse("bc", c.bc);
+    if (!(c.bc >= row_limits::bc_low && c.bc * 4200.0f <= 3780.0f)) refuse_cartridge("bc", c.bc);
+}
+
+std::string cartridge_name(const cartridge_row& c) {
+    const bool weight_unknown = c.damaged && c.Weight == 0;
+    const std::string weight = weight_unknown ? std::string() : plain_int(c.Weight) + " gr. ";
+    return c.manufacturer + ' ' + weight + c.Type + ' ' + c.bullet;
 }
 
 void check_chrono_values(const chrono_row& c) {

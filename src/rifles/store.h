@@ -56,10 +56,31 @@ struct cartridge_row {
     bool added = false;        // true on the user's own cartridges
     // Set only by the cartridge lists: the row holds a value that cannot be
     // read or that the windows never accept. It is listed all the same by its
-    // key, texts and weight (0 when that cannot be read), so that it can be
-    // found and deleted; its other numbers are not read, and
-    // check_cartridge_values refuses it.
+    // key, texts and weight (0 when that cannot be read), marked damaged in its
+    // line (cartridge_lines.h), so that it can be found and deleted; its other
+    // numbers are not read, and check_cartridge_values refuses it.
     bool damaged = false;
+};
+
+// The end of the line of a damaged row in every list that shows it (the
+// cartridge lines, rifle_manage's chronograph lines).
+inline constexpr const char* damaged_mark = " - DAMAGED";
+// The cartridge as its box names it: maker, a blank, the weight, " gr. ",
+// type, a blank, bullet ("Winchester 150 gr. Super-X Power-Point"); the
+// weight of a damaged row that could not be read is left out.
+std::string cartridge_name(const cartridge_row& c);
+
+// A cartridge row that cannot be used: a value in it cannot be read or is
+// one the windows never accept. It names the cartridge, so that the box that
+// says so can tell the user which one to delete.
+class damaged_cartridge_error : public bad_row_error {
+public:
+    damaged_cartridge_error(std::string cartridge, const std::string& why)
+        : bad_row_error(why), cartridge_(std::move(cartridge)) {}
+    const std::string& cartridge() const { return cartridge_; }
+
+private:
+    std::string cartridge_;
 };
 
 // A row of table `chrono`.
@@ -79,6 +100,7 @@ struct chrono_cartridge {
     std::string Type;
     std::string bullet;
     std::optional<std::int32_t> Weight;  // nullopt when it cannot be read
+    bool damaged = false;     // the cartridge row cannot be used (cartridge_row::damaged)
 };
 
 // The columns the sight-in range edit, the scope-height edit and the rename
@@ -150,6 +172,9 @@ public:
     // them by name itself).
     std::vector<rifle_entry> rifles();
     std::optional<rifle_row> load_rifle(std::int32_t gun_ID);
+    // The Name of the rifle with this key, read alone, so that a rifle whose
+    // other columns are damaged can still be named.
+    std::optional<std::string> rifle_name(std::int32_t gun_ID);
     // True when a rifle has this name, compared without regard to letter case.
     bool rifle_name_exists(std::string_view name);
     // The highest gun_ID that any row holds, the chrono rows included (0 for
@@ -183,14 +208,17 @@ public:
 
     // ---- cartridges ----
     // The distinct makers of a chamber's cartridges, in name order without
-    // regard to letter case; added_manufacturers only those of added rows.
+    // regard to letter case; added_manufacturers only those of the rows
+    // added_cartridges lists.
     std::vector<std::string> manufacturers(std::int32_t chamb_ID);
     std::vector<std::string> added_manufacturers(std::int32_t chamb_ID);
-    // A chamber's cartridges in key order; added_cartridges only added rows.
-    // A damaged row is listed with `damaged` set, so that it takes nothing
-    // from the others; load_cartridge refuses it.
+    // A chamber's cartridges in key order; added_cartridges only added rows
+    // and damaged ones (which can be used by no one, so that Delete Cartridge
+    // can remove them). A damaged row is listed with `damaged` set, so that
+    // it takes nothing from the others; load_cartridge refuses it.
     std::vector<cartridge_row> cartridges(std::int32_t chamb_ID);
     std::vector<cartridge_row> added_cartridges(std::int32_t chamb_ID);
+    // A row whose values cannot be read throws damaged_cartridge_error.
     std::optional<cartridge_row> load_cartridge(std::int32_t cart_ID);
     // True when a cartridge of this chamber and weight has exactly these
     // maker, type and bullet texts.
@@ -279,8 +307,8 @@ inline constexpr double chrono_mv_low = mv_low - 2, chrono_mv_high = 1.02 * mv_h
 
 // A row about to be used for a flight is checked first: a value outside the
 // ranges above (a NaN is outside every range), a date that is no date, or a
-// cartridge row that a list marked damaged throws bad_row_error, and nothing
-// of the row may be used.
+// cartridge row that a list marked damaged throws bad_row_error (for a
+// cartridge, damaged_cartridge_error), and nothing of the row may be used.
 void check_rifle_values(const rifle_row& r);
 void check_cartridge_values(const cartridge_row& c);
 void check_chrono_values(const chrono_row& c);

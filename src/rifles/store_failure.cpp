@@ -3,13 +3,23 @@
 #include <QtGlobal>
 
 #include "ballistic/searches.h"
+#include "rifles/store.h"
+
+QString damaged_cartridge_text(const std::string& cartridge) {
+    return QStringLiteral("The cartridge ") + QString::fromStdString(cartridge) +
+           QStringLiteral(" is corrupt.  You must use Delete Cartridge in the Cartridge menu to delete it.");
+}
 
 void report_store_failure(dialogs& dlg, const db_error& e) {
     // The statement that failed is for a developer: it goes to the log, and
     // the box carries only what the database said.
     if (!e.statement().empty()) qWarning("%s: %s", e.statement().c_str(), e.what());
     // A row holding values the windows would never accept is not a failure of
-    // the file: the rifle definition itself is damaged.
+    // the file: the cartridge, or else the rifle definition, is damaged.
+    if (const auto* cartridge = dynamic_cast<const damaged_cartridge_error*>(&e)) {
+        dlg.msgbox(damaged_cartridge_text(cartridge->cartridge()), 16);
+        return;
+    }
     if (dynamic_cast<const bad_row_error*>(&e)) {
         dlg.msgbox(QString::fromLatin1(rifle_corrupt_text), 16);
         return;

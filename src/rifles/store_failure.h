@@ -3,6 +3,8 @@
 // one critical box, through the window's dialogs, so that the user always
 // learns that nothing was stored.
 
+#include <QString>
+#include <string>
 #include <utility>
 
 #include "platform/dialogs.h"
@@ -12,7 +14,14 @@
 inline constexpr const char* store_failure_text =
     "The database velko.mdb could not be read or written, so the command was not completed.";
 
-// The box of a database failure: the fixed text and the failure's detail.
+// The box of a damaged cartridge row (style 16, no title of its own), naming
+// the cartridge: "The cartridge " + its name + " is corrupt.  You must use
+// Delete Cartridge in the Cartridge menu to delete it."
+QString damaged_cartridge_text(const std::string& cartridge);
+
+// The box of a database failure: the fixed text and the failure's detail. A
+// damaged cartridge row gets the box above; any other damaged row, the
+// corrupt-definition box of the rifle.
 void report_store_failure(dialogs& dlg, const db_error& e);
 
 // Runs one step of reads and writes of the store. A db_error ends it in the

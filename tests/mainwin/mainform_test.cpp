@@ -14,6 +14,7 @@
 #include <QLocale>
 #include <QMenu>
 #include <QScreen>
+#include <QTemporaryDir>
 #include <QToolBar>
 #include <filesystem>
 #include <fstream>
@@ -46,6 +47,12 @@ public:
     }
     QStringList keys;
 };
+
+// The box of a damaged settings file, kept aside as `kept`.
+QString damaged_settings_box(const QString& file, const QString& kept, bool password_lost = false) {
+    return "The settings file " + file + " is damaged: some settings could not be read.  The file has been kept as " +
+           kept + "." + (password_lost ? "  The edit password could not be read and must be set again." : "");
+}
 
 class main_window : public ::testing::Test {
 protected:
@@ -217,14 +224,18 @@ TEST_F(main_window, SettingsThatCannotBeWrittenHoldAsStoredForTheWholeRun) {
     }
 }
 
-TEST_F(main_window, PasswordDigestDearerThanTheProgramsOwnReadsAsNoPassword) {
+TEST_F(main_window, PasswordDigestDearerThanTheProgramsOwnReadsAsNoPasswordAfterItsBox) {
     const QString dear = password::digest("Secret").replace("$m=65536,t=2,p=1$", "$m=4194304,t=4294967295,p=1$");
     settings.write(app, sec, "password", dear);
     settings.write(app, sec, "check_pass", "True");
+    d.expect_msg(damaged_settings_box("memory:brevanta", "memory:brevanta.damaged", true), 48, "Start Up");
     start();
+    EXPECT_TRUE(d.done());
+    EXPECT_EQ(settings.kept().at({sec, "password"}), dear);
     EXPECT_EQ(s.settings.edit_password, "");
     EXPECT_EQ(stored("password"), "");
     EXPECT_FALSE(m->action("mnu_options_password_enable")->isEnabled());
+    EXPECT_FALSE(s.options.edits_unlocked);
     // With no password, an empty answer opens the lock.
     d.expect_input("Enter your Password.", "", "Enable Rifle File Changes");
     m->click("mnu_options_password_enable");
@@ -310,20 +321,150 @@ TEST_F(main_window, SettingsWrittenUnderOneLocaleReadBackUnderAnother) {
     std::filesystem::remove_all(folder);
 }
 
-TEST_F(main_window, DamagedSettingsReadAsTheirDefaults) {
+TEST_F(main_window, DamagedSettingsReadAsTheirDefaultsAfterOneBox) {
     settings.write(app, sec, "chrono", "lots");
     settings.write(app, sec, "speed", "1e300");
     settings.write(app, sec, "start", "yes");
     settings.write(app, sec, "sound", "");
     settings.write(app, sec, "last_gun2_ID", "99999999999999");
     settings.write(app, sec, "use_alt", "-1x");
+    d.expect_msg(damaged_settings_box("memory:brevanta", "memory:brevanta.damaged"), 48, "Start Up");
     start();
+    EXPECT_TRUE(d.done());
+    EXPECT_EQ(settings.kept().at({sec, "start"}), "yes");
+    EXPECT_EQ(stored("start"), "True");
     EXPECT_EQ(s.settings.chrono_distance, 0);  // no number reads 0
     EXPECT_EQ(s.settings.target_speed, 30);
     EXPECT_TRUE(s.settings.start_page_on);
     EXPECT_TRUE(s.settings.sound_on);
     EXPECT_EQ(s.settings.prev_rifle_id, 0);
     EXPECT_FALSE(s.settings.altitude_entry);
+}
+
+// Settings files damaged as a crash, a full disk or a hand edit leave them:
+// each spoils the file the program wrote with a password "Secret" and
+// protection on.
+struct damaged_settings_file {
+    const char* name;
+    QByteArray (*spoil)(const QByteArray& written);
+    bool password_lost;
+    bool locked;  // protection on, the lock closed
+};
+
+// The file with the line of `key` cut to `keep` bytes; the file ends there
+// when `file_ends`.
+QByteArray cut_line(const QByteArray& file, const QByteArray& key, qsizetype keep, bool file_ends = false) {
+    const qsizetype at = file.indexOf("\n" + key + "=") + 1;
+    const qsizetype line_end = file.indexOf('\n', at);
+    return file.left(at + keep) + (file_ends ? QByteArray() : file.mid(line_end));
+}
+
+const damaged_settings_file damaged_settings_files[] = {
+    {"RandomBytes",
+     [](const QByteArray&) {
+         QByteArray random;
+         unsigned x = 88172645u;  // a fixed xorshift sequence
+         for (int i = 0; i < 700; ++i) {
+             x ^= x << 13;
+             x ^= x >> 17;
+             x ^= x << 5;
+             random += static_cast<char>(x & 0xff);
+         }
+         return random;
+     },
+     false, false},
+    {"PasswordLineCutInHalf",
+     [](const QByteArray& w) {
+         const qsizetype at = w.indexOf("password=");
+         return cut_line(w, "password", (w.indexOf('\n', at) - at) / 2);
+     },
+     true, true},
+    {"FileEndsInTheCutPasswordLine", [](const QByteArray& w) { return cut_line(w, "password", 60, true); }, true, true},
+    {"ProtectionFlagCutShort", [](const QByteArray& w) { return cut_line(w, "check_pass", 13); }, false, true},
+    {"ProtectionFlagAndPasswordCutShort",
+     [](const QByteArray& w) { return cut_line(cut_line(w, "check_pass", 13), "password", 30); }, true, true},
+};
+
+class damaged_settings : public main_window, public ::testing::WithParamInterface<damaged_settings_file> {};
+
+// One box at start names the file; the file is kept aside byte for byte before
+// anything is written over it; the file then holds what the run uses; the lock
+// of a stored password is never opened in silence; the exit says nothing of a
+// save that worked.
+TEST_P(damaged_settings, OneBoxTheFileKeptAsideTheLockKeptAndNoFalseFailureAtExit) {
+    const damaged_settings_file& c = GetParam();
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    qt_settings_store file_store(folder.path());
+    const QString path = file_store.file_path(app);
+    file_store.write(app, sec, "start", "False");
+    file_store.write(app, sec, "password", password::digest("Secret"));
+    file_store.write(app, sec, "check_pass", "True");
+    QByteArray bytes;
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        bytes = c.spoil(f.readAll());
+        ASSERT_TRUE(f.resize(0));
+        ASSERT_TRUE(f.seek(0));
+        f.write(bytes);
+    }
+    mainform w(s, d, file_store, [this] { return store::open(db.path()); });
+    d.expect_msg(damaged_settings_box(path, path + ".damaged", c.password_lost), 48, "Start Up");
+    ASSERT_TRUE(w.Form_Load());
+    ASSERT_TRUE(d.done());
+    QFile kept(path + ".damaged");
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), bytes);
+
+    EXPECT_EQ(s.settings.password_on, c.locked);
+    EXPECT_EQ(s.options.edits_unlocked, !c.locked);
+    EXPECT_EQ(w.action("mnu_options_password")->isVisible(), c.locked);
+    const bool password_kept = c.locked && !c.password_lost;
+    EXPECT_EQ(password::matches("sEcReT", s.settings.edit_password), password_kept);
+    EXPECT_EQ(w.action("mnu_options_password_enable")->isEnabled(), password_kept);
+    EXPECT_EQ(file_store.read(app, sec, "check_pass", ""), c.locked ? "True" : "False");
+    EXPECT_EQ(file_store.read(app, sec, "password", "<none>"), s.settings.edit_password);
+    EXPECT_FALSE(file_store.unreadable(app));
+    if (password_kept) {
+        // The lock opens by the stored password only.
+        d.expect_input("Enter your Password.", "", "Enable Rifle File Changes");
+        d.expect_msg("Password incorrect", 37, "Enter Password", btn_cancel);
+        w.click("mnu_options_password_enable");
+        EXPECT_FALSE(s.options.edits_unlocked);
+    }
+    w.unload();
+    EXPECT_TRUE(d.done());
+    EXPECT_EQ(file_store.read(app, sec, "check_pass", ""), c.locked ? "True" : "False");
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, damaged_settings, ::testing::ValuesIn(damaged_settings_files),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(main_window, DamagedSettingsThatCannotBeKeptAsideAreNeverWrittenOver) {
+    const std::filesystem::path folder = unique_temp_path("-cfg");
+    std::filesystem::create_directories(folder);
+    const QString folder_text = QString::fromStdString(folder.string());
+    qt_settings_store file_store(folder_text);
+    const QString path = file_store.file_path(app);
+    std::ofstream(path.toStdString()) << "[startup]\nsound=False\ncheck_pass=maybe\nstart=False\n";
+    const std::string before = file_bytes(path.toStdString());
+    {
+        refused_writes refused(folder_text, refusal::read_only_folder);
+        mainform w(s, d, file_store, [this] { return store::open(db.path()); });
+        d.expect_msg("The settings file " + path +
+                         " is damaged: some settings could not be read.  It could not be kept aside, so it is left "
+                         "as it is and the settings will not be saved.",
+                     48, "Start Up");
+        ASSERT_TRUE(w.Form_Load());
+        EXPECT_FALSE(s.settings.sound_on);
+        EXPECT_FALSE(s.settings.password_on);  // no password to protect
+        w.unload();
+        EXPECT_TRUE(d.done());
+    }
+    EXPECT_EQ(file_bytes(path.toStdString()), before);
+    EXPECT_FALSE(std::filesystem::exists(path.toStdString() + ".damaged"));
+    std::filesystem::remove_all(folder);
 }
 
 TEST_F(main_window, LegacyClearPasswordIsReplacedByItsDigestAtOnce) {
@@ -712,22 +853,28 @@ TEST_F(main_window, StoredNumbersAreReadByTheirLeadingNumber) {
         const char* key;
         const char* text;
         double value;
+        bool damaged;  // a text the program never writes: its box comes first
     };
     const row rows[] = {
-        {"last_gun2_ID", "7.5", 8},  // halves to even
-        {"last_gun2_ID", "6.5", 6},
-        {"last_gun2_ID", " 12 rifles", 12},
-        {"last_gun_ID", " 12", 12},
-        {"speed", " 35", 35},
-        {"chrono", "20 feet", 20},
-        {"chrono", "none", 0},
+        {"last_gun2_ID", "7.5", 8, false},  // halves to even
+        {"last_gun2_ID", "6.5", 6, false},
+        {"last_gun2_ID", " 12 rifles", 12, true},
+        {"last_gun_ID", " 12", 12, false},
+        {"speed", " 35", 35, false},
+        {"speed", " .75", 0.75, false},
+        {"chrono", "-5", 30, true},
+        {"chrono", " 1E+01", 10, false},
+        {"chrono", "20 feet", 20, true},
+        {"chrono", "none", 0, true},
     };
     for (const row& r : rows) {
         session fresh;
         memory_settings_store st;
         st.write(app, sec, r.key, r.text);
         mainform w(fresh, d, st, [this] { return store::open(db.path()); });
+        if (r.damaged) d.expect_msg(damaged_settings_box("memory:brevanta", "memory:brevanta.damaged"), 48, "Start Up");
         ASSERT_TRUE(w.Form_Load());
+        EXPECT_TRUE(d.done()) << r.key << "=\"" << r.text << "\"";
         const app_settings& a = fresh.settings;
         const std::string key = r.key;
         const double got = key == "last_gun2_ID" ? a.prev_rifle_id

@@ -162,18 +162,23 @@ TEST_F(rifle_manage_window, ReadingsOfADeletedOrDamagedCartridgeOrRowAreListedAn
     choose("Alpha");
     add_chrono(50, 27, 3050);
     // A reading of a cartridge deleted since, one of a cartridge whose weight
-    // is text, and one whose own row cannot be read.
+    // is text, one of a cartridge whose velocity is text, and one whose own
+    // row cannot be read.
     const std::int32_t gone = add_user_cartridge(49, "Acme", 150, "Handload", "Spitzer");
     const std::int32_t heavy = add_user_cartridge(49, "Acme", 170, "Handload", "Spitzer");
+    const std::int32_t fast = add_user_cartridge(49, "Acme", 160, "Handload", "Spitzer");
     add_chrono(50, gone, 2900);
     add_chrono(50, heavy, 2800);
+    add_chrono(50, fast, 2850);
     s.db->delete_cartridge(gone);
     raw_db raw(db.path());
     raw.exec("UPDATE cartridge SET Weight = 'heavy' WHERE cart_ID = " + std::to_string(heavy));
+    raw.exec("UPDATE cartridge SET mv = 'fast' WHERE cart_ID = " + std::to_string(fast));
     raw.exec("INSERT INTO chrono (gun_ID, cart_ID, mv, Date) VALUES (50, 'abc', 'fast', 'no date')");
     m->click("mnu_file_delete");
     const QStringList want{"Winchester 150 gr. Super-X Power-Point", rifle_manage::missing_cartridge,
-                           "Acme Handload Spitzer" + rifle_manage::damaged_mark, rifle_manage::damaged_reading};
+                           "Acme Handload Spitzer" + rifle_manage::damaged_mark,
+                           "Acme 160 gr. Handload Spitzer" + rifle_manage::damaged_mark, rifle_manage::damaged_reading};
     ASSERT_EQ(g().lst_chrono_delete->count(), want.size());
     for (int i = 0; i < want.size(); ++i) EXPECT_EQ(g().lst_chrono_delete->item(i)->text(), want[i]);
     g().btn_chrono_delete_OK_button->click();

@@ -245,6 +245,11 @@ TEST_F(rifle_window, MissingLastRifleReportsTheRegistryAndLeavesNoRifle) {
         m.reset();
         s = session{};
         m = std::make_unique<mainform>(s, d, settings, [this] { return store::open(db.path()); });
+        // A key that is no number at all is a damaged setting, said so at start.
+        if (std::string_view(id).find(' ') != std::string_view::npos)
+            d.expect_msg("The settings file memory:brevanta is damaged: some settings could not be read.  The file "
+                         "has been kept as memory:brevanta.damaged.",
+                         48, "Start Up");
         ASSERT_TRUE(m->Form_Load());
         d.expect_msg("You can not select the rifle Gone.  It is not in your database.  Your Registry is corrupt.  "
                      "Select a rifle to correct.",

@@ -64,11 +64,18 @@ TEST(password, a_digest_dearer_than_the_programs_own_reads_as_no_password_and_is
         EXPECT_EQ(password::from_store(dear), "") << costs;
         EXPECT_FALSE(password::matches("Secret", dear)) << costs;
     }
-    // Costs too large to read, or a digest cut short: damaged, not a clear
-    // password to be digested.
+    // Costs too large to read, or a digest cut short (in its hash too, where
+    // what is left still reads as a shorter hash, or within its first
+    // letters): damaged, not a clear password to be digested.
     for (const QString& damaged : {QString(own).replace("$m=65536,", "$m=99999999999999999999,"), own.left(40),
-                                   QStringLiteral("$argon2id$v=19$m=65536,t=2,p=1$garbage")})
+                                   own.chopped(10), own.left(5), own.left(1),
+                                   QStringLiteral("$argon2id$v=19$m=65536,t=2,p=1$garbage")}) {
         EXPECT_EQ(password::from_store(damaged), "") << damaged.toStdString();
+        EXPECT_TRUE(password::damaged_digest(damaged)) << damaged.toStdString();
+        EXPECT_FALSE(password::matches("Secret", damaged)) << damaged.toStdString();
+    }
+    for (const QString& sound : {own, cheaper, QString(), QStringLiteral("Secret"), QStringLiteral("$ecret")})
+        EXPECT_FALSE(password::damaged_digest(sound)) << sound.toStdString();
 }
 
 }  // namespace

@@ -9,6 +9,8 @@
 
 #include <sys/stat.h>
 
+#include <vector>
+
 #include "../refused_writes.h"
 
 namespace {
@@ -72,10 +74,29 @@ TEST(qt_settings_store, the_file_is_readable_by_its_owner_only_after_every_write
     EXPECT_EQ(s.read(app, section, "password", ""), "$argon2id$x");
 }
 
-TEST(qt_settings_store, a_damaged_file_reads_as_defaults_and_takes_new_values) {
-    const QByteArray damaged[] = {QByteArray("\x00\xff\xfe[[[=\x01\n\xc3(", 12), QByteArray("[startup\nchrono\n=\n"),
-                                  QByteArray("[startup]\nchrono=@Variant(\\0\\0\\0\\x7f)\n")};
-    for (const QByteArray& bytes : damaged) {
+// A file of other bytes than settings: random bytes, a NUL, text in another
+// encoding than UTF-8, a section that never closes, a value Qt cannot read.
+std::vector<QByteArray> damaged_files() {
+    QByteArray random;
+    unsigned x = 2463534242u;  // a fixed xorshift sequence: the same bytes every run
+    for (int i = 0; i < 512; ++i) {
+        x ^= x << 13;
+        x ^= x >> 17;
+        x ^= x << 5;
+        random += static_cast<char>(x & 0xff);
+    }
+    return {random,
+            QByteArray("\x00\xff\xfe[[[=\x01\n\xc3(", 12),
+            QByteArray("[startup]\nlast_gun=\xc4rger\n"),
+            QByteArray("[startup]\nchrono= 20\x00\n", 22),
+            QByteArray("[startup\nchrono\n=\n"),
+            QByteArray("[startup]\nchrono=@Variant(\\0\\0\\0\\x7f)\n")};
+}
+
+TEST(qt_settings_store, a_damaged_file_says_so_and_takes_new_values_with_no_false_failure) {
+    int n = 0;
+    for (const QByteArray& bytes : damaged_files()) {
+        SCOPED_TRACE(n++);
         QTemporaryDir dir;
         qt_settings_store s(dir.path());
         {
@@ -83,11 +104,73 @@ TEST(qt_settings_store, a_damaged_file_reads_as_defaults_and_takes_new_values) {
             ASSERT_TRUE(f.open(QIODevice::WriteOnly));
             f.write(bytes);
         }
-        const QString v = s.read(app, section, "chrono", "30");
-        EXPECT_EQ(v, "30") << v.toStdString();
-        s.write(app, section, "chrono", " 40");
+        EXPECT_TRUE(s.unreadable(app));
+        // Written over as it is, the value is kept, and the write says so.
+        EXPECT_TRUE(s.write(app, section, "chrono", " 40"));
         EXPECT_EQ(s.read(app, section, "chrono", "30"), " 40");
     }
+}
+
+TEST(qt_settings_store, files_as_the_program_writes_them_are_readable) {
+    QTemporaryDir dir;
+    qt_settings_store s(dir.path());
+    EXPECT_FALSE(s.unreadable(app));  // no file yet
+    {
+        QFile f(s.file_path(app));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    EXPECT_FALSE(s.unreadable(app));  // an empty file
+    int i = 0;
+    for (const char* v : awkward_values) s.write(app, section, QString("k%1").arg(i++), QString::fromUtf8(v));
+    EXPECT_FALSE(s.unreadable(app));
+}
+
+TEST(qt_settings_store, a_damaged_file_is_kept_aside_byte_for_byte_under_a_free_name) {
+    QTemporaryDir dir;
+    qt_settings_store s(dir.path());
+    const QString path = s.file_path(app);
+    EXPECT_EQ(s.keep_aside(app), "");  // nothing to keep
+    const std::vector<QByteArray> files = damaged_files();
+    const QString names[] = {path + ".damaged", path + ".damaged.2", path + ".damaged.3"};
+    for (int k = 0; k < 3; ++k) {
+        {
+            QFile f(path);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(files[k]);
+        }
+        ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0600), 0);
+        EXPECT_EQ(s.keep_aside(app), names[k]);
+        EXPECT_FALSE(QFile::exists(path));
+        EXPECT_FALSE(s.unreadable(app));
+        EXPECT_EQ(s.read(app, section, "chrono", "30"), "30");
+    }
+    // Every damaged file is kept as it was, readable by its owner only.
+    for (int k = 0; k < 3; ++k) {
+        EXPECT_EQ(bytes_of(names[k]), files[k]) << k;
+        EXPECT_EQ(mode_of(names[k]), 0600u) << k;
+    }
+    // The next write starts the settings afresh.
+    EXPECT_TRUE(s.write(app, section, "speed", " 40"));
+    EXPECT_EQ(s.read(app, section, "speed", "30"), " 40");
+    EXPECT_FALSE(s.unreadable(app));
+}
+
+TEST(qt_settings_store, a_file_that_cannot_be_kept_aside_stays_where_it_was) {
+    QTemporaryDir dir;
+    qt_settings_store s(dir.path());
+    const QByteArray bytes = damaged_files().front();
+    {
+        QFile f(s.file_path(app));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    }
+    QString kept;
+    {
+        refused_writes refused(dir.path(), refusal::read_only_folder);
+        kept = s.keep_aside(app);
+    }
+    EXPECT_EQ(kept, "");
+    EXPECT_EQ(bytes_of(s.file_path(app)), bytes);
 }
 
 TEST(qt_settings_store, lives_in_the_users_config_folder) {
@@ -134,6 +217,22 @@ TEST(qt_settings_store, a_write_that_is_not_kept_leaves_the_file_and_every_other
         EXPECT_EQ(check_pass, "True");
         EXPECT_EQ(bytes_of(s.file_path(app)), before);
     }
+}
+
+TEST(memory_settings_store, puts_an_applications_values_aside) {
+    memory_settings_store s;
+    s.write(app, section, "chrono", " 20");
+    s.write("other", section, "chrono", " 10");
+    s.set_unreadable(true);
+    EXPECT_TRUE(s.unreadable(app));
+    EXPECT_EQ(s.keep_aside(app), "memory:brevanta.damaged");
+    EXPECT_FALSE(s.unreadable(app));
+    EXPECT_EQ(s.read(app, section, "chrono", "30"), "30");
+    EXPECT_EQ(s.read("other", section, "chrono", "30"), " 10");
+    EXPECT_EQ(s.kept().at({section, "chrono"}), " 20");
+    s.set_failing(true);
+    EXPECT_EQ(s.keep_aside("other"), "");
+    EXPECT_EQ(s.read("other", section, "chrono", "30"), " 10");
 }
 
 TEST(memory_settings_store, keeps_values_by_application_section_and_key) {

@@ -13,6 +13,12 @@ TEST(one_line, line_breaks_and_other_control_characters_become_one_blank_each) {
         {"a\rb\r", "a b "},
         {QString("a") + QChar(0x2028) + "b" + QChar(0x2029), "a b "},
         {QString("a\tb") + QChar(0x0085) + QChar(0x7f) + QChar(0), "a b   "},
+        // Embeddings, overrides and isolates of bidirectional text are left
+        // out; the marks beside them are kept.
+        {QString("abc") + QChar(0x202E) + "def", "abcdef"},
+        {QString(QChar(0x202A)) + "a" + QChar(0x202B) + QChar(0x202C) + QChar(0x202D) + "b" + QChar(0x2066) +
+             QChar(0x2067) + QChar(0x2068) + QChar(0x2069) + QChar(0x200F),
+         QString("ab") + QChar(0x200F)},
         // Joiners and accents are no control characters.
         {QString::fromUcs4(U"\U0001F468\u200D\U0001F469 e\u0301"), QString::fromUcs4(U"\U0001F468\u200D\U0001F469 e\u0301")},
         {"", ""},

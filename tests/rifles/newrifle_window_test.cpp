@@ -353,16 +353,36 @@ TEST_F(NewRifleWindow, AnotherMakerAfterTheRangeOkWaitsForACartridge) {
     EXPECT_EQ(active.active_cart_id, 65);
 }
 
-TEST_F(NewRifleWindow, DamagedCartridgeRowHandsNothingBack) {
+TEST_F(NewRifleWindow, DamagedCartridgeIsMarkedAndRefusedWithItsOwnBoxKeepingTheWindowAndItsEntries) {
     raw_db(tdb.path()).exec("UPDATE cartridge SET bc = -0.4 WHERE cart_ID = 27");
-    to_ready();
-    d.expect_msg(QString::fromLatin1(rifle_corrupt_text), 16, QString());
-    w->btn_ok->click();
+    to_chamber();
+    choose(w->combo_chamber, "7mm Remington Magnum");
+    w->combo_manu_got_focus();
+    choose(w->combo_manu, "Winchester");
+    const QString damaged = " 150gr. Super-X Power-Point - DAMAGED";
+    EXPECT_TRUE(items(w->combo_wt).contains(damaged));
+    EXPECT_TRUE(items(w->combo_wt).contains(" 175gr. Super-X Power-Point"));
+    d.expect_msg("The cartridge Winchester 150 gr. Super-X Power-Point is corrupt.  You must use Delete Cartridge in "
+                 "the Cartridge menu to delete it.",
+                 16, QString());
+    choose(w->combo_wt, damaged);
     EXPECT_TRUE(d.done());
-    EXPECT_FALSE(pick.newrifle_ok);
-    EXPECT_EQ(w->result(), QDialog::Rejected);
-    EXPECT_EQ(rifle.scope_height, 1.5f);  // the demonstration rifle's, as it was
-    EXPECT_EQ(rifle.zero_range, 100);
+    // Nothing is handed back and the window goes on where it was: another
+    // cartridge can be chosen, everything chosen before stays.
+    EXPECT_EQ(w->result(), 0);
+    EXPECT_EQ(w->step(), newr_step::chamber_locked);
+    EXPECT_EQ(w->combo_wt->currentIndex(), -1);
+    EXPECT_FALSE(w->check_chrono->isEnabled());
+    EXPECT_EQ(w->txt_scope->text(), "1.5");
+    EXPECT_EQ(w->combo_chamber->currentText(), "7mm Remington Magnum");
+    EXPECT_EQ(w->combo_manu->currentText(), "Winchester");
+    choose(w->combo_wt, " 175gr. Super-X Power-Point");
+    type(w->txt_range, "300");
+    w->btn_range_ok->click();
+    w->btn_ok->click();
+    EXPECT_TRUE(pick.newrifle_ok);
+    EXPECT_EQ(active.active_cart_id, 62);
+    EXPECT_EQ(rifle.scope_height, 1.5f);
 }
 
 // ---- range --------------------------------------------------------------------------

@@ -12,6 +12,7 @@
 #include <sstream>
 
 #include "ballistic/searches.h"
+#include "rifles/cartridge_lines.h"
 #include "rifles/store.h"
 #include "temp_db.h"
 
@@ -600,9 +601,65 @@ TEST(StoreContents, ADamagedCartridgeIsListedMarkedAndRefusedWhenLoaded) {
     EXPECT_NO_THROW(s.load_cartridge(sound));
     EXPECT_THROW(s.load_cartridge(fast), bad_row_error);
     EXPECT_THROW(s.load_cartridge(heavy), bad_row_error);
+
+    // Its lines end in the mark; a weight that cannot be read shows as "?".
+    const auto list = s.cartridges(49);
+    auto line = [&](std::int32_t key, std::string (*make)(const cartridge_row&)) {
+        return make(*std::find_if(list.begin(), list.end(), [&](const auto& c) { return c.cart_ID == key; }));
+    };
+    EXPECT_EQ(line(sound, cartridge_line), " 150gr. Handload Spitzer");
+    EXPECT_EQ(line(fast, cartridge_line), " 160gr. Handload Spitzer - DAMAGED");
+    EXPECT_EQ(line(heavy, cartridge_line), " ? gr. Handload Spitzer - DAMAGED");
+    EXPECT_EQ(line(sound, added_cartridge_line), "150 gr. Handload Spitzer");
+    EXPECT_EQ(line(fast, added_cartridge_line), "160 gr. Handload Spitzer - DAMAGED");
+    EXPECT_EQ(line(heavy, added_cartridge_line), "? gr. Handload Spitzer - DAMAGED");
+    // Loaded, or checked, it names itself for the box that says so.
+    const struct {
+        std::function<void()> read;
+        const char* name;
+    } named[] = {
+        {[&] { s.load_cartridge(fast); }, "Acme 160 gr. Handload Spitzer"},
+        {[&] { s.load_cartridge(heavy); }, "Acme Handload Spitzer"},
+        {[&] { check_cartridge_values(*std::find_if(list.begin(), list.end(), [&](const auto& c) { return c.cart_ID == fast; })); },
+         "Acme 160 gr. Handload Spitzer"},
+    };
+    for (const auto& n : named) {
+        try {
+            n.read();
+            ADD_FAILURE() << n.name;
+        } catch (const damaged_cartridge_error& e) {
+            EXPECT_EQ(e.cartridge(), n.name);
+        }
+    }
+}
+
+TEST(StoreContents, ADamagedFactoryCartridgeIsOfferedForDeletionAlone) {
+    temp_db db;
+    raw_db(db.path()).exec("UPDATE cartridge SET mv = 'fast' WHERE cart_ID = 62");
+    store s(db.path());
+    const auto added = s.added_cartridges(49);
+    ASSERT_EQ(added.size(), 1u);
+    EXPECT_EQ(added.front().cart_ID, 62);
+    EXPECT_TRUE(added.front().damaged);
+    EXPECT_EQ(s.added_manufacturers(49), std::vector<std::string>{"Winchester"});
+    EXPECT_TRUE(s.added_cartridges(50).empty());
 }
 
 // ---- keys --------------------------------------------------------------------
+
+TEST(StoreContents, ADamagedRifleIsNamedAndDeletedByItsKey) {
+    temp_db db;
+    store s(db.path());
+    s.insert_rifle(sample_rifle(3, "Three"));
+    s.insert_chrono({3, 27, 3050, ymd(2024, 1, 2)});
+    raw_db(db.path()).exec("UPDATE rifle SET theta = 'abc' WHERE gun_ID = 3");
+    EXPECT_THROW(s.load_rifle(3), bad_row_error);
+    EXPECT_EQ(s.rifle_name(3), "Three");
+    EXPECT_EQ(s.rifle_name(4), std::nullopt);
+    s.delete_rifle(3);
+    EXPECT_EQ(s.rifle_name(3), std::nullopt);
+    EXPECT_TRUE(s.chrono_rows(3).empty());
+}
 
 TEST(StoreKeys, NewRifleKeyIsAboveEveryReference) {
     temp_db db;
