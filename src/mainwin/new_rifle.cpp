@@ -181,7 +181,14 @@ bool new_rifle_group::add_rifle(bool with_chrono) {
             m,
             [&] {
                 tx.emplace(*s.db);
-                s.db->insert_rifle(row);
+                // Another copy of the program may have stored a rifle under
+                // this key meanwhile: the store then gives the next free one.
+                const std::int32_t key = s.db->insert_new_rifle(row);
+                if (key != r.rifle_id) {
+                    if (s.settings.last_rifle_id == r.rifle_id) s.settings.last_rifle_id = key;
+                    r.rifle_id = key;
+                    s.ui.top_rifle_id = key - 1;
+                }
             },
             [this](const name_taken_error&) { refusal_box(m, QStringLiteral("This rifle already exists."), 0); }) &&
         (!with_chrono || !cart || cart->update_chrono()) && store_step(m, [&] { tx->commit(); });

@@ -379,6 +379,14 @@ void store::insert_rifle(const rifle_row& r) {
     tx.commit();
 }
 
+std::int32_t store::insert_new_rifle(rifle_row r) {
+    sql_transaction tx(db_);
+    r.gun_ID = std::max(r.gun_ID, next_rifle_id());
+    insert_rifle(r);
+    tx.commit();
+    return r.gun_ID;
+}
+
 void store::update_rifle(const rifle_row& r) {
     sql_transaction tx(db_);
     require_rifle(db_, "update rifle", r.gun_ID);

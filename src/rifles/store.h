@@ -184,6 +184,11 @@ public:
     // Adds the row with its own gun_ID. Its cartridge must exist; a name
     // taken in any letter case throws name_taken_error; a key taken fails.
     void insert_rifle(const rifle_row& row);
+    // Adds a new rifle as insert_rifle does, under row.gun_ID or, when another
+    // copy of the program has meanwhile taken that key or a higher one, under
+    // the key one above the highest, chosen in the same transaction. Returns
+    // the key the row was stored under.
+    std::int32_t insert_new_rifle(rifle_row row);
     // Rewrites every column of the row with row.gun_ID; as insert_rifle, and
     // the rifle's row must exist.
     void update_rifle(const rifle_row& row);

@@ -421,6 +421,33 @@ TEST_F(new_rifle_window, NewKeyIsOneAboveTheHighest) {
     EXPECT_TRUE(s.db->load_rifle(10));
 }
 
+TEST_F(new_rifle_window, AKeyAnotherCopyTookMeanwhileGivesTheNextOne) {
+    // A second copy of the program stores a rifle of another name under the
+    // key this command chose, while the window is up: ours is stored under
+    // the next key, its reading with it, and the last rifle is ours.
+    add(rifle("Alpha", 3));
+    const std::int32_t cart = add_user_cartridge(49, "Acme", 150, "Handload", "Spitzer");
+    want.maker = "Acme";
+    want.cartridge = " 150gr. Handload Spitzer";
+    want.reading = "3000";
+    store other(db.path());
+    meanwhile = [&] { other.insert_rifle(rifle("Other", 4)); };
+    d.expect_input(name_prompt, "Mine", "Rifle Name");
+    expect_reading();
+    d.expect_msg(add_question, 52, "Add New Rifle", btn_yes);
+    m->click("mnu_newrifle");
+    meanwhile = nullptr;
+    d.done();
+    EXPECT_EQ(s.rifle.rifle_id, 5);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM rifle WHERE Name = 'Mine' AND gun_ID = 5"), 1);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM rifle WHERE Name = 'Other' AND gun_ID = 4"), 1);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM chrono WHERE gun_ID = 5 AND cart_ID = " + std::to_string(cart)), 1);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM chrono WHERE gun_ID = 4"), 0);
+    EXPECT_EQ(s.settings.last_rifle, "Mine");
+    EXPECT_EQ(s.settings.last_rifle_id, 5);
+    EXPECT_TRUE(m->summary_box()->isVisibleTo(m.get()));
+}
+
 TEST_F(new_rifle_window, ConditionsLineIsStandardAfterARifleZeroedWarm) {
     rifle_row warm = rifle("Warm", 3);
     warm.temp = 80;
