@@ -123,6 +123,17 @@ protected:
         return QPoint(int(std::lround(t.x() / tpp)), int(std::lround(t.y() / tpp)));
     }
 
+    // Rifle "Alpha" (key 3) stored, and a user cartridge with a chronograph
+    // reading chosen in the window; returns the cartridge's key.
+    std::int32_t alpha_and_acme_with_reading() {
+        add(rifle("Alpha", 3));
+        const std::int32_t cart = add_user_cartridge(49, "Acme", 150, "Handload", "Spitzer");
+        want.maker = "Acme";
+        want.cartridge = " 150gr. Handload Spitzer";
+        want.reading = "3000";
+        return cart;
+    }
+
     choice want;
     // What a second copy of the program does while the window is up.
     std::function<void()> meanwhile;
@@ -343,11 +354,7 @@ TEST_F(new_rifle_window, WhatAnotherCopyChangedWhileTheWindowWasUpIsRefusedAsBef
     // name taken before the command began, or the missing row's box; no row
     // is stored, the rifle is not shown behind its box, and the file is let
     // go before the box shows.
-    add(rifle("Alpha", 3));
-    const std::int32_t cart = add_user_cartridge(49, "Acme", 150, "Handload", "Spitzer");
-    want.maker = "Acme";
-    want.cartridge = " 150gr. Handload Spitzer";
-    want.reading = "3000";
+    const std::int32_t cart = alpha_and_acme_with_reading();
     store other(db.path());
     struct row {
         QString name;
@@ -425,11 +432,7 @@ TEST_F(new_rifle_window, AKeyAnotherCopyTookMeanwhileGivesTheNextOne) {
     // A second copy of the program stores a rifle of another name under the
     // key this command chose, while the window is up: ours is stored under
     // the next key, its reading with it, and the last rifle is ours.
-    add(rifle("Alpha", 3));
-    const std::int32_t cart = add_user_cartridge(49, "Acme", 150, "Handload", "Spitzer");
-    want.maker = "Acme";
-    want.cartridge = " 150gr. Handload Spitzer";
-    want.reading = "3000";
+    const std::int32_t cart = alpha_and_acme_with_reading();
     store other(db.path());
     meanwhile = [&] { other.insert_rifle(rifle("Other", 4)); };
     d.expect_input(name_prompt, "Mine", "Rifle Name");
