@@ -16,15 +16,19 @@ fixed_grid::fixed_grid(QWidget* parent) : QTableWidget(parent) {
     // range has followed a change of sizes.
     auto sideways = [this] { row_->horizontalScrollBar()->setValue(horizontalScrollBar()->value()); };
     auto down = [this] { column_->verticalScrollBar()->setValue(verticalScrollBar()->value()); };
-    connect(horizontalScrollBar(), &QScrollBar::valueChanged, this, sideways);
-    connect(row_->horizontalScrollBar(), &QScrollBar::rangeChanged, this, sideways);
-    connect(verticalScrollBar(), &QScrollBar::valueChanged, this, down);
-    connect(column_->verticalScrollBar(), &QScrollBar::rangeChanged, this, down);
+    links_.push_back(connect(horizontalScrollBar(), &QScrollBar::valueChanged, this, sideways));
+    links_.push_back(connect(row_->horizontalScrollBar(), &QScrollBar::rangeChanged, this, sideways));
+    links_.push_back(connect(verticalScrollBar(), &QScrollBar::valueChanged, this, down));
+    links_.push_back(connect(column_->verticalScrollBar(), &QScrollBar::rangeChanged, this, down));
     for (QHeaderView* h : {horizontalHeader(), verticalHeader()}) {
-        connect(h, &QHeaderView::sectionResized, this, &fixed_grid::follow);
-        connect(h, &QHeaderView::sectionCountChanged, this, &fixed_grid::follow);
+        links_.push_back(connect(h, &QHeaderView::sectionResized, this, &fixed_grid::follow));
+        links_.push_back(connect(h, &QHeaderView::sectionCountChanged, this, &fixed_grid::follow));
     }
     follow();
+}
+
+fixed_grid::~fixed_grid() {
+    for (const QMetaObject::Connection& c : links_) disconnect(c);
 }
 
 QTableView* fixed_grid::make_heading_view(const char* name) {

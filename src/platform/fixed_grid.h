@@ -8,6 +8,7 @@
 // the grid under them.
 
 #include <QTableWidget>
+#include <vector>
 
 class QTableView;
 
@@ -15,6 +16,7 @@ class fixed_grid : public QTableWidget {
     Q_OBJECT
 public:
     explicit fixed_grid(QWidget* parent = nullptr);
+    ~fixed_grid() override;
 
     // The views that keep the heading column, the heading row and the cell
     // where they meet in view.
@@ -33,4 +35,7 @@ private:
     QTableView* row_ = nullptr;
     QTableView* column_ = nullptr;
     QTableView* corner_ = nullptr;
+    // The grid's links to the heading views, cut before the base classes
+    // take the grid down (their model's reset would still call them).
+    std::vector<QMetaObject::Connection> links_;
 };
