@@ -64,11 +64,16 @@ rifle_manage::rifle_manage(mainform& mf) : m(mf) {
 QString rifle_manage::chrono_line(const chrono_cartridge& c) {
     if (!c.readable) return damaged_reading;
     if (!c.found) return missing_cartridge;
-    // A cartridge that cannot be used is marked, without the weight when that
-    // cannot be read.
-    const QString weight = c.Weight ? q(plain_int(*c.Weight)) + " gr. " : QString();
-    const QString line = q(c.manufacturer) + " " + weight + q(c.Type) + " " + q(c.bullet);
-    return c.damaged || !c.Weight ? line + damaged_mark : line;
+    // Named as its box names it, marked when it cannot be used; a weight
+    // that cannot be read is left out.
+    cartridge_row k;
+    k.manufacturer = c.manufacturer;
+    k.Type = c.Type;
+    k.bullet = c.bullet;
+    k.Weight = c.Weight.value_or(0);
+    k.damaged = c.damaged || !c.Weight;
+    const QString line = q(cartridge_name(k));
+    return k.damaged ? line + damaged_mark : line;
 }
 
 void rifle_manage::mnu_edit_rifle_name() {
