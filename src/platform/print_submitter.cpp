@@ -45,10 +45,6 @@ connection connect_scheduler(const QString& server, int timeout_ms) {
     return http;
 }
 
-// Creates the job on `http` and returns its id (0 when refused). This is
-// cupsCreateJob without its look-up of the queue: that look-up asks again on
-// libcups' shared connection, which waits minutes, when the scheduler does
-// not answer on ours.
 // A request about `queue`, addressed to it.
 ipp_t* queue_request(ipp_op_t op, const QByteArray& queue) {
     char uri[HTTP_MAX_URI];
@@ -59,6 +55,10 @@ ipp_t* queue_request(ipp_op_t op, const QByteArray& queue) {
     return request;
 }
 
+// Creates the job on `http` and returns its id (0 when refused). This is
+// cupsCreateJob without its look-up of the queue: that look-up asks again on
+// libcups' shared connection, which waits minutes, when the scheduler does
+// not answer on ours.
 int create_job(http_t* http, const QByteArray& queue, const QByteArray& title, int option_count,
                cups_option_t* options) {
     ipp_t* request = queue_request(IPP_OP_CREATE_JOB, queue);
