@@ -2,12 +2,14 @@
 
 #include "platform/pointer.h"
 #include "platform/printer_device.h"
+#include "platform/queue_state.h"
 
 #include <QFile>
 #include <QPrinterInfo>
 
 #include <cups/cups.h>
 
+#include <iterator>
 #include <memory>
 #include <string>
 
@@ -43,17 +45,23 @@ connection connect_scheduler(const QString& server, int timeout_ms) {
     return http;
 }
 
+// A request about `queue`, addressed to it.
+ipp_t* queue_request(ipp_op_t op, const QByteArray& queue) {
+    char uri[HTTP_MAX_URI];
+    httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", ippPort(), "/printers/%s",
+                     queue.constData());
+    ipp_t* request = ippNewRequest(op);
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri);
+    return request;
+}
+
 // Creates the job on `http` and returns its id (0 when refused). This is
 // cupsCreateJob without its look-up of the queue: that look-up asks again on
 // libcups' shared connection, which waits minutes, when the scheduler does
 // not answer on ours.
 int create_job(http_t* http, const QByteArray& queue, const QByteArray& title, int option_count,
                cups_option_t* options) {
-    char uri[HTTP_MAX_URI];
-    httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", ippPort(), "/printers/%s",
-                     queue.constData());
-    ipp_t* request = ippNewRequest(IPP_OP_CREATE_JOB);
-    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri);
+    ipp_t* request = queue_request(IPP_OP_CREATE_JOB, queue);
     ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cupsUser());
     ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "job-name", nullptr, title.constData());
     cupsEncodeOptions2(request, option_count, options, IPP_TAG_OPERATION);
@@ -66,7 +74,40 @@ int create_job(http_t* http, const QByteArray& queue, const QByteArray& title, i
     return job_id;
 }
 
+// Asks on `http` whether `queue` is stopped. It has taken the job by now, so
+// an answer that does not come in time only leaves the state untold.
+queue_state ask_queue_state(http_t* http, const QByteArray& queue) {
+    ipp_t* request = queue_request(IPP_OP_GET_PRINTER_ATTRIBUTES, queue);
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cupsUser());
+    ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes",
+                  int(std::size(queue_state_attributes)), nullptr, queue_state_attributes);
+    const QByteArray resource = "/printers/" + queue;
+    ipp_t* response = cupsDoRequest(http, request, resource.constData());
+    const queue_state state = accepted(cupsLastError()) ? read_queue_state(response) : queue_state{};
+    ippDelete(response);
+    return state;
+}
+
 }  // namespace
+
+queue_state read_queue_state(ipp_t* answer) {
+    queue_state state;
+    if (!answer)
+        return state;
+    if (ipp_attribute_t* name = ippFindAttribute(answer, "printer-name", IPP_TAG_ZERO))
+        state.name = QString::fromUtf8(ippGetString(name, 0, nullptr));  // "" when it is no text
+    if (ipp_attribute_t* printer_state = ippFindAttribute(answer, "printer-state", IPP_TAG_ENUM))
+        state.stopped = ippGetInteger(printer_state, 0) == IPP_PSTATE_STOPPED;
+    if (ipp_attribute_t* reasons = ippFindAttribute(answer, "printer-state-reasons", IPP_TAG_KEYWORD)) {
+        for (int i = 0; i < ippGetCount(reasons); ++i) {
+            // A reason may carry a severity: "paused-report", "paused-warning".
+            const QByteArray reason(ippGetString(reasons, i, nullptr));
+            if (reason == "paused" || reason.startsWith("paused-"))
+                state.stopped = true;
+        }
+    }
+    return state;
+}
 
 QString media_name(const QPageSize& size) {
     // libcups takes the sheet in hundredths of a millimetre, portrait.
@@ -101,7 +142,7 @@ QString scripted_lookup::default_printer() {
 
 cups_submitter::cups_submitter(QString server, int timeout_ms) : server_(std::move(server)), timeout_ms_(timeout_ms) {}
 
-void cups_submitter::submit(const print_request& job) {
+submitted_job cups_submitter::submit(const print_request& job) {
     if (job.printer.isEmpty())
         throw printer_error("no printer is installed");
     QFile file(job.file);
@@ -139,20 +180,28 @@ void cups_submitter::submit(const print_request& job) {
     }
     if (!accepted(cupsFinishDocument(http.get(), queue.constData())))
         cancel_and_fail("the document was not accepted");
+
+    // A stopped queue takes the job and holds it without a word: ask.
+    const queue_state state = ask_queue_state(http.get(), queue);
+    return {state.stopped, state.name.isEmpty() ? QString::fromUtf8(queue) : state.name};
 }
 
-void scripted_submitter::submit(const print_request& job) {
+submitted_job scripted_submitter::submit(const print_request& job) {
     QFile file(job.file);
     QByteArray pdf;
     if (file.open(QIODevice::ReadOnly))
         pdf = file.readAll();
     jobs_.push_back({job, pdf});
+    const QString printer = printer_name.isEmpty() ? job.printer : printer_name;
     switch (next) {
     case answer::accept:
-        return;
+        return {false, printer};
+    case answer::hold:
+        return {true, printer};
     case answer::refuse:
         throw printer_error("the job was refused");
     case answer::unreachable:
         throw printer_error("the print scheduler cannot be reached");
     }
+    return {false, printer};
 }

@@ -3,8 +3,9 @@
 // Talking to the print system, always with a time limit. The lookup asks it
 // about its printers before anything else does; the submitter hands it a
 // finished page, rendered to a PDF file first, as one job and tells whether
-// the print system took it. A queue that refuses jobs, a scheduler that
-// cannot be reached or does not answer in time, or no printer at all is a
+// the print system took it, and whether the queue holds it because the
+// printer is paused. A queue that refuses jobs, a scheduler that cannot be
+// reached or does not answer in time, or no printer at all is a
 // printer_error, never a silent success and never a long wait.
 
 #include <QByteArray>
@@ -68,24 +69,34 @@ struct print_request {
     std::vector<std::pair<QString, QString>> options;
 };
 
+// What became of a job the print system took.
+struct submitted_job {
+    // The queue is stopped (paused): it keeps the job and prints it once it
+    // is resumed. False as well when the print system did not say in time.
+    bool held = false;
+    // The printer the job went to, by the print system's name for it.
+    QString printer;
+};
+
 class print_submitter {
 public:
     virtual ~print_submitter() = default;
     // Returns when the print system has accepted the whole job; throws
     // printer_error (platform/printer_device.h) otherwise. Must not wait long
     // for a print system that does not answer.
-    virtual void submit(const print_request& job) = 0;
+    virtual submitted_job submit(const print_request& job) = 0;
 };
 
 // Submits through libcups: create the job, send the document, and check the
-// job id and the status of every step.
+// job id and the status of every step; then ask the queue whether it is
+// stopped.
 class cups_submitter : public print_submitter {
 public:
     // `server`: the scheduler, as a host name or a local socket path; empty
     // means the system's. Connecting and every answer wait at most
     // `timeout_ms`.
     explicit cups_submitter(QString server = QString(), int timeout_ms = 10000);
-    void submit(const print_request& job) override;
+    submitted_job submit(const print_request& job) override;
 
 private:
     QString server_;
@@ -96,15 +107,18 @@ private:
 // file's contents (the file itself is gone once a job is over).
 class scripted_submitter : public print_submitter {
 public:
-    enum class answer { accept, refuse, unreachable };
+    // hold: the job is taken, and its queue is stopped.
+    enum class answer { accept, refuse, unreachable, hold };
     struct seen {
         print_request job;
         QByteArray pdf;
     };
 
     answer next = answer::accept;
+    // The printer's name in the answer; the job's own printer when empty.
+    QString printer_name;
     const std::vector<seen>& jobs() const { return jobs_; }
-    void submit(const print_request& job) override;
+    submitted_job submit(const print_request& job) override;
 
 private:
     std::vector<seen> jobs_;

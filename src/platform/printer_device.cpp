@@ -22,6 +22,7 @@ printer_op printer_device::make(const char* name, std::vector<double> args, cons
         job_open_ = true;
         state_ = printer_state{};
         document_name_.clear();
+        held_by_.reset();
         try {
             job_started();
         } catch (...) {
@@ -52,6 +53,7 @@ void printer_device::run(const printer_op& op) {
 }
 
 void printer_device::fail_job() noexcept {
+    held_by_.reset();
     if (!job_open_)
         return;
     try {
@@ -200,6 +202,7 @@ void printer_device::picture(const QImage& image, double x, double y, double wid
 }
 
 void printer_device::end_document() {
+    held_by_.reset();
     if (!job_open_)
         return;  // nothing was started: there is no page to send
     run(make("end"));
@@ -362,7 +365,9 @@ void qt_printer_device::submit_page(QPrinter& queue, const std::vector<printer_o
     }
     if (queue.colorMode() == QPrinter::GrayScale)
         job.options.emplace_back(QStringLiteral("print-color-mode"), QStringLiteral("monochrome"));
-    submitter_->submit(job);
+    const submitted_job sent = submitter_->submit(job);
+    if (sent.held)
+        job_held_by(sent.printer);
 }
 
 bool qt_printer_device::paint_page(QPaintDevice& p, const std::vector<printer_op>& page) {

@@ -21,6 +21,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <vector>
 
@@ -121,8 +122,15 @@ public:
     bool job_open() const { return job_open_; }
     const printer_state& state() const { return state_; }
 
+    // After end_document: the printer whose stopped (paused) queue holds the
+    // job just sent; nothing when the job went to print, or none was sent.
+    const std::optional<QString>& held_by() const { return held_by_; }
+
 protected:
     printer_device() = default;
+
+    // From finish_job: the queue of `printer` took the job and holds it.
+    void job_held_by(const QString& printer) { held_by_ = printer; }
 
     // Called when a job opens, after the state is reset. May throw.
     virtual void job_started() {}
@@ -151,6 +159,7 @@ private:
     printer_state state_;
     QString document_name_;
     bool job_open_ = false;
+    std::optional<QString> held_by_;
 };
 
 // Draws on a QPrinter at 600 dpi, from the corner of the printer's own

@@ -13,7 +13,8 @@ namespace reports {
 void blank_target_page(printer_device& dev);
 
 // Print > Blank Target: prints the page; a printer failure is reported and the
-// job aborted. True when the page went out.
+// job aborted. True when the page went out (a paused printer that holds it
+// is named in a box, run_print_job).
 bool print_blank_target(printer_device& dev, dialogs& boxes);
 
 }  // namespace reports

@@ -81,22 +81,14 @@ void results_page_text(printer_device& dev, const results_page_input& in, chart_
 
 bool print_results(printer_device& dev, dialogs& boxes, const results_page_input& in, chart_layout& chart,
                    const std::function<void()>& print_chart) {
-    busy_pointer busy;
-    try {
+    // The chart and the table report their own failures and throw nothing:
+    // a failure here is the text's or the job's end.
+    return run_print_job(dev, boxes, [&] {
         results_page_text(dev, in, chart);
-    } catch (const std::exception&) {
-        report_print_failure(dev, boxes, msg_not_responding);
-        return false;
-    }
-    if (print_chart)
-        print_chart();
-    try {
+        if (print_chart)
+            print_chart();
         dev.end_document();
-    } catch (const std::exception&) {
-        report_print_failure(dev, boxes, msg_not_responding);
-        return false;
-    }
-    return true;
+    });
 }
 
 }  // namespace reports

@@ -68,7 +68,8 @@ void results_page_text(printer_device& dev, const results_page_input& in, chart_
 // File > Print > Results: the text, then `print_chart` (which reports its own
 // failures), then the end of the job. A failure of the text or of the end is
 // reported as "Your printer is not responding." and the job aborted; the
-// chart is not drawn after a failed text. True when the page went out.
+// chart is not drawn after a failed text. True when the page went out (a
+// paused printer that holds it is named in a box, run_print_job).
 bool print_results(printer_device& dev, dialogs& boxes, const results_page_input& in, chart_layout& chart,
                    const std::function<void()>& print_chart);
 

@@ -82,7 +82,8 @@ void sightin_results_page(printer_device& dev, const sightin_page_input& in);
 
 // Print > Results of the sight-in window: prints the page; a printer failure
 // is reported ("Your printer is not responding.") and the job aborted. True
-// when the page went out.
+// when the page went out (a paused printer that holds it is named in a box,
+// run_print_job).
 bool print_sightin_results(printer_device& dev, dialogs& boxes, const sightin_page_input& in);
 
 }  // namespace reports

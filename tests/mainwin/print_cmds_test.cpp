@@ -655,25 +655,32 @@ TEST_F(printing, ResultsPagesOfTheThreeCommandsKeepTheirPartsApart) {
 
 // ---- printer queue -------------------------------------------------------------
 
-TEST_F(printing, EachPrintoutGoesToTheQueueByNameAndARefusedJobIsReportedOnce) {
+TEST_F(printing, EachPrintoutGoesToTheQueueByNameAndARefusedOrHeldJobIsReportedOnce) {
     // No printer file: every page is rendered to a temporary PDF and handed
-    // to the print system, which refuses, cannot be reached, or accepts.
+    // to the print system, which refuses, cannot be reached, takes it into
+    // the queue of a paused printer, or accepts.
     QTemporaryDir spool;
     auto sub = std::make_unique<scripted_submitter>();
     scripted_submitter& queue = *sub;
+    queue.printer_name = QStringLiteral("Office");
     p().use_setup(
         std::make_unique<printer_setup>(nullptr, std::make_unique<scripted_lookup>(), std::move(sub), spool.path()));
+    const QString paused = QStringLiteral(
+        "The printer Office is paused.  Your printout waits in its queue and prints when the printer is resumed.");
     auto attempt = [&](const QString& name, const QString& words, const std::function<void()>& print) {
         for (const auto given : {scripted_submitter::answer::refuse, scripted_submitter::answer::unreachable,
-                                 scripted_submitter::answer::accept}) {
+                                 scripted_submitter::answer::hold, scripted_submitter::answer::accept}) {
             SCOPED_TRACE(name.toStdString() + " " + std::to_string(int(given)));
-            const bool accepted = given == scripted_submitter::answer::accept;
+            const bool accepted = given == scripted_submitter::answer::accept ||
+                                  given == scripted_submitter::answer::hold;
+            const bool box = given != scripted_submitter::answer::accept;
             queue.next = given;
             const size_t boxes = d.shown().size(), jobs = queue.jobs().size();
             if (!accepted) d.expect_msg(not_responding, 16, print_title);
+            if (given == scripted_submitter::answer::hold) d.expect_msg(paused, 48, print_title);
             print();
             EXPECT_TRUE(d.done());
-            EXPECT_EQ(d.shown().size() - boxes, accepted ? 0u : 1u);
+            EXPECT_EQ(d.shown().size() - boxes, box ? 1u : 0u);
             ASSERT_EQ(queue.jobs().size(), jobs + 1);
             const auto& seen = queue.jobs().back();
             EXPECT_EQ(seen.job.title, name);

@@ -3,6 +3,7 @@
 
 #include "platform/print_submitter.h"
 #include "platform/printer_device.h"
+#include "platform/queue_state.h"
 
 #include "pdf_reader.h"
 #include "platform/pointer.h"
@@ -27,6 +28,7 @@
 #include <unistd.h>
 
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -64,22 +66,35 @@ struct queue_fixture {
     QStringList spooled() const { return QDir(spool.path()).entryList(QDir::Files | QDir::NoDotAndDotDot); }
 };
 
-TEST(PrintSubmission, AcceptedRefusedAndUnreachableJobs) {
+TEST(PrintSubmission, AcceptedRefusedUnreachableAndHeldJobs) {
+    // A paused printer takes the job and holds it: the page is sent, and a
+    // box names the printer.
+    const QString paused = "The printer Office is paused.  Your printout waits in its queue and prints when the "
+                           "printer is resumed.";
     struct job_case {
         answer given;
         bool printed;
+        QString box;  // "" when none
+        int style;
     };
-    const job_case cases[] = {{answer::refuse, false}, {answer::unreachable, false}, {answer::accept, true}};
+    const job_case cases[] = {{answer::refuse, false, "Your printer is not responding.", 16},
+                              {answer::unreachable, false, "Your printer is not responding.", 16},
+                              {answer::hold, true, paused, 48},
+                              {answer::accept, true, "", 0}};
     for (const auto& c : cases) {
         SCOPED_TRACE(int(c.given));
         queue_fixture f;
         f.submitter->next = c.given;
+        f.submitter->printer_name = "Office";
         scripted_dialogs boxes;
-        if (!c.printed)
-            boxes.expect_msg("Your printer is not responding.", 16, QString("Print Results"));
+        bool busy_at_box = false;
+        boxes.on_show = [&](const shown_box&) { busy_at_box = pointer::is_busy(); };
+        if (!c.box.isEmpty())
+            boxes.expect_msg(c.box, c.style, QString("Print Results"));
         EXPECT_EQ(reports::print_blank_target(*f.dev, boxes), c.printed);
         EXPECT_TRUE(boxes.done());
-        EXPECT_EQ(boxes.shown().size(), c.printed ? 0u : 1u);
+        EXPECT_EQ(boxes.shown().size(), c.box.isEmpty() ? 0u : 1u);
+        EXPECT_FALSE(busy_at_box);
         EXPECT_FALSE(f.dev->job_open());
         EXPECT_FALSE(pointer::is_busy());
         // The whole page reached the print system as a PDF in the spool
@@ -107,6 +122,40 @@ TEST(PrintSubmission, AfterARefusedJobTheNextOneGoesOut) {
     EXPECT_EQ(boxes.shown().size(), 1u);
     ASSERT_EQ(f.submitter->jobs().size(), 2u);
     EXPECT_TRUE(pdf_words(f.submitter->jobs()[1].pdf).contains("Brevanta Orvane"));
+    EXPECT_TRUE(f.spooled().isEmpty());
+}
+
+TEST(PrintSubmission, OnlyTheJobAPausedPrinterHoldsIsReported) {
+    // Each printout, after a held job: a job that went to print, and one
+    // that failed before anything was sent, say nothing of the pause.
+    queue_fixture f;
+    f.submitter->printer_name = "Office";
+    chart_layout chart;
+    const std::function<bool(printer_device&, dialogs&)> printouts[] = {
+        [&](printer_device& d, dialogs& b) { return reports::print_results(d, b, {}, chart, nullptr); },
+        [](printer_device& d, dialogs& b) { return reports::print_sightin_results(d, b, {}); },
+        [](printer_device& d, dialogs& b) { return reports::print_blank_target(d, b); },
+    };
+    for (const auto& print : printouts) {
+        scripted_dialogs boxes;
+        f.submitter->next = answer::hold;
+        boxes.expect_msg_starting("The printer Office is paused.", 48, QString("Print Results"));
+        EXPECT_TRUE(print(*f.dev, boxes));
+        ASSERT_TRUE(f.dev->held_by());
+        EXPECT_EQ(*f.dev->held_by(), "Office");
+        f.submitter->next = answer::accept;
+        EXPECT_TRUE(print(*f.dev, boxes));
+        EXPECT_FALSE(f.dev->held_by());
+        f.submitter->next = answer::hold;
+        boxes.expect_msg_starting("The printer Office is paused.", 48, QString("Print Results"));
+        EXPECT_TRUE(print(*f.dev, boxes));
+        f.submitter->next = answer::refuse;
+        boxes.expect_msg("Your printer is not responding.", 16, QString("Print Results"));
+        EXPECT_FALSE(print(*f.dev, boxes));
+        EXPECT_FALSE(f.dev->held_by());
+        EXPECT_TRUE(boxes.done());
+        EXPECT_EQ(boxes.shown().size(), 3u);
+    }
     EXPECT_TRUE(f.spooled().isEmpty());
 }
 
@@ -272,6 +321,45 @@ TEST(CupsLookup, NoSchedulerOrOneThatNeverAnswersIsAPrinterFailure) {
         cups_lookup cups(server, 200);
         EXPECT_THROW(cups.default_printer(), printer_error) << server.toStdString();
     }
+}
+
+// A scheduler's answer about a queue: stopped by its state or by a "paused"
+// reason (cupsdisable gives both); anything else, or no answer, is a queue
+// that prints.
+TEST(CupsQueue, AStoppedOrPausedQueueIsToldFromTheAnswer) {
+    struct answer_case {
+        const char* what;
+        int state;  // 0: left out of the answer
+        std::vector<const char*> reasons;  // empty: left out
+        bool stopped;
+    };
+    const answer_case cases[] = {
+        {"idle", IPP_PSTATE_IDLE, {"none"}, false},
+        {"printing, paper low", IPP_PSTATE_PROCESSING, {"media-low-report"}, false},
+        {"disabled", IPP_PSTATE_STOPPED, {"paused"}, true},
+        {"stopped, no reasons", IPP_PSTATE_STOPPED, {}, true},
+        {"paused among other reasons", 0, {"media-empty-warning", "paused"}, true},
+        {"paused with a severity", IPP_PSTATE_IDLE, {"paused-report"}, true},
+        {"a reason that only begins alike", IPP_PSTATE_IDLE, {"pausedx"}, false},
+        {"nothing told", 0, {}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ipp_t* answer = ippNew();
+        ippAddString(answer, IPP_TAG_PRINTER, IPP_TAG_NAME, "printer-name", nullptr, "Office");
+        if (c.state)
+            ippAddInteger(answer, IPP_TAG_PRINTER, IPP_TAG_ENUM, "printer-state", c.state);
+        if (!c.reasons.empty())
+            ippAddStrings(answer, IPP_TAG_PRINTER, IPP_TAG_KEYWORD, "printer-state-reasons", int(c.reasons.size()),
+                          nullptr, c.reasons.data());
+        const queue_state state = read_queue_state(answer);
+        ippDelete(answer);
+        EXPECT_EQ(state.stopped, c.stopped);
+        EXPECT_EQ(state.name, "Office");
+    }
+    const queue_state none = read_queue_state(nullptr);
+    EXPECT_FALSE(none.stopped);
+    EXPECT_TRUE(none.name.isEmpty());
 }
 
 }  // namespace
