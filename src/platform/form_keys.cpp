@@ -191,27 +191,6 @@ private:
     std::function<void()> click_;
 };
 
-// The flags tell a window manager that follows them to leave the minimize
-// and maximize buttons off. Others (openbox) give every dialog a minimize
-// button whatever it asks, and leave it off only a window whose first type
-// is a tool bar's; the dialog's own type follows that one. The type is set
-// on the native window each time the window is shown (it is made anew when
-// its flags change), before the window manager sees it.
-class tool_bar_type : public QObject {
-public:
-    explicit tool_bar_type(QWidget* window) : QObject(window) { window->installEventFilter(this); }
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* e) override {
-        if (e->type() == QEvent::Show) {
-            auto* w = static_cast<QWidget*>(watched);
-            w->setAttribute(Qt::WA_X11NetWmWindowTypeToolBar, false);
-            w->setAttribute(Qt::WA_X11NetWmWindowTypeToolBar, true);
-        }
-        return false;
-    }
-};
-
 }  // namespace
 
 void frame_keys(QWidget* area, QAbstractButton* cancel) {
@@ -260,5 +239,4 @@ void no_min_max_buttons(QWidget* window) {
     if (!(f & Qt::FramelessWindowHint))
         f |= Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint;
     if (f != window->windowFlags()) window->setWindowFlags(f);
-    if (children_of<tool_bar_type>(window, Qt::FindDirectChildrenOnly).empty()) new tool_bar_type(window);
 }

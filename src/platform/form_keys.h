@@ -32,6 +32,8 @@ void frame_keys(QWidget* area, std::function<bool()> can, std::function<void()> 
 void click_by_keys(QWidget* control, std::function<void()> click);
 void paint_focus_mark(QWidget* control, QPainter& p);
 
-// A window with a title and a close button only: no minimize or maximize
-// button under any window manager. Call it before the window is shown.
+// A window that asks for a title and a close button only, through its window
+// flags (which reach the window manager as its Motif hints); its type stays
+// what it is. A window manager may still add buttons of its own. Call it
+// before the window is shown.
 void no_min_max_buttons(QWidget* window);

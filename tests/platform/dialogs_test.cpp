@@ -2,6 +2,7 @@
 
 #include "modal_helper.h"
 #include "platform/twips.h"
+#include "../window_type.h"
 
 #include <gtest/gtest.h>
 
@@ -105,7 +106,7 @@ TEST(msgbox, has_no_minimize_or_maximize_and_enter_presses_the_focused_button) {
     bool fixed = false;
     on_next_modal([&fixed](QWidget* w) {
         fixed = !(w->windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)) &&
-                w->testAttribute(Qt::WA_X11NetWmWindowTypeToolBar);
+                declared_only_as(w, Qt::Dialog);
         auto* box = qobject_cast<QMessageBox*>(w);
         ASSERT_NE(box, nullptr);
         QAbstractButton* no = box->button(QMessageBox::No);
@@ -286,7 +287,7 @@ TEST(inputbox, has_no_minimize_or_maximize_and_enter_presses_the_focused_button)
         bool fixed = false;
         on_next_modal([&fixed, name](QWidget* w) {
             fixed = !(w->windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)) &&
-                    w->testAttribute(Qt::WA_X11NetWmWindowTypeToolBar);
+                    declared_only_as(w, Qt::Dialog);
             auto* b = w->findChild<QPushButton*>(name);
             ASSERT_NE(b, nullptr);
             b->setFocus(Qt::TabFocusReason);

@@ -3,6 +3,8 @@
 // window buttons of fixed windows.
 #include "platform/form_keys.h"
 
+#include "../window_type.h"
+
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -199,7 +201,7 @@ TEST(click_by_keys, tab_reaches_the_control_and_enter_or_space_clicks_it) {
     EXPECT_EQ(clicks, 3);
 }
 
-TEST(no_min_max_buttons, leaves_title_and_close_and_marks_the_shown_window_a_tool_bar) {
+TEST(no_min_max_buttons, leaves_title_and_close_and_the_shown_window_its_own_type) {
     for (const Qt::WindowFlags flags : {Qt::WindowFlags(Qt::Dialog), Qt::Window | Qt::WindowMinMaxButtonsHint,
                                         Qt::Dialog | Qt::FramelessWindowHint}) {
         QDialog w(nullptr, flags);
@@ -216,7 +218,7 @@ TEST(no_min_max_buttons, leaves_title_and_close_and_marks_the_shown_window_a_too
             EXPECT_TRUE(f & Qt::WindowCloseButtonHint);
         }
         w.show();
-        EXPECT_TRUE(w.testAttribute(Qt::WA_X11NetWmWindowTypeToolBar));
+        EXPECT_TRUE(declared_only_as(&w, Qt::WindowType(int(flags & Qt::WindowType_Mask))));
     }
 }
 

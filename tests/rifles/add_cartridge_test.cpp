@@ -21,6 +21,7 @@
 #include "rifles/store.h"
 #include "temp_db.h"
 #include "../pasted_texts.h"
+#include "../window_type.h"
 
 namespace {
 
@@ -517,7 +518,7 @@ TEST_F(AddCartridgeWindow, ExitHelpAndStateKeptForTheNextOpening) {
 TEST_F(AddCartridgeWindow, EscapeOrEnterOnCancelClosesTheWindowAsCancelDoes) {
     EXPECT_FALSE(w->windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
     EXPECT_TRUE(w->windowFlags() & Qt::WindowCloseButtonHint);
-    EXPECT_TRUE(w->testAttribute(Qt::WA_X11NetWmWindowTypeToolBar));
+    EXPECT_TRUE(declared_only_as(w.get(), Qt::Dialog));
     for (const bool enter_on_cancel : {false, true}) {
         for (int stop = 0; stop < 3; ++stop) {
             SCOPED_TRACE(testing::Message() << "enter " << enter_on_cancel << " stop " << stop);
