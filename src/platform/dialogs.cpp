@@ -16,6 +16,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScreen>
+#include <QSpacerItem>
 #include <QVBoxLayout>
 #include <QWidget>
 #include <algorithm>
@@ -103,9 +104,43 @@ private:
     QPointer<QWidget> window_;
 };
 
+// Room for a window's title in the window manager's title bar: a spacer as
+// wide as the title needs, across a row of its own at the bottom of the
+// window's grid. It takes part in the window's own sizing, so the window is
+// at least as wide as its whole title and as its whole text, whatever order
+// its events come in.
+class title_room : public QSpacerItem {
+public:
+    explicit title_room(int width) : QSpacerItem(width, 0, QSizePolicy::Fixed, QSizePolicy::Minimum) {}
+};
+
+// Gives the grid of `window` its title room, as wide as the window's title
+// needs now (the screen's width at most).
+void keep_title_room(QWidget* window) {
+    auto* grid = qobject_cast<QGridLayout*>(window->layout());
+    if (!grid) return;
+    int need = title_width(window->windowTitle());
+    if (const QScreen* s = window->screen()) need = std::min(need, s->availableGeometry().width());
+    const QMargins around = grid->contentsMargins() + window->contentsMargins();
+    need = std::max(0, need - around.left() - around.right());
+    for (int i = 0; i < grid->count(); ++i)
+        if (auto* room = dynamic_cast<title_room*>(grid->itemAt(i))) {
+            if (room->sizeHint().width() == need) return;
+            room->changeSize(need, 0, QSizePolicy::Fixed, QSizePolicy::Minimum);
+            grid->invalidate();
+            return;
+        }
+    grid->addItem(new title_room(need), grid->rowCount(), 0, 1, std::max(1, grid->columnCount()));
+}
+
 // A message box that, once placed as usual, moves just clear of a widget of
 // the window under it (see clear_place), and is wide enough for its whole
 // title beside the window manager's icon and buttons.
+//
+// The box sizes itself, while it is shown, on each layout request: it fixes
+// its size to what its grid needs. The title room is in that grid before
+// each of those sizings (the box lays its grid out anew when its icon or
+// style changes).
 class clear_box : public QMessageBox {
 public:
     clear_box(Icon icon, const QString& title, const QString& text, QWidget* owner, QWidget* keep_clear)
@@ -113,15 +148,18 @@ public:
 
 protected:
     bool event(QEvent* e) override {
-        // The box sizes itself to its text on a layout request.
-        const bool done = QMessageBox::event(e);
-        if (e->type() == QEvent::LayoutRequest) fit_title();
-        return done;
+        if (e->type() == QEvent::LayoutRequest || e->type() == QEvent::WindowTitleChange) keep_title_room(this);
+        return QMessageBox::event(e);
+    }
+
+    void changeEvent(QEvent* e) override {
+        QMessageBox::changeEvent(e);
+        if (e->type() == QEvent::StyleChange) keep_title_room(this);
     }
 
     void showEvent(QShowEvent* e) override {
+        keep_title_room(this);
         QMessageBox::showEvent(e);
-        fit_title();
         if (!keep_clear_ || !keep_clear_->isVisible() || keep_clear_->window() != parentWidget()) return;
         const QRect area(keep_clear_->mapToGlobal(QPoint(0, 0)), keep_clear_->size());
         const QScreen* s = screen();
@@ -132,13 +170,6 @@ protected:
     }
 
 private:
-    void fit_title() {
-        const int need = title_width(windowTitle());
-        const QScreen* s = screen();
-        const int most = s ? s->availableGeometry().width() : need;
-        if (width() < std::min(need, most)) setFixedWidth(std::min(need, most));
-    }
-
     QPointer<QWidget> keep_clear_;
 };
 
@@ -251,6 +282,7 @@ QString qt_dialogs::ask(const QString& prompt, const QString& title, const QStri
     grid->addWidget(answer, 1, 0, 1, 2);
     grid->setRowStretch(0, 1);
     grid->setColumnStretch(0, 1);
+    keep_title_room(&box);
 
     const twips_scale sc = twips_scale::screen();
     box.resize(sc.to_px(QSizeF(4755, 2130)));

@@ -13,6 +13,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
+#include <QWindow>
 #include <vector>
 
 namespace {
@@ -67,6 +68,59 @@ TEST_P(msgbox_style, shows_its_buttons_and_icon_and_returns_the_button_pressed) 
         EXPECT_EQ(default_button, qt_of(c.buttons.front()));
         EXPECT_EQ(title, "Calculate Error");
         EXPECT_EQ(text, "Range must be 25- 1000 yards.");
+    }
+}
+
+// Whether the label shows its whole text: on one line as wide as the text,
+// or wrapped, as high as the wrapped text.
+bool shows_whole(const QLabel* l) {
+    return l->wordWrap() ? l->height() >= l->heightForWidth(l->width()) : l->width() >= l->sizeHint().width();
+}
+
+// A box sizes itself to its text on each layout request while it is shown.
+// The window manager may report the box at the size it was made with after
+// it has been shown (it has not yet taken the box's own size); a layout
+// request then must not leave the box any narrower than its title and its
+// text, once the window manager gives it the size it asks for.
+TEST_P(msgbox_style, is_as_wide_as_its_whole_title_and_its_whole_text_whatever_the_order_of_events) {
+    const style_case& c = GetParam();
+    struct {
+        const char* text;
+        const char* title;
+    } boxes[] = {{"Do you want to add this rifle to your files?", "Add New Rifle"},
+                 {"Do you want the Active Cartridge to be your Rifle definition?\r\n"
+                  "This will require new sight in data.",
+                  "Apply Active Cartridge"},
+                 {"OK", "Temperature Compensation"}};
+    for (const auto& b : boxes) {
+        for (const bool late_report : {false, true}) {
+            SCOPED_TRACE(testing::Message() << b.title << (late_report ? ", reported late" : ""));
+            int width = 0;
+            bool whole = false;
+            on_next_modal([&](QWidget* w) {
+                auto* box = qobject_cast<QMessageBox*>(w);
+                ASSERT_NE(box, nullptr);
+                QLabel* text = nullptr;
+                for (QLabel* l : box->findChildren<QLabel*>())
+                    if (l->text() == box->text()) text = l;
+                ASSERT_NE(text, nullptr);
+                if (late_report) {
+                    box->windowHandle()->resize(100, 30);
+                    QCoreApplication::processEvents();
+                    text->updateGeometry();
+                    QCoreApplication::processEvents();
+                    box->windowHandle()->resize(box->minimumSize());
+                    QCoreApplication::processEvents();
+                }
+                width = box->width();
+                whole = shows_whole(text);
+                box->button(qt_of(c.buttons.front()))->click();
+            });
+            qt_dialogs d;
+            EXPECT_EQ(d.msgbox(b.text, c.style, b.title), c.buttons.front());
+            EXPECT_GE(width, title_width(b.title));
+            EXPECT_TRUE(whole);
+        }
     }
 }
 
@@ -300,6 +354,20 @@ TEST(inputbox, has_no_minimize_or_maximize_and_enter_presses_the_focused_button)
         qt_dialogs d;
         EXPECT_EQ(d.inputbox("Enter wind speed in mph.", "Wind", "10"), QString(name) == "ok" ? "10" : "");
         EXPECT_TRUE(fixed);
+    }
+}
+
+TEST(inputbox, is_wide_enough_for_its_whole_title) {
+    for (const char* title : {"Wind", "Enable Rifle File Changes", "Shooting Altitude of the Altitude Compensation"}) {
+        SCOPED_TRACE(title);
+        int width = 0;
+        on_next_modal([&width](QWidget* w) {
+            width = w->width();
+            w->findChild<QPushButton*>("cancel")->click();
+        });
+        qt_dialogs d;
+        EXPECT_EQ(d.inputbox("Enter shooting altitude in feet", title, "0"), "");
+        EXPECT_GE(width, title_width(title));
     }
 }
 
