@@ -2,6 +2,7 @@
 
 #include "modal_helper.h"
 #include "platform/twips.h"
+#include "../held_key.h"
 #include "../window_type.h"
 
 #include <gtest/gtest.h>
@@ -154,17 +155,32 @@ TEST(msgbox, escape_gives_cancel_or_no_or_ok) {
     }
 }
 
+// Keys held down since before a box came up, on `on` (its focused control)
+// and on the box itself (where Enter presses the default button); true when
+// the box is still up after them.
+bool held_keys_leave_it_up(QWidget* box, QWidget* on,
+                           std::initializer_list<Qt::Key> keys = {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Space}) {
+    QWidget before;
+    for (QWidget* to : {on, box})
+        for (const Qt::Key key : keys)
+            if (box->isVisible()) hold_key(&before, key, nullptr, to);
+    return box->isVisible();
+}
+
 // A box has a title and a close button only; Enter on its focused button
-// gives that button's answer.
+// gives that button's answer. A key held down since before the box came up
+// answers nothing.
 TEST(msgbox, has_no_minimize_or_maximize_and_enter_presses_the_focused_button) {
-    bool fixed = false;
-    on_next_modal([&fixed](QWidget* w) {
+    bool fixed = false, up = false;
+    on_next_modal([&fixed, &up](QWidget* w) {
         fixed = !(w->windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)) &&
                 declared_only_as(w, Qt::Dialog);
         auto* box = qobject_cast<QMessageBox*>(w);
         ASSERT_NE(box, nullptr);
         QAbstractButton* no = box->button(QMessageBox::No);
         no->setFocus(Qt::TabFocusReason);
+        up = held_keys_leave_it_up(box, no);
+        if (!box->isVisible()) return;
         QTest::keyClick(no, Qt::Key_Return);
         if (box->isVisible()) box->button(QMessageBox::Yes)->click();
     });
@@ -172,6 +188,7 @@ TEST(msgbox, has_no_minimize_or_maximize_and_enter_presses_the_focused_button) {
     EXPECT_EQ(d.msgbox("Do you want to update your Rifle to reflect this Sight In as a new zero?", 36, "Sight In"),
               btn_no);
     EXPECT_TRUE(fixed);
+    EXPECT_TRUE(up);
 }
 
 TEST(msgbox, without_a_title_shows_the_application_title_and_plain_text) {
@@ -338,13 +355,18 @@ TEST(inputbox, gives_empty_text_on_cancel_and_on_an_empty_answer) {
 TEST(inputbox, has_no_minimize_or_maximize_and_enter_presses_the_focused_button) {
     for (const char* name : {"ok", "cancel"}) {
         SCOPED_TRACE(name);
-        bool fixed = false;
-        on_next_modal([&fixed, name](QWidget* w) {
+        bool fixed = false, up = false;
+        on_next_modal([&fixed, &up, name](QWidget* w) {
             fixed = !(w->windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)) &&
                     declared_only_as(w, Qt::Dialog);
             auto* b = w->findChild<QPushButton*>(name);
             ASSERT_NE(b, nullptr);
+            // Held keys in the text box (whose Enter goes on to the box) and
+            // on the focused button answer nothing.
+            up = held_keys_leave_it_up(w, w->findChild<QLineEdit*>("answer"), {Qt::Key_Return, Qt::Key_Enter});
             b->setFocus(Qt::TabFocusReason);
+            up = up && held_keys_leave_it_up(w, b);
+            if (!w->isVisible()) return;
             QTest::keyClick(b, Qt::Key_Return);
             if (w->isVisible()) {
                 w->findChild<QLineEdit*>("answer")->setText("not pressed");
@@ -354,6 +376,7 @@ TEST(inputbox, has_no_minimize_or_maximize_and_enter_presses_the_focused_button)
         qt_dialogs d;
         EXPECT_EQ(d.inputbox("Enter wind speed in mph.", "Wind", "10"), QString(name) == "ok" ? "10" : "");
         EXPECT_TRUE(fixed);
+        EXPECT_TRUE(up);
     }
 }
 

@@ -21,6 +21,7 @@
 #include "rifles/store.h"
 #include "temp_db.h"
 #include "../pasted_texts.h"
+#include "../held_key.h"
 #include "../window_type.h"
 
 namespace {
@@ -369,7 +370,9 @@ TEST_F(AddCartridgeWindow, TwoSavesGiveConsecutiveKeysOfAddedRows) {
     const std::int32_t first_key = db->next_cart_id();
     to_bc("2950");
     enter(5, ".512");
-    QTest::mouseClick(button("btn_save"), Qt::LeftButton);
+    // Enter held on SAVE: it saves once, and its repeats do not press ADD
+    // ANOTHER, which takes the focus.
+    hold_key(button("btn_save"), Qt::Key_Return, nullptr, button("btn_another"));
     EXPECT_EQ(st.new_cart_id, first_key);
     // Back at the weight step with chamber and maker locked.
     EXPECT_FALSE(button("btn_save")->isEnabled());
