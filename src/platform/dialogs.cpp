@@ -1,6 +1,7 @@
 #include "platform/dialogs.h"
 
 #include "platform/form_keys.h"
+#include "platform/screen_ratio.h"
 #include "platform/text_box.h"
 #include "platform/text_util.h"
 #include "platform/twips.h"
@@ -13,12 +14,16 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPainter>
+#include <QPixmap>
 #include <QPointer>
 #include <QPushButton>
 #include <QScreen>
+#include <QSpacerItem>
 #include <QVBoxLayout>
 #include <QWidget>
 #include <algorithm>
+#include <cmath>
 
 msg_style msg_style::of(int style) {
     msg_style s;
@@ -103,25 +108,131 @@ private:
     QPointer<QWidget> window_;
 };
 
+// Room for a window's title in the window manager's title bar: a spacer as
+// wide as the title needs, across a row of its own at the bottom of the
+// window's grid. It takes part in the window's own sizing, so the window is
+// at least as wide as its whole title and as its whole text, whatever order
+// its events come in.
+class title_room : public QSpacerItem {
+public:
+    explicit title_room(int width) : QSpacerItem(width, 0, QSizePolicy::Fixed, QSizePolicy::Minimum) {}
+};
+
+// Gives the grid of `window` its title room, as wide as the window's title
+// needs now (the screen's width at most).
+void keep_title_room(QWidget* window) {
+    auto* grid = qobject_cast<QGridLayout*>(window->layout());
+    if (!grid) return;
+    int need = title_width(window->windowTitle());
+    if (const QScreen* s = window->screen()) need = std::min(need, s->availableGeometry().width());
+    const QMargins around = grid->contentsMargins() + window->contentsMargins();
+    need = std::max(0, need - around.left() - around.right());
+    for (int i = 0; i < grid->count(); ++i)
+        if (auto* room = dynamic_cast<title_room*>(grid->itemAt(i))) {
+            if (room->sizeHint().width() == need) return;
+            room->changeSize(need, 0, QSizePolicy::Fixed, QSizePolicy::Minimum);
+            grid->invalidate();
+            return;
+        }
+    grid->addItem(new title_room(need), grid->rowCount(), 0, 1, std::max(1, grid->columnCount()));
+}
+
+// The icon of a message box, `side` logical pixels square, drawn at `ratio`
+// device pixels to the pixel so that it is as sharp as the box's text.
+QPixmap box_icon(msg_icon kind, int side, qreal ratio) {
+    const int device = static_cast<int>(std::ceil(side * ratio - 1e-9));
+    QPixmap pm(device, device);
+    pm.setDevicePixelRatio(ratio);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    // Drawn on a square of 32 units.
+    p.scale(side / 32.0, side / 32.0);
+    const QColor white(Qt::white);
+    auto disc = [&p](const QColor& fill, const QColor& edge) {
+        p.setPen(QPen(edge, 1.2));
+        p.setBrush(fill);
+        p.drawEllipse(QRectF(1.5, 1.5, 29, 29));
+    };
+    // An upright bar with rounded ends and a dot, as of "!" and "i".
+    auto bar = [&p](const QColor& colour, const QRectF& stroke, const QRectF& dot) {
+        p.setPen(Qt::NoPen);
+        p.setBrush(colour);
+        p.drawRoundedRect(stroke, stroke.width() / 2, stroke.width() / 2);
+        p.drawEllipse(dot);
+    };
+    switch (kind) {
+    case msg_icon::critical:
+        disc(QColor(214, 38, 38), QColor(128, 10, 10));
+        p.setPen(QPen(white, 4, Qt::SolidLine, Qt::RoundCap));
+        p.drawLine(QPointF(10.5, 10.5), QPointF(21.5, 21.5));
+        p.drawLine(QPointF(21.5, 10.5), QPointF(10.5, 21.5));
+        break;
+    case msg_icon::question: {
+        disc(QColor(38, 98, 206), QColor(16, 52, 128));
+        QFont f(QStringLiteral("Arial"));
+        f.setBold(true);
+        f.setPixelSize(23);
+        p.setFont(f);
+        p.setPen(white);
+        p.drawText(QRectF(0, 0.5, 32, 32), Qt::AlignCenter, QStringLiteral("?"));
+        break;
+    }
+    case msg_icon::exclamation: {
+        const QPointF corners[] = {{16, 2.5}, {30, 28.5}, {2, 28.5}};
+        p.setPen(QPen(QColor(128, 90, 0), 1.2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        p.setBrush(QColor(250, 204, 40));
+        p.drawPolygon(corners, 3);
+        bar(Qt::black, QRectF(14.2, 10, 3.6, 11), QRectF(14.2, 22.4, 3.6, 3.6));
+        break;
+    }
+    case msg_icon::information:
+        disc(QColor(38, 98, 206), QColor(16, 52, 128));
+        bar(white, QRectF(14.2, 13, 3.6, 12), QRectF(14.2, 7, 3.6, 3.6));
+        break;
+    case msg_icon::none:
+        break;
+    }
+    return pm;
+}
+
 // A message box that, once placed as usual, moves just clear of a widget of
 // the window under it (see clear_place), and is wide enough for its whole
-// title beside the window manager's icon and buttons.
+// title beside the window manager's icon and buttons. Its icon is drawn at
+// the ratio of the screen it is on (box_icon), again when the box moves to a
+// screen of another ratio.
+//
+// The box sizes itself, while it is shown, on each layout request: it fixes
+// its size to what its grid needs. The title room is in that grid before
+// each of those sizings (the box lays its grid out anew when its icon or
+// style changes).
 class clear_box : public QMessageBox {
 public:
-    clear_box(Icon icon, const QString& title, const QString& text, QWidget* owner, QWidget* keep_clear)
-        : QMessageBox(icon, title, text, NoButton, owner), keep_clear_(keep_clear) {}
+    clear_box(msg_icon icon, const QString& title, const QString& text, QWidget* owner, QWidget* keep_clear)
+        : QMessageBox(qt_icon(icon), title, text, NoButton, owner), icon_(icon), keep_clear_(keep_clear) {
+        draw_icon();
+        on_ratio_change(this, [this] { draw_icon(); });
+    }
 
 protected:
     bool event(QEvent* e) override {
-        // The box sizes itself to its text on a layout request.
-        const bool done = QMessageBox::event(e);
-        if (e->type() == QEvent::LayoutRequest) fit_title();
-        return done;
+        if (e->type() == QEvent::LayoutRequest || e->type() == QEvent::WindowTitleChange) keep_title_room(this);
+        return QMessageBox::event(e);
+    }
+
+    void changeEvent(QEvent* e) override {
+        QMessageBox::changeEvent(e);
+        // A new style sets the style's icon again.
+        if (e->type() == QEvent::StyleChange) {
+            draw_icon();
+            keep_title_room(this);
+        }
     }
 
     void showEvent(QShowEvent* e) override {
+        draw_icon();
+        keep_title_room(this);
         QMessageBox::showEvent(e);
-        fit_title();
         if (!keep_clear_ || !keep_clear_->isVisible() || keep_clear_->window() != parentWidget()) return;
         const QRect area(keep_clear_->mapToGlobal(QPoint(0, 0)), keep_clear_->size());
         const QScreen* s = screen();
@@ -132,13 +243,17 @@ protected:
     }
 
 private:
-    void fit_title() {
-        const int need = title_width(windowTitle());
-        const QScreen* s = screen();
-        const int most = s ? s->availableGeometry().width() : need;
-        if (width() < std::min(need, most)) setFixedWidth(std::min(need, most));
+    // The box shows its icon in the one label of its own that holds a picture.
+    void draw_icon() {
+        if (icon_ == msg_icon::none) return;
+        for (QLabel* l : findChildren<QLabel*>(Qt::FindDirectChildrenOnly))
+            if (!l->pixmap().isNull()) {
+                l->setPixmap(box_icon(icon_, twips_scale::screen().x_px(480), devicePixelRatioF()));
+                return;
+            }
     }
 
+    msg_icon icon_;
     QPointer<QWidget> keep_clear_;
 };
 
@@ -168,7 +283,7 @@ QPoint clear_place(const QRect& box, const QRect& area, const QRect& screen) {
     return {std::max(box.left(), screen.right() + 1 - box.width()), box.top()};
 }
 
-qt_dialogs::qt_dialogs(QWidget* parent) : parent_(parent) {}
+qt_dialogs::qt_dialogs(QWidget* parent) : parent_(parent) { watch_held_keys(); }
 
 void qt_dialogs::set_parent(QWidget* parent) { parent_ = parent; }
 
@@ -184,7 +299,7 @@ int qt_dialogs::msgbox(const QString& text, int style, const QString& title) {
     // yet activated the next), the box belongs to the window it keeps clear of.
     QWidget* over = owner(parent_);
     if (!over && keep_clear_ && keep_clear_->isVisible()) over = keep_clear_->window();
-    clear_box box(qt_icon(st.icon), box_title(title), shown, over, keep_clear_);
+    clear_box box(st.icon, box_title(title), shown, over, keep_clear_);
     box.setObjectName(QStringLiteral("msgbox"));
     no_min_max_buttons(&box);
     box.setTextFormat(Qt::PlainText);
@@ -251,6 +366,7 @@ QString qt_dialogs::ask(const QString& prompt, const QString& title, const QStri
     grid->addWidget(answer, 1, 0, 1, 2);
     grid->setRowStretch(0, 1);
     grid->setColumnStretch(0, 1);
+    keep_title_room(&box);
 
     const twips_scale sc = twips_scale::screen();
     box.resize(sc.to_px(QSizeF(4755, 2130)));

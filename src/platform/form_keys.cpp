@@ -2,6 +2,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDialog>
 #include <QEvent>
 #include <QKeyEvent>
 #include <QPointer>
@@ -16,6 +17,75 @@ bool is_enter(const QKeyEvent* k) {
     return (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) &&
            (k->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
 }
+
+// Keys held down. A held key comes as one press and then, from the
+// keyboard's repeat, pairs of a release and a press with one time stamp. Qt
+// marks such a pair a repeat when both go to one window; when the focus has
+// just moved to another window (a box that the first press opened) the pair
+// can fall on two windows and come unmarked. Either way the press is no
+// fresh press: the key has been down since before it. Such a press of
+// Enter, Return or Space never reaches a button or a dialog (whose Enter
+// presses its default button), so a held key never presses a button, nor
+// leaves one pressed to be clicked by the key's release.
+class held_keys : public QObject {
+public:
+    static void start() {
+        if (!instance_ && qApp) instance_ = new held_keys;
+    }
+
+    // Whether the press `k` being delivered is a fresh press.
+    static bool fresh(const QKeyEvent* k) {
+        if (k->isAutoRepeat()) return false;
+        if (!instance_ || k->timestamp() == 0) return true;
+        const key_state* st = instance_->state_of(k->key());
+        if (!st) return true;
+        if (st->down && st->pressed_at == k->timestamp()) return st->fresh;
+        return k->timestamp() != st->released_at;
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* e) override {
+        const auto type = e->type();
+        if (type != QEvent::KeyPress && type != QEvent::KeyRelease) return false;
+        const auto* k = static_cast<QKeyEvent*>(e);
+        key_state* st = state_of(k->key());
+        if (!st) return false;
+        if (type == QEvent::KeyRelease) {
+            st->down = false;
+            st->released_at = k->timestamp();
+            return false;
+        }
+        // One press is delivered again to each parent that it goes on to.
+        if (!(st->down && k->timestamp() != 0 && st->pressed_at == k->timestamp())) {
+            st->fresh = fresh(k);
+            st->down = true;
+            st->pressed_at = k->timestamp();
+        }
+        if (fresh(k)) return false;
+        return qobject_cast<QAbstractButton*>(watched) || qobject_cast<QDialog*>(watched);
+    }
+
+private:
+    struct key_state {
+        bool down = false;
+        bool fresh = true;  // of the press that put the key down
+        quint64 pressed_at = 0;
+        quint64 released_at = 0;
+    };
+
+    held_keys() : QObject(qApp) { qApp->installEventFilter(this); }
+    key_state* state_of(int key) {
+        switch (key) {
+        case Qt::Key_Return: return &keys_[0];
+        case Qt::Key_Enter: return &keys_[1];
+        case Qt::Key_Space: return &keys_[2];
+        default: return nullptr;
+        }
+    }
+
+    static inline QPointer<held_keys> instance_;
+    key_state keys_[3];
+};
 
 void escape_in(QWidget* window);
 
@@ -153,7 +223,7 @@ protected:
         auto* b = qobject_cast<QAbstractButton*>(watched);
         if (!b) return false;
         // A held key presses the button once.
-        if (!static_cast<QKeyEvent*>(e)->isAutoRepeat() && b->isEnabled()) b->click();
+        if (held_keys::fresh(static_cast<QKeyEvent*>(e)) && b->isEnabled()) b->click();
         return true;
     }
 };
@@ -178,7 +248,7 @@ protected:
             auto* k = static_cast<QKeyEvent*>(e);
             const bool space = k->key() == Qt::Key_Space && k->modifiers() == Qt::NoModifier;
             if (!space && !is_enter(k)) break;
-            if (!k->isAutoRepeat() && control->isEnabled() && click_) click_();
+            if (held_keys::fresh(k) && control->isEnabled() && click_) click_();
             return true;
         }
         default:
@@ -189,27 +259,6 @@ protected:
 
 private:
     std::function<void()> click_;
-};
-
-// The flags tell a window manager that follows them to leave the minimize
-// and maximize buttons off. Others (openbox) give every dialog a minimize
-// button whatever it asks, and leave it off only a window whose first type
-// is a tool bar's; the dialog's own type follows that one. The type is set
-// on the native window each time the window is shown (it is made anew when
-// its flags change), before the window manager sees it.
-class tool_bar_type : public QObject {
-public:
-    explicit tool_bar_type(QWidget* window) : QObject(window) { window->installEventFilter(this); }
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* e) override {
-        if (e->type() == QEvent::Show) {
-            auto* w = static_cast<QWidget*>(watched);
-            w->setAttribute(Qt::WA_X11NetWmWindowTypeToolBar, false);
-            w->setAttribute(Qt::WA_X11NetWmWindowTypeToolBar, true);
-        }
-        return false;
-    }
 };
 
 }  // namespace
@@ -230,6 +279,7 @@ void frame_keys(QWidget* area, QAbstractButton* cancel) {
 
 void frame_keys(QWidget* area, std::function<bool()> can, std::function<void()> run) {
     if (!area) return;
+    held_keys::start();
     const auto entries = children_of<escape_entry>(area, Qt::FindDirectChildrenOnly);
     if (!entries.empty())
         entries.front()->set(std::move(can), std::move(run));
@@ -241,8 +291,11 @@ void frame_keys(QWidget* area, std::function<bool()> can, std::function<void()> 
 }
 
 void click_by_keys(QWidget* control, std::function<void()> click) {
+    held_keys::start();
     if (control) new key_clicks(control, std::move(click));
 }
+
+void watch_held_keys() { held_keys::start(); }
 
 void paint_focus_mark(QWidget* control, QPainter& p) {
     if (!control->hasFocus()) return;
@@ -260,5 +313,4 @@ void no_min_max_buttons(QWidget* window) {
     if (!(f & Qt::FramelessWindowHint))
         f |= Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint;
     if (f != window->windowFlags()) window->setWindowFlags(f);
-    if (children_of<tool_bar_type>(window, Qt::FindDirectChildrenOnly).empty()) new tool_bar_type(window);
 }

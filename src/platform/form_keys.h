@@ -13,6 +13,7 @@
 //    window itself.
 //  - Enter (Return or the keypad's Enter) on a focused push button of the
 //    area clicks it, once per press. Text boxes keep their own Enter.
+//  - A held key never presses a button (watch_held_keys).
 // A list's open popup and a menu take their own Escape first.
 
 #include <QPainter>
@@ -30,8 +31,18 @@ void frame_keys(QWidget* area, std::function<bool()> can, std::function<void()> 
 // picture): Tab reaches it and Enter or Space clicks it. Its paint event
 // ends with paint_focus_mark, which marks it while it has the focus.
 void click_by_keys(QWidget* control, std::function<void()> click);
+
+// From now on, in every window: a press of Enter, Return or Space that is no
+// fresh press (a repeat of a held key, or a press of a key that has been down
+// since before it, as one that a window or box came up under) never presses
+// a button, of a dialog, a message or input box or a frame, nor the default
+// button of a dialog; a fresh press does as always. The forms layer calls it
+// where it makes its boxes and frames.
+void watch_held_keys();
 void paint_focus_mark(QWidget* control, QPainter& p);
 
-// A window with a title and a close button only: no minimize or maximize
-// button under any window manager. Call it before the window is shown.
+// A window that asks for a title and a close button only, through its window
+// flags (which reach the window manager as its Motif hints); its type stays
+// what it is. A window manager may still add buttons of its own. Call it
+// before the window is shown.
 void no_min_max_buttons(QWidget* window);

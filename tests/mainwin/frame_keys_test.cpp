@@ -1,5 +1,6 @@
 // The keyboard in the input frames of the main window: Escape does what the
-// frame's Cancel does, Enter on a focused button presses it, and a frame
+// frame's Cancel does, Enter on a focused button presses it (a held Enter
+// presses nothing, nor answers the question it brought up), and a frame
 // whose Cancel is missing or off keeps Escape from doing anything.
 #include <gtest/gtest.h>
 
@@ -7,10 +8,13 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QRadioButton>
 #include <QtTest/QTest>
 #include <functional>
 
+#include "../held_key.h"
+#include "platform/modal_helper.h"
 #include "select_rifle_fixture.h"
 
 namespace {
@@ -158,19 +162,89 @@ TEST_P(frame_keys_window, EscapeDoesWhatTheFramesCancelDoes) {
     EXPECT_FALSE(s.ui.panel_open);
 }
 
+// A fresh Enter presses the focused button; one held down since before the
+// frame opened presses nothing.
 TEST_P(frame_keys_window, EnterOnTheFocusedButtonPressesIt) {
     const frame_case& c = GetParam();
-    c.open(*this);
     // The Cancel where there is one; else OK, with the value typed.
-    QPushButton* b = button(c.cancel ? c.cancel : c.ok);
+    QPushButton* b = nullptr;
     int presses = 0;
-    QObject::connect(b, &QPushButton::clicked, [&presses] { ++presses; });
-    b->setFocus(Qt::TabFocusReason);
+    hold_key(m.get(), Qt::Key_Return, [&] {
+        c.open(*this);
+        b = button(c.cancel ? c.cancel : c.ok);
+        QObject::connect(b, &QPushButton::clicked, [&presses] { ++presses; });
+        b->setFocus(Qt::TabFocusReason);
+    });
     ASSERT_TRUE(b->hasFocus());
+    EXPECT_EQ(presses, 0);
+    EXPECT_TRUE(frame(c.frame)->isVisible());
     press(Qt::Key_Return);
     EXPECT_EQ(presses, 1);
     EXPECT_FALSE(frame(c.frame)->isVisible());
     EXPECT_FALSE(s.ui.panel_open);
+}
+
+// The main window showing the program's own boxes, as a person sees them.
+class frame_keys_real_boxes : public frame_keys_window {
+protected:
+    dialogs& boxes() override { return real; }
+    void TearDown() override {
+        m.reset();
+        frame_keys_window::TearDown();
+    }
+    qt_dialogs real;
+};
+
+// Enter pressed on the button or in the text box of a frame that asks a
+// question, and held: the question comes up once and stays up, and what it
+// asks about stays as it was.
+TEST_F(frame_keys_real_boxes, EnterHeldWhereAQuestionComesUpLeavesItUp) {
+    const struct {
+        const char* name;
+        std::function<QWidget*()> open;  // opens the frame; where Enter is pressed
+        QString question;
+    } cases[] = {
+        {"Delete Cartridge",
+         [this] {
+             click("mnu_edit_delete_cartridge");
+             pick("combo_delete_chamber", find<QComboBox>("combo_delete_chamber")->findData(49));
+             pick("combo_delete_manu", 0);
+             pick("combo_delete_bullet", 0);
+             return button("btn_delete_DELETE");
+         },
+         QStringLiteral("Do you want to FOREVER delete this cartridge?")},
+        {"Set Clicks",
+         [this] {
+             click("mnu_options_set_moa");
+             type("text_moa", "200");
+             return find<QLineEdit>("text_moa");
+         },
+         QStringLiteral("Limited to + or - 120 clicks.")},
+    };
+    const auto handloads = [this] {
+        return raw_db(db.path()).number("SELECT COUNT(*) FROM cartridge WHERE manufacturer = 'Handloads'");
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QWidget* at = c.open();
+        at->setFocus(Qt::TabFocusReason);
+        ASSERT_TRUE(at->hasFocus());
+        held_key enter(Qt::Key_Return);
+        QString asked;
+        bool up = false;
+        on_next_modal([&](QWidget* box) {
+            asked = qobject_cast<QMessageBox*>(box)->text();
+            QWidget* focus = box->focusWidget() ? box->focusWidget() : box;
+            enter.repeat(focus);
+            up = box->isVisible();
+            enter.release(focus);
+            if (box->isVisible()) QTest::keyClick(box, Qt::Key_Escape);
+        });
+        enter.press(at);
+        EXPECT_EQ(asked, c.question);
+        EXPECT_TRUE(up);
+        EXPECT_EQ(handloads(), 1);
+    }
 }
 
 // A forced new sight-in has no usable Cancel: Escape leaves its range frame.

@@ -17,6 +17,7 @@
 #include "platform/scripted_dialogs.h"
 #include "platform/settings_store.h"
 #include "platform/sound_player.h"
+#include "../window_type.h"
 
 namespace {
 
@@ -90,7 +91,7 @@ TEST_F(help_and_sound, AboutBoxShowsTheEditionAndClosesOnOk) {
         EXPECT_EQ(box->findChild<QLabel*>("lbl_version")->text(), "Version 1.01");
         // A fixed box: a title and a close button only.
         EXPECT_FALSE(box->windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
-        EXPECT_TRUE(box->testAttribute(Qt::WA_X11NetWmWindowTypeToolBar));
+        EXPECT_TRUE(declared_only_as(box, Qt::Dialog));
         // Enter on its focused OK closes it.
         QWidget* ok = box->findChild<QWidget*>("Command1");
         EXPECT_NE(ok, nullptr);

@@ -31,10 +31,13 @@ inline QDate qdate(const std::chrono::year_month_day& d) {
 class rifle_window : public ::testing::Test {
 protected:
     void SetUp() override {
-        m = std::make_unique<mainform>(s, d, settings, [this] { return store::open(db.path()); });
+        m = std::make_unique<mainform>(s, boxes(), settings, [this] { return store::open(db.path()); });
         ASSERT_TRUE(m->Form_Load());
     }
     void TearDown() override { d.done(); }
+    // The boxes the main window shows: the scripted ones, unless a test
+    // shows the real ones.
+    virtual dialogs& boxes() { return d; }
 
     // A 7mm Remington Magnum (chamber 49) with the catalogue's 150-grain
     // Super-X (cartridge 27), zeroed at 200 yards in standard air.

@@ -29,6 +29,7 @@
 #include "platform/twips.h"
 #include "rifles/store.h"
 #include "rifles/temp_db.h"
+#include "../window_type.h"
 
 namespace {
 
@@ -295,7 +296,7 @@ TEST_P(start_page_keys, TabAndEnterOrSpaceChoose) {
     bool fixed = false, focus_on_icon = false;
     activate_with([&](start_window& p) {
         fixed = !(p.windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)) &&
-                p.testAttribute(Qt::WA_X11NetWmWindowTypeToolBar);
+                declared_only_as(&p, Qt::Dialog);
         p.activateWindow();
         if (!QTest::qWaitForWindowActive(&p)) return p.reject();
         p.Image[0]->setFocus(Qt::TabFocusReason);

@@ -2,6 +2,8 @@
 
 #include "modal_helper.h"
 #include "platform/twips.h"
+#include "../held_key.h"
+#include "../window_type.h"
 
 #include <gtest/gtest.h>
 
@@ -12,6 +14,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
+#include <QWindow>
 #include <vector>
 
 namespace {
@@ -69,6 +72,59 @@ TEST_P(msgbox_style, shows_its_buttons_and_icon_and_returns_the_button_pressed) 
     }
 }
 
+// Whether the label shows its whole text: on one line as wide as the text,
+// or wrapped, as high as the wrapped text.
+bool shows_whole(const QLabel* l) {
+    return l->wordWrap() ? l->height() >= l->heightForWidth(l->width()) : l->width() >= l->sizeHint().width();
+}
+
+// A box sizes itself to its text on each layout request while it is shown.
+// The window manager may report the box at the size it was made with after
+// it has been shown (it has not yet taken the box's own size); a layout
+// request then must not leave the box any narrower than its title and its
+// text, once the window manager gives it the size it asks for.
+TEST_P(msgbox_style, is_as_wide_as_its_whole_title_and_its_whole_text_whatever_the_order_of_events) {
+    const style_case& c = GetParam();
+    struct {
+        const char* text;
+        const char* title;
+    } boxes[] = {{"Do you want to add this rifle to your files?", "Add New Rifle"},
+                 {"Do you want the Active Cartridge to be your Rifle definition?\r\n"
+                  "This will require new sight in data.",
+                  "Apply Active Cartridge"},
+                 {"OK", "Temperature Compensation"}};
+    for (const auto& b : boxes) {
+        for (const bool late_report : {false, true}) {
+            SCOPED_TRACE(testing::Message() << b.title << (late_report ? ", reported late" : ""));
+            int width = 0;
+            bool whole = false;
+            on_next_modal([&](QWidget* w) {
+                auto* box = qobject_cast<QMessageBox*>(w);
+                ASSERT_NE(box, nullptr);
+                QLabel* text = nullptr;
+                for (QLabel* l : box->findChildren<QLabel*>())
+                    if (l->text() == box->text()) text = l;
+                ASSERT_NE(text, nullptr);
+                if (late_report) {
+                    box->windowHandle()->resize(100, 30);
+                    QCoreApplication::processEvents();
+                    text->updateGeometry();
+                    QCoreApplication::processEvents();
+                    box->windowHandle()->resize(box->minimumSize());
+                    QCoreApplication::processEvents();
+                }
+                width = box->width();
+                whole = shows_whole(text);
+                box->button(qt_of(c.buttons.front()))->click();
+            });
+            qt_dialogs d;
+            EXPECT_EQ(d.msgbox(b.text, c.style, b.title), c.buttons.front());
+            EXPECT_GE(width, title_width(b.title));
+            EXPECT_TRUE(whole);
+        }
+    }
+}
+
 constexpr auto none = QMessageBox::NoIcon;
 constexpr auto crit = QMessageBox::Critical;
 constexpr auto ques = QMessageBox::Question;
@@ -99,17 +155,32 @@ TEST(msgbox, escape_gives_cancel_or_no_or_ok) {
     }
 }
 
+// Keys held down since before a box came up, on `on` (its focused control)
+// and on the box itself (where Enter presses the default button); true when
+// the box is still up after them.
+bool held_keys_leave_it_up(QWidget* box, QWidget* on,
+                           std::initializer_list<Qt::Key> keys = {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Space}) {
+    QWidget before;
+    for (QWidget* to : {on, box})
+        for (const Qt::Key key : keys)
+            if (box->isVisible()) hold_key(&before, key, nullptr, to);
+    return box->isVisible();
+}
+
 // A box has a title and a close button only; Enter on its focused button
-// gives that button's answer.
+// gives that button's answer. A key held down since before the box came up
+// answers nothing.
 TEST(msgbox, has_no_minimize_or_maximize_and_enter_presses_the_focused_button) {
-    bool fixed = false;
-    on_next_modal([&fixed](QWidget* w) {
+    bool fixed = false, up = false;
+    on_next_modal([&fixed, &up](QWidget* w) {
         fixed = !(w->windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)) &&
-                w->testAttribute(Qt::WA_X11NetWmWindowTypeToolBar);
+                declared_only_as(w, Qt::Dialog);
         auto* box = qobject_cast<QMessageBox*>(w);
         ASSERT_NE(box, nullptr);
         QAbstractButton* no = box->button(QMessageBox::No);
         no->setFocus(Qt::TabFocusReason);
+        up = held_keys_leave_it_up(box, no);
+        if (!box->isVisible()) return;
         QTest::keyClick(no, Qt::Key_Return);
         if (box->isVisible()) box->button(QMessageBox::Yes)->click();
     });
@@ -117,6 +188,7 @@ TEST(msgbox, has_no_minimize_or_maximize_and_enter_presses_the_focused_button) {
     EXPECT_EQ(d.msgbox("Do you want to update your Rifle to reflect this Sight In as a new zero?", 36, "Sight In"),
               btn_no);
     EXPECT_TRUE(fixed);
+    EXPECT_TRUE(up);
 }
 
 TEST(msgbox, without_a_title_shows_the_application_title_and_plain_text) {
@@ -283,13 +355,18 @@ TEST(inputbox, gives_empty_text_on_cancel_and_on_an_empty_answer) {
 TEST(inputbox, has_no_minimize_or_maximize_and_enter_presses_the_focused_button) {
     for (const char* name : {"ok", "cancel"}) {
         SCOPED_TRACE(name);
-        bool fixed = false;
-        on_next_modal([&fixed, name](QWidget* w) {
+        bool fixed = false, up = false;
+        on_next_modal([&fixed, &up, name](QWidget* w) {
             fixed = !(w->windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)) &&
-                    w->testAttribute(Qt::WA_X11NetWmWindowTypeToolBar);
+                    declared_only_as(w, Qt::Dialog);
             auto* b = w->findChild<QPushButton*>(name);
             ASSERT_NE(b, nullptr);
+            // Held keys in the text box (whose Enter goes on to the box) and
+            // on the focused button answer nothing.
+            up = held_keys_leave_it_up(w, w->findChild<QLineEdit*>("answer"), {Qt::Key_Return, Qt::Key_Enter});
             b->setFocus(Qt::TabFocusReason);
+            up = up && held_keys_leave_it_up(w, b);
+            if (!w->isVisible()) return;
             QTest::keyClick(b, Qt::Key_Return);
             if (w->isVisible()) {
                 w->findChild<QLineEdit*>("answer")->setText("not pressed");
@@ -299,6 +376,21 @@ TEST(inputbox, has_no_minimize_or_maximize_and_enter_presses_the_focused_button)
         qt_dialogs d;
         EXPECT_EQ(d.inputbox("Enter wind speed in mph.", "Wind", "10"), QString(name) == "ok" ? "10" : "");
         EXPECT_TRUE(fixed);
+        EXPECT_TRUE(up);
+    }
+}
+
+TEST(inputbox, is_wide_enough_for_its_whole_title) {
+    for (const char* title : {"Wind", "Enable Rifle File Changes", "Shooting Altitude of the Altitude Compensation"}) {
+        SCOPED_TRACE(title);
+        int width = 0;
+        on_next_modal([&width](QWidget* w) {
+            width = w->width();
+            w->findChild<QPushButton*>("cancel")->click();
+        });
+        qt_dialogs d;
+        EXPECT_EQ(d.inputbox("Enter shooting altitude in feet", title, "0"), "");
+        EXPECT_GE(width, title_width(title));
     }
 }
 

@@ -1,7 +1,10 @@
 // Keys of the forms: Escape as the Cancel of what is open in a window, Enter
-// on a focused button, controls drawn as buttons taken by the keys, and the
-// window buttons of fixed windows.
+// on a focused button, controls drawn as buttons taken by the keys, keys held
+// down that press no button, and the window buttons of fixed windows.
 #include "platform/form_keys.h"
+
+#include "../held_key.h"
+#include "../window_type.h"
 
 #include <gtest/gtest.h>
 
@@ -176,6 +179,30 @@ TEST_F(escape_window, enter_on_a_focused_button_clicks_it_once_and_a_text_box_ke
     EXPECT_EQ(a.oks + a.cancels, 3);
 }
 
+// A key held down presses no button: the focused button it was pressed on
+// once (Enter at the press, Space at the release), a button of a frame that
+// came up while it was down never; a fresh press then does.
+TEST_F(escape_window, a_held_key_presses_no_button_and_a_fresh_press_then_does) {
+    for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Space}) {
+        SCOPED_TRACE(testing::Message() << "key " << key);
+        a.oks = b.oks = 0;
+        a.box->show();
+        focus(a.ok);
+        hold_key(a.ok, key, nullptr, a.ok);
+        EXPECT_EQ(a.oks, 1);
+        a.box->hide();
+        focus(outside);
+        hold_key(outside, key, [this] {
+            b.box->show();
+            focus(b.ok);
+        }, b.ok);
+        EXPECT_EQ(b.oks, 0);
+        QTest::keyClick(b.ok, key, key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
+        EXPECT_EQ(b.oks, 1);
+        b.box->hide();
+    }
+}
+
 TEST(click_by_keys, tab_reaches_the_control_and_enter_or_space_clicks_it) {
     QWidget window;
     auto* first = new QLineEdit(&window);
@@ -197,9 +224,18 @@ TEST(click_by_keys, tab_reaches_the_control_and_enter_or_space_clicks_it) {
     QApplication::sendEvent(label, &repeat);
     QTest::keyClick(label, Qt::Key_A);
     EXPECT_EQ(clicks, 3);
+    // A key held down since before the control took the focus clicks it
+    // not at all, one held on it once.
+    for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Space}) {
+        hold_key(first, key, [&] { label->setFocus(Qt::TabFocusReason); }, label);
+        EXPECT_EQ(clicks, 3);
+        hold_key(label, key, nullptr, label);
+        EXPECT_EQ(clicks, 4);
+        clicks = 3;
+    }
 }
 
-TEST(no_min_max_buttons, leaves_title_and_close_and_marks_the_shown_window_a_tool_bar) {
+TEST(no_min_max_buttons, leaves_title_and_close_and_the_shown_window_its_own_type) {
     for (const Qt::WindowFlags flags : {Qt::WindowFlags(Qt::Dialog), Qt::Window | Qt::WindowMinMaxButtonsHint,
                                         Qt::Dialog | Qt::FramelessWindowHint}) {
         QDialog w(nullptr, flags);
@@ -216,7 +252,7 @@ TEST(no_min_max_buttons, leaves_title_and_close_and_marks_the_shown_window_a_too
             EXPECT_TRUE(f & Qt::WindowCloseButtonHint);
         }
         w.show();
-        EXPECT_TRUE(w.testAttribute(Qt::WA_X11NetWmWindowTypeToolBar));
+        EXPECT_TRUE(declared_only_as(&w, Qt::WindowType(int(flags & Qt::WindowType_Mask))));
     }
 }
 

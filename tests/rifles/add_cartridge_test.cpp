@@ -21,6 +21,8 @@
 #include "rifles/store.h"
 #include "temp_db.h"
 #include "../pasted_texts.h"
+#include "../held_key.h"
+#include "../window_type.h"
 
 namespace {
 
@@ -368,7 +370,9 @@ TEST_F(AddCartridgeWindow, TwoSavesGiveConsecutiveKeysOfAddedRows) {
     const std::int32_t first_key = db->next_cart_id();
     to_bc("2950");
     enter(5, ".512");
-    QTest::mouseClick(button("btn_save"), Qt::LeftButton);
+    // Enter held on SAVE: it saves once, and its repeats do not press ADD
+    // ANOTHER, which takes the focus.
+    hold_key(button("btn_save"), Qt::Key_Return, nullptr, button("btn_another"));
     EXPECT_EQ(st.new_cart_id, first_key);
     // Back at the weight step with chamber and maker locked.
     EXPECT_FALSE(button("btn_save")->isEnabled());
@@ -517,7 +521,7 @@ TEST_F(AddCartridgeWindow, ExitHelpAndStateKeptForTheNextOpening) {
 TEST_F(AddCartridgeWindow, EscapeOrEnterOnCancelClosesTheWindowAsCancelDoes) {
     EXPECT_FALSE(w->windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
     EXPECT_TRUE(w->windowFlags() & Qt::WindowCloseButtonHint);
-    EXPECT_TRUE(w->testAttribute(Qt::WA_X11NetWmWindowTypeToolBar));
+    EXPECT_TRUE(declared_only_as(w.get(), Qt::Dialog));
     for (const bool enter_on_cancel : {false, true}) {
         for (int stop = 0; stop < 3; ++stop) {
             SCOPED_TRACE(testing::Message() << "enter " << enter_on_cancel << " stop " << stop);

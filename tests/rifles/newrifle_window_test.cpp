@@ -29,6 +29,7 @@
 #include "rifles/store.h"
 #include "rifles/store_failure.h"
 #include "temp_db.h"
+#include "../window_type.h"
 
 namespace {
 
@@ -593,7 +594,7 @@ TEST_F(NewRifleWindow, HasNoMinimizeOrMaximizeButton) {
     w->show();
     EXPECT_FALSE(w->windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
     EXPECT_TRUE(w->windowFlags() & Qt::WindowCloseButtonHint);
-    EXPECT_TRUE(w->testAttribute(Qt::WA_X11NetWmWindowTypeToolBar));
+    EXPECT_TRUE(declared_only_as(w.get(), Qt::Dialog));
 }
 
 TEST_F(NewRifleWindow, HelpAskedThroughTheCallback) {

@@ -24,6 +24,7 @@
 #include "sighting/sightin.h"
 #include "sighting/target_picture.h"
 #include "sightin_fixture.h"
+#include "../window_type.h"
 
 namespace {
 
@@ -404,7 +405,7 @@ TEST_F(sightin_window, has_no_border_and_no_minimize_or_maximize_button) {
     open();
     EXPECT_TRUE(win->windowFlags() & Qt::FramelessWindowHint);
     EXPECT_FALSE(win->windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
-    EXPECT_TRUE(win->testAttribute(Qt::WA_X11NetWmWindowTypeToolBar));
+    EXPECT_TRUE(declared_only_as(win.get(), Qt::Dialog));
 }
 
 TEST_F(sightin_window, a_fourth_shot_within_the_floor_is_not_flagged) {

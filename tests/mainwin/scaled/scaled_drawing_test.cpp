@@ -2,20 +2,25 @@
 // screen of this program, see screens.json) and after their window has moved
 // to a screen of ratio 1.5: the pictures have the device pixels of the ratio
 // and are as sharp as the window's text, while positions stay in the same
-// twips and the sight-in target's picture file stays what it was.
+// twips and the sight-in target's picture file stays what it was. The icons
+// of message boxes are drawn at the ratio of the screen the box is on.
 
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QTest>
 #include <QScreen>
+#include <cmath>
 #include <memory>
 
 #include "mainwin/help_sound.h"
 #include "mainwin/mainform.h"
 #include "mainwin/results_area.h"
 #include "platform/canvas.h"
+#include "platform/dialogs.h"
+#include "platform/modal_helper.h"
 #include "platform/screen_ratio.h"
 #include "platform/scripted_dialogs.h"
 #include "platform/settings_store.h"
@@ -167,6 +172,49 @@ TEST_F(scaled_main, a_move_to_a_screen_of_another_ratio_redraws_the_graphic_at_t
     EXPECT_EQ(pixels_of(sf->image(), QColor(128, 0, 0)), path_at_2);
     const QRect text = speed_text_px();
     EXPECT_TRUE(finer_than_a_pixel(sf->image().copy(QRect(text.topLeft() * 2, text.size() * 2))));
+}
+
+// ---- message boxes ---------------------------------------------------------
+
+// A message box over a window on each screen draws its icon at the ratio of
+// that screen: as many device pixels as the ratio gives the icon's logical
+// size, with detail finer than a logical pixel where the ratio is 2.
+TEST(scaled_message_box, the_icon_is_drawn_at_the_ratio_of_the_screen_the_box_is_on) {
+    for (const qreal ratio : {2.0, 1.5}) {
+        QScreen* screen = screen_of_ratio(ratio);
+        ASSERT_NE(screen, nullptr);
+        QWidget window;
+        window.setGeometry(QRect(screen->geometry().topLeft() + QPoint(60, 60), QSize(629, 410)));
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        for (const int style : {16, 36, 48}) {
+            SCOPED_TRACE(testing::Message() << "ratio " << ratio << " style " << style);
+            qreal box_ratio = 0;
+            QPixmap icon;
+            QSize shown;
+            on_next_modal([&](QWidget* w) {
+                box_ratio = w->devicePixelRatioF();
+                for (QLabel* l : w->findChildren<QLabel*>())
+                    if (!l->pixmap().isNull()) {
+                        icon = l->pixmap();
+                        shown = l->contentsRect().size();
+                    }
+                QTest::keyClick(w, Qt::Key_Escape);
+            });
+            qt_dialogs d(&window);
+            d.msgbox(QStringLiteral("Range must be 25- 1000 yards."), style, QStringLiteral("Calculate Error"));
+            EXPECT_EQ(box_ratio, ratio);
+            ASSERT_FALSE(icon.isNull());
+            EXPECT_EQ(icon.devicePixelRatio(), ratio);
+            const QSizeF logical = icon.deviceIndependentSize();
+            EXPECT_EQ(icon.width(), std::ceil(logical.width() * ratio - 1e-9));
+            EXPECT_GE(logical.width(), 24);
+            EXPECT_LE(logical.width(), shown.width());
+            if (ratio == 2) {
+                EXPECT_TRUE(finer_than_a_pixel(icon.toImage()));
+            }
+        }
+    }
 }
 
 // ---- the sight-in window -------------------------------------------------
