@@ -227,14 +227,25 @@ void cartridge_cmds::btn_delete_DELETE_click() {
         // A rifle that another copy of the program has given this cartridge
         // meanwhile refuses the delete as above, and the frame closes as
         // then. A failed delete shows its box, and the cartridge stays in the
-        // lists.
-        bool in_use = false;
+        // lists. One that another copy has replaced by another cartridge
+        // under its key is not deleted: after its box the list shows the
+        // maker's cartridges as they are stored now.
+        bool in_use = false, changed = false;
         const bool deleted = store_step_or<cartridge_in_use_error>(
-            m, [&] { s.db->delete_cartridge(k); },
+            m,
+            [&] {
+                try {
+                    s.db->delete_cartridge(k);
+                } catch (const row_changed_error&) {
+                    changed = true;
+                    throw;
+                }
+            },
             [&](const cartridge_in_use_error& e) {
                 in_use = true;
                 refuse_used(e.rifle());
             });
+        if (changed) combo_delete_manu_click();
         if (!deleted && !in_use) return;
     }
     btn_delete_cancel_click();

@@ -57,6 +57,12 @@ void active_cartridge_group::check_chrono2_click() {
     set_lists_enabled(false);
 
     const QString title = QStringLiteral("Chrono Data");
+    // The cartridge picked is not the one stored under its key any more.
+    bool cartridge_changed = false;
+    const auto changed = [&](const row_changed_error& e) {
+        cartridge_changed = e.which() == row_changed_error::kind::cartridge;
+        report_store_failure(m, e);
+    };
     for (;;) {
         s.ui.msg_answer = m.dlg.msgbox(QStringLiteral("Have you measured the muzzle velocity"), 36, title);
         if (s.ui.msg_answer != btn_yes) break;
@@ -67,7 +73,7 @@ void active_cartridge_group::check_chrono2_click() {
             enum { forgotten, kept } outcome = forgotten;
             // A failed read or write shows its box and ends like No: nothing
             // stored, the box unchecked.
-            const bool done = store_step(m, [&] {
+            const bool done = store_step_or<row_changed_error>(m, [&] {
                 const std::optional<chrono_row> stored = s.db->find_chrono(s.rifle.rifle_id, a.picked_cart_id);
                 // A damaged row is not offered for replacing: nothing of it is used.
                 if (stored) check_chrono_values(*stored);
@@ -94,7 +100,7 @@ void active_cartridge_group::check_chrono2_click() {
                 s.db->insert_chrono(chrono_row{s.rifle.rifle_id, a.picked_cart_id, *mv, a.measured_date});
                 check_chrono2->setEnabled(false);
                 outcome = kept;
-            });
+            }, changed);
             if (done && outcome == kept) return;
             break;
         }
@@ -106,6 +112,8 @@ void active_cartridge_group::check_chrono2_click() {
     a.mv_measured = false;
     set_lists_enabled(true);
     check_chrono2->setChecked(false);
+    // The list then shows the maker's cartridges as they are stored now.
+    if (cartridge_changed) combo_manu2_click();
 }
 
 bool active_cartridge_group::update_chrono() {
