@@ -228,16 +228,16 @@ void cartridge_cmds::btn_delete_DELETE_click() {
         // meanwhile refuses the delete as above, and the frame closes as
         // then. A failed delete shows its box, and the cartridge stays in the
         // lists. One that another copy has replaced by another cartridge
-        // under its key is not deleted: after its box the list shows the
-        // maker's cartridges as they are stored now.
-        bool in_use = false, changed = false;
+        // under its key is not deleted: its box stands over the maker's
+        // cartridges as they are stored now.
+        bool in_use = false;
         const bool deleted = store_step_or<cartridge_in_use_error>(
             m,
             [&] {
                 try {
                     s.db->delete_cartridge(k);
                 } catch (const row_changed_error&) {
-                    changed = true;
+                    combo_delete_manu_click();
                     throw;
                 }
             },
@@ -245,7 +245,6 @@ void cartridge_cmds::btn_delete_DELETE_click() {
                 in_use = true;
                 refuse_used(e.rifle());
             });
-        if (changed) combo_delete_manu_click();
         if (!deleted && !in_use) return;
     }
     btn_delete_cancel_click();

@@ -57,10 +57,11 @@ void active_cartridge_group::check_chrono2_click() {
     set_lists_enabled(false);
 
     const QString title = QStringLiteral("Chrono Data");
-    // The cartridge picked is not the one stored under its key any more.
-    bool cartridge_changed = false;
+    // The rifle or the cartridge picked is not the one stored under its key
+    // any more; for a cartridge, the box stands over the maker's cartridges
+    // as they are stored now.
     const auto changed = [&](const row_changed_error& e) {
-        cartridge_changed = e.which() == row_changed_error::kind::cartridge;
+        if (e.which() == row_changed_error::kind::cartridge) combo_manu2_click();
         report_store_failure(m, e);
     };
     for (;;) {
@@ -112,8 +113,6 @@ void active_cartridge_group::check_chrono2_click() {
     a.mv_measured = false;
     set_lists_enabled(true);
     check_chrono2->setChecked(false);
-    // The list then shows the maker's cartridges as they are stored now.
-    if (cartridge_changed) combo_manu2_click();
 }
 
 bool active_cartridge_group::update_chrono() {

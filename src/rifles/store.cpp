@@ -517,6 +517,10 @@ void store::delete_rifle(std::int32_t gun_ID) {
     tx.commit();
 }
 
+void store::check_rifle_unchanged(std::int32_t gun_ID) {
+    require_unchanged(row_changed_error::kind::rifle, "check rifle", gun_ID, true);
+}
+
 std::vector<std::string> store::rifles_using_cartridge(std::int32_t cart_ID) {
     sql_statement st(db_, "SELECT Name FROM rifle WHERE cart_ID = ?1 ORDER BY gun_ID");
     st.bind(1, cart_ID);

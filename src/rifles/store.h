@@ -243,6 +243,11 @@ public:
     // that is not the one read (another rifle under the key) throws
     // row_changed_error, and nothing is deleted.
     void delete_rifle(std::int32_t gun_ID);
+    // Throws row_changed_error when this copy has read the rifle and its row
+    // holds other values now, as a change of it would; so a command can
+    // refuse before it shows or asks anything of the row. A row that is
+    // gone is no failure here.
+    void check_rifle_unchanged(std::int32_t gun_ID);
     // Names of the rifles whose cartridge is cart_ID, in key order.
     std::vector<std::string> rifles_using_cartridge(std::int32_t cart_ID);
 

@@ -200,9 +200,20 @@ TEST_F(replaced_rows, ACommandOnARowAnotherCopyReplacedChangesNothing) {
         {"Delete Rifle", false,
          [&](const auto& meanwhile) {
              meanwhile();
+             // Refused before the other rifle's readings are listed.
+             d.expect_msg(rifle_box, 16, "");
              m->click("mnu_file_delete");
-             // The other rifle's reading is listed; OK deletes nothing.
+             EXPECT_TRUE(manage().frm_chrono_delete->isHidden());
+         },
+         false},
+        {"Delete Rifle with its readings listed", false,
+         [&](const auto& meanwhile) {
+             // Bravo's own reading is listed; the other copy acts while the
+             // frame is up, and OK deletes nothing.
+             s.db->insert_chrono({4, 27, 3010, ymd(2024, 6, 1)});
+             m->click("mnu_file_delete");
              ASSERT_EQ(manage().lst_chrono_delete->count(), 1);
+             meanwhile();
              d.expect_msg(rifle_box, 16, "");
              manage().btn_chrono_delete_OK_button->click();
          },
@@ -216,8 +227,14 @@ TEST_F(replaced_rows, ACommandOnARowAnotherCopyReplacedChangesNothing) {
              meanwhile();
              d.expect_msg("Do you want to FOREVER delete this cartridge?", 36, "Delete Cartridge", btn_yes);
              d.expect_msg(cartridge_box, 16, "");
+             // The box stands over the maker's cartridges as they are stored.
+             QStringList at_box;
+             d.on_show = [&](const shown_box& b) {
+                 if (b.text == cartridge_box) at_box = items(carts().combo_delete_bullet);
+             };
              carts().btn_delete_DELETE->click();
-             // The list shows the maker's cartridges as they are stored now.
+             d.on_show = nullptr;
+             EXPECT_EQ(at_box, QStringList{"168 gr. Match BTHP"});
              EXPECT_EQ(items(carts().combo_delete_bullet), QStringList{"168 gr. Match BTHP"});
              EXPECT_FALSE(carts().btn_delete_DELETE->isEnabled());
          },
@@ -228,8 +245,15 @@ TEST_F(replaced_rows, ACommandOnARowAnotherCopyReplacedChangesNothing) {
              meanwhile();
              reading();
              d.expect_msg(cartridge_box, 16, "");
+             QStringList at_box;
+             d.on_show = [&](const shown_box& b) {
+                 if (b.text == cartridge_box) at_box = items(cart().combo_wt2);
+             };
              cart().check_chrono2->click();
+             d.on_show = nullptr;
+             EXPECT_EQ(at_box, QStringList{" 168gr. Match BTHP"});
              EXPECT_EQ(items(cart().combo_wt2), QStringList{" 168gr. Match BTHP"});
+             EXPECT_FALSE(cart().check_chrono2->isChecked());
              EXPECT_FALSE(cart().btn_cart_OK_button->isEnabled());
          },
          true},
