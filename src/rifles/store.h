@@ -186,10 +186,10 @@ private:
 // may have deleted them. A missing row fails the change with row_gone_error
 // and nothing is written.
 //
-// A rifle or cartridge this copy has read, shown from load_rifle, rifle_name
-// or a cartridge list, must moreover still be the row it read: every column
+// A rifle or cartridge this copy has read to show it (load_rifle, rifle_name,
+// the cartridge lists) must moreover still be the row it read: every column
 // holding the value it held then, or the value this copy has written since.
-// When it is not (changed or deleted by another copy of the program, or
+// When it is not (changed by another copy of the program, or deleted and
 // another rifle or cartridge stored under its key), the change throws
 // row_changed_error and nothing is written or deleted. load_cartridge reads a
 // cartridge for a command under way and leaves what this copy read of it as
