@@ -227,10 +227,20 @@ void cartridge_cmds::btn_delete_DELETE_click() {
         // A rifle that another copy of the program has given this cartridge
         // meanwhile refuses the delete as above, and the frame closes as
         // then. A failed delete shows its box, and the cartridge stays in the
-        // lists.
+        // lists. One that another copy has replaced by another cartridge
+        // under its key is not deleted: its box stands over the maker's
+        // cartridges as they are stored now.
         bool in_use = false;
         const bool deleted = store_step_or<cartridge_in_use_error>(
-            m, [&] { s.db->delete_cartridge(k); },
+            m,
+            [&] {
+                try {
+                    s.db->delete_cartridge(k);
+                } catch (const row_changed_error&) {
+                    combo_delete_manu_click();
+                    throw;
+                }
+            },
             [&](const cartridge_in_use_error& e) {
                 in_use = true;
                 refuse_used(e.rifle());

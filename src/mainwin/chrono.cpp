@@ -57,6 +57,13 @@ void active_cartridge_group::check_chrono2_click() {
     set_lists_enabled(false);
 
     const QString title = QStringLiteral("Chrono Data");
+    // The rifle or the cartridge picked is not the one stored under its key
+    // any more; for a cartridge, the box stands over the maker's cartridges
+    // as they are stored now.
+    const auto changed = [&](const row_changed_error& e) {
+        if (e.which() == row_changed_error::kind::cartridge) combo_manu2_click();
+        report_store_failure(m, e);
+    };
     for (;;) {
         s.ui.msg_answer = m.dlg.msgbox(QStringLiteral("Have you measured the muzzle velocity"), 36, title);
         if (s.ui.msg_answer != btn_yes) break;
@@ -67,7 +74,7 @@ void active_cartridge_group::check_chrono2_click() {
             enum { forgotten, kept } outcome = forgotten;
             // A failed read or write shows its box and ends like No: nothing
             // stored, the box unchecked.
-            const bool done = store_step(m, [&] {
+            const bool done = store_step_or<row_changed_error>(m, [&] {
                 const std::optional<chrono_row> stored = s.db->find_chrono(s.rifle.rifle_id, a.picked_cart_id);
                 // A damaged row is not offered for replacing: nothing of it is used.
                 if (stored) check_chrono_values(*stored);
@@ -94,7 +101,7 @@ void active_cartridge_group::check_chrono2_click() {
                 s.db->insert_chrono(chrono_row{s.rifle.rifle_id, a.picked_cart_id, *mv, a.measured_date});
                 check_chrono2->setEnabled(false);
                 outcome = kept;
-            });
+            }, changed);
             if (done && outcome == kept) return;
             break;
         }

@@ -60,6 +60,18 @@ public:
     bool Form_Load();
     // The unload step (File > Exit and closing the window).
     void unload();
+    // Ends the program as File > Exit does, asking nothing (a signal to end,
+    // a session that ends): a run in progress stops at its next yield, the
+    // boxes and windows that are up close as by their Cancel, and the event
+    // loop ends. The caller of the event loop then runs the unload step,
+    // once nothing of a command is left on the stack.
+    void end_program();
+    // end_program has run.
+    bool ending() const { return ending_; }
+    // Writes the settings now, for a session that is ending and may end the
+    // program before its unload step; when they cannot be kept, the box
+    // that says so shows if `may_tell` (asked only then) allows it.
+    void save_settings(const std::function<bool()>& may_tell);
 
     session& s;
     dialogs& dlg;
@@ -214,6 +226,7 @@ private:
     std::vector<std::function<void()>> unload_hooks_;
     run_state runs_;
     bool unloaded_ = false;
+    bool ending_ = false;
     // A damaged settings file that could not be kept aside: it is not written
     // over.
     bool settings_left_as_found_ = false;

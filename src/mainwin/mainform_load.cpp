@@ -249,6 +249,18 @@ void mainform::unload() {
     for (auto& f : unload_hooks_) f();
 }
 
+void mainform::end_program() {
+    ending_ = true;
+    runs_.request_stop();
+    // Every event loop ends, the boxes' and windows' own first.
+    QCoreApplication::exit(0);
+}
+
+void mainform::save_settings(const std::function<bool()>& may_tell) {
+    if (s.ui.startup_failed || unloaded_) return;
+    if (!write_settings() && may_tell()) settings_not_saved();
+}
+
 void mainform::on_unload(std::function<void()> fn) { unload_hooks_.push_back(std::move(fn)); }
 
 void mainform::closeEvent(QCloseEvent* e) {

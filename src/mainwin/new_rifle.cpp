@@ -70,19 +70,26 @@ void new_rifle_group::mnu_newrifle() {
     m.click(QStringLiteral("mnu_options_clear_moa"));
     m.click(QStringLiteral("mnu_options_elev_zero"));
 
-    {
-        frm_newr w(frm_newr::links{*s.db, m.dlg, s.pick, s.active, s.rifle,
-                                   [this] {
-                                       if (auto* h = m.group<help_sound>()) h->help_search_from_window();
-                                   }},
-                   &m);
-        w.setWindowTitle(name);
-        const QPoint at = from_window(m, 1200, 250);
-        w.move_twips(at.x(), at.y());
+    frm_newr w(frm_newr::links{*s.db, m.dlg, s.pick, s.active, s.rifle,
+                               [this] {
+                                   if (auto* h = m.group<help_sound>()) h->help_search_from_window();
+                               }},
+               &m);
+    w.setWindowTitle(name);
+    const QPoint at = from_window(m, 1200, 250);
+    w.move_twips(at.x(), at.y());
+    // A rifle whose rows could not be written (a full disk, a file locked or
+    // read-only) brings the window back after its box, with every entry, so
+    // that OK can be pressed again once the cause is gone.
+    for (bool again = false;; again = true) {
+        if (again) w.show_again();
         run_window(w);
+        if (!s.pick.newrifle_ok || show_and_add() != add_end::not_written) return;
     }
-    if (!s.pick.newrifle_ok) return;
+}
 
+new_rifle_group::add_end new_rifle_group::show_and_add() {
+    session& s = m.s;
     // The new rifle replaces the one shown, in standard conditions.
     if (auto* comp = m.group<comp_cmds>()) comp->clear_comp();
     rifle_def& r = s.rifle;
@@ -101,7 +108,7 @@ void new_rifle_group::mnu_newrifle() {
             run_guard run(m.runs());
             mv = calc_chrono(a.chrono_reading, s.settings.chrono_distance, r.rifle_bc, s.flight, run.hooks());
         }
-        if (!mv) return;  // the window is closing
+        if (!mv) return add_end::not_stored;  // the window is closing
         r.rifle_mv = *mv;
         a.trial_mv = *mv;
     }
@@ -117,19 +124,20 @@ void new_rifle_group::mnu_newrifle() {
 
     s.ui.msg_answer =
         m.dlg.msgbox(QStringLiteral("Do you want to add this rifle to your files?"), 52, QStringLiteral("Add New Rifle"));
-    bool stored = false;
+    add_end stored = add_end::not_stored;
     if (s.ui.msg_answer == btn_yes) {
         stored = add_rifle(chrono_due);
     } else {
         m.hide_summary();
     }
-    if (!stored) {
+    if (stored != add_end::stored) {
         s.settings.last_rifle = kept_last;
         s.settings.last_rifle_id = kept_last_id;
     }
+    return stored;
 }
 
-bool new_rifle_group::add_rifle(bool with_chrono) {
+new_rifle_group::add_end new_rifle_group::add_rifle(bool with_chrono) {
     session& s = m.s;
     rifle_def& r = s.rifle;
     zero_solve solve;
@@ -141,14 +149,14 @@ bool new_rifle_group::add_rifle(bool with_chrono) {
     s.calc.zero_failed = solve.zero_failed ? -1 : 0;
     if (solve.stopped) {
         m.hide_summary();
-        return false;
+        return add_end::not_stored;
     }
     if (solve.zero_failed) {
         m.dlg.msgbox(QLatin1String(zero_too_slow_text), zero_too_slow_style, QLatin1String(zero_too_slow_title));
         m.dlg.msgbox(QStringLiteral("Velocity is too low to sight in at the range selected"), 16,
                      QStringLiteral("Calc Basic Angle"));
         m.hide_summary();
-        return false;
+        return add_end::not_stored;
     }
 
     rifle_row row;
@@ -175,7 +183,9 @@ bool new_rifle_group::add_rifle(bool with_chrono) {
         m.hide_summary();
     });
     // A name another copy of the program has stored meanwhile is refused as
-    // a name taken before the command began.
+    // a name taken before the command began; a cartridge it has deleted or
+    // changed is refused too. No other try stores them.
+    bool refused = false;
     const bool stored =
         store_step_or<name_taken_error>(
             m,
@@ -183,22 +193,31 @@ bool new_rifle_group::add_rifle(bool with_chrono) {
                 tx.emplace(*s.db);
                 // Another copy of the program may have stored a rifle under
                 // this key meanwhile: the store then gives the next free one.
-                const std::int32_t key = s.db->insert_new_rifle(row);
+                std::int32_t key = 0;
+                try {
+                    key = s.db->insert_new_rifle(row);
+                } catch (const row_gone_error&) {
+                    refused = true;
+                    throw;
+                }
                 if (key != r.rifle_id) {
                     if (s.settings.last_rifle_id == r.rifle_id) s.settings.last_rifle_id = key;
                     r.rifle_id = key;
                     s.ui.top_rifle_id = key - 1;
                 }
             },
-            [this](const name_taken_error&) { refusal_box(m, QStringLiteral("This rifle already exists."), 0); }) &&
+            [this, &refused](const name_taken_error&) {
+                refused = true;
+                refusal_box(m, QStringLiteral("This rifle already exists."), 0);
+            }) &&
         (!with_chrono || !cart || cart->update_chrono()) && store_step(m, [&] { tx->commit(); });
     if (!stored) {
         tx.reset();
         m.hide_summary();
-        return false;
+        return refused ? add_end::not_stored : add_end::not_written;
     }
     r.rifle_cart_id = s.active.active_cart_id;
-    return true;
+    return add_end::stored;
 }
 
 bool new_rifle_group::save_rifle(const QString& name_taken_text) {

@@ -22,13 +22,16 @@ public:
 
     // File > New Rifle.
     void mnu_newrifle();
+    // How adding a rifle ended: stored; not stored (No, too slow at the
+    // range, the window closing, a name or a cartridge refused); or its rows
+    // not written (the database box shown), which another try may mend.
+    enum class add_end { stored, not_stored, not_written };
     // Solves the current rifle's zero angle under the current conditions and
     // adds its row, and with `with_chrono` its first chrono row (update_chrono)
-    // in the same transaction: both rows or neither. On failure (too slow at
-    // the range, the window closing, or the rows not written: the database
-    // box shown) the summary box is hidden and false returned; the calc_run's
-    // zero_failed tells a too-slow bullet.
-    [[nodiscard]] bool add_rifle(bool with_chrono = false);
+    // in the same transaction: both rows or neither. When they are not
+    // stored the summary box is hidden; the calc_run's zero_failed tells a
+    // too-slow bullet.
+    [[nodiscard]] add_end add_rifle(bool with_chrono = false);
     // Rewrites the current rifle's row: Name (the summary box's caption),
     // scope, temp, bp, theta, z_date and Z_yards. False when it failed, after
     // the database box, or after a box of `name_taken_text` (style 0) when
@@ -39,5 +42,9 @@ public:
     std::function<void(frm_newr&)> run_window;
 
 private:
+    // What follows an OK of the New Rifle window: the new rifle shown, the
+    // question, and add_rifle on Yes.
+    add_end show_and_add();
+
     mainform& m;
 };

@@ -129,8 +129,14 @@ void rifle_manage::mnu_file_delete() {
                          0, QStringLiteral("Delete Rifle"));
             return;
         }
+        // Another rifle under the key is refused before its readings are
+        // listed or anything is asked.
         std::vector<chrono_cartridge> rows;
-        if (!store_step(m, [&] { rows = s.db->chrono_cartridges(s.rifle.rifle_id); })) return;
+        if (!store_step(m, [&] {
+                s.db->check_rifle_unchanged(s.rifle.rifle_id);
+                rows = s.db->chrono_cartridges(s.rifle.rifle_id);
+            }))
+            return;
         QStringList lines;
         lines.reserve(static_cast<qsizetype>(rows.size()));
         for (const chrono_cartridge& row : rows) lines << chrono_line(row);

@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QStringDecoder>
@@ -72,6 +73,9 @@ bool qt_settings_store::write(const QString& app, const QString& section, const 
     const QString path = file_path(app);
     QDir().mkpath(folder_);
     if (!folder_writable(folder_)) return false;
+    // A folder standing where the file belongs is no settings file: nothing
+    // is written, and its mode stays as its owner set it.
+    if (QFileInfo(path).isDir()) return false;
     // Create the file owner-only before its first value goes in, so it is never
     // readable by others, not even for a moment.
     if (!QFile::exists(path)) {

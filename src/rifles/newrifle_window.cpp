@@ -599,10 +599,21 @@ void frm_newr::finish() {
         st_.chamber_rs_open = false;
     }
     if (st_.pick_rs_open) {
+        if (l_.pick.newrifle_ok) put_by_ = std::move(pick_rs_);
         pick_rs_.clear();
         st_.pick_rs_open = false;
     }
     QDialog::done(l_.pick.newrifle_ok ? QDialog::Accepted : QDialog::Rejected);
+}
+
+void frm_newr::show_again() {
+    closing_ = false;
+    l_.pick.newrifle_ok = false;
+    // The rows the list was filled from, not read again: OK hands back the
+    // cartridge its line showed.
+    pick_rs_ = std::move(put_by_);
+    put_by_.clear();
+    st_.pick_rs_open = true;
 }
 
 void frm_newr::closeEvent(QCloseEvent* e) {

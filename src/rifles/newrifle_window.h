@@ -91,6 +91,10 @@ public:
 
     // Places the window's top-left corner at a screen position in twips.
     void move_twips(double left, double top);
+    // After an OK whose rifle could not be stored: the window can be shown
+    // again as it closed, every entry kept and OK enabled, and hands back
+    // nothing unless OK is pressed again.
+    void show_again();
 
     // The step the window is in, read from what is open for input.
     newr_step step() const;
@@ -161,7 +165,8 @@ protected:
 private:
     void build();
     // The end of the window, by OK or not: hands back scope and range after
-    // OK, lets go of the catalogue rows and closes.
+    // OK, lets go of the catalogue rows and closes. After OK the cartridge
+    // rows are put by for another OK after show_again.
     void finish();
     int px(double twips) const;
     void place(QWidget* w, int left, int top, int width, int height) const;
@@ -172,4 +177,5 @@ private:
     bool closing_ = false;
     std::vector<chamber_row> chamber_rs_;
     std::vector<cartridge_row> pick_rs_;
+    std::vector<cartridge_row> put_by_;
 };

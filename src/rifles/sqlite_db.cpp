@@ -247,6 +247,12 @@ std::string sql_statement::get_text(int col) const {
 
 sql_transaction::sql_transaction(sqlite_db& db)
     : db_(db), nested_(sqlite3_get_autocommit(db.handle()) == 0) {
+    // A change starts from the file as it is now. SQLite keeps the pages it
+    // read while the file's change counter stays the same; a file put in the
+    // place of this one (a copy of it changed as often, say) could carry the
+    // same counter, and the change would be checked against, and written
+    // from, pages of the file that is gone.
+    if (!nested_) sqlite3_db_release_memory(db_.handle());
     db_.exec(nested_ ? "SAVEPOINT inner_change" : "BEGIN IMMEDIATE");
 }
 

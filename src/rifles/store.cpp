@@ -144,9 +144,19 @@ chr::year_month_day read_date(const sql_statement& st, std::string_view column) 
     return *d;
 }
 
-const char* const rifle_columns =
-    "SELECT Name, gun_ID, chamb_id, cart_ID, scope, temp, bp, Z_yards, z_date, theta, num_shots, sigma "
-    "FROM rifle ";
+// Every column of a row as SQLite quotes its stored value, in one text: two
+// reads of a row give the same text exactly when it holds the same values.
+const std::string rifle_values =
+    "quote(Name) || ',' || quote(gun_ID) || ',' || quote(chamb_id) || ',' || quote(cart_ID) || ',' || "
+    "quote(scope) || ',' || quote(temp) || ',' || quote(bp) || ',' || quote(Z_yards) || ',' || "
+    "quote(z_date) || ',' || quote(theta) || ',' || quote(num_shots) || ',' || quote(sigma)";
+const std::string cartridge_values =
+    "quote(cart_ID) || ',' || quote(chamb_ID) || ',' || quote(manufacturer) || ',' || quote(Type) || ',' || "
+    "quote(bullet) || ',' || quote(Weight) || ',' || quote(bc) || ',' || quote(mv) || ',' || quote(added)";
+
+const std::string rifle_columns =
+    "SELECT Name, gun_ID, chamb_id, cart_ID, scope, temp, bp, Z_yards, z_date, theta, num_shots, sigma, " +
+    rifle_values + " AS row_values FROM rifle ";
 
 rifle_row read_rifle(const sql_statement& st) {
     rifle_row r;
@@ -165,8 +175,9 @@ rifle_row read_rifle(const sql_statement& st) {
     return r;
 }
 
-const char* const cartridge_columns =
-    "SELECT cart_ID, chamb_ID, manufacturer, Type, bullet, Weight, bc, mv, added FROM cartridge ";
+const std::string cartridge_columns =
+    "SELECT cart_ID, chamb_ID, manufacturer, Type, bullet, Weight, bc, mv, added, " + cartridge_values +
+    " AS row_values FROM cartridge ";
 
 cartridge_row read_cartridge(const sql_statement& st) {
     cartridge_row c;
@@ -229,24 +240,25 @@ std::vector<std::string> sorted_texts(sql_statement& st) {
 
 // Fails a change that should have touched exactly one row.
 void expect_one_row(sqlite_db& db, const char* what, std::int32_t key) {
-    if (db.changes() != 1) throw db_error(std::string(what) + ": no row with key " + std::to_string(key));
+    if (db.changes() != 1) throw row_gone_error(std::string(what) + ": no row with key " + std::to_string(key));
 }
 
-// Fails a change that refers to a row that is not there (another copy of the
-// program may have deleted it). `query` takes the key and returns a row when
-// it exists; `table` names the row in the message.
-void require_row(sqlite_db& db, const char* what, const char* table, const char* query, std::int32_t key) {
-    sql_statement st(db, query);
+// The stored values of the first rifle or cartridge row under a key, and
+// its name (the rifle's Name; the cartridge's is not read), or nullopt when
+// there is none.
+struct stored_row {
+    std::string values;
+    std::string name;
+};
+std::optional<stored_row> stored_values(sqlite_db& db, row_changed_error::kind k, std::int32_t key) {
+    const bool rifle = k == row_changed_error::kind::rifle;
+    const std::string sql =
+        rifle ? "SELECT " + rifle_values + ", Name FROM rifle WHERE gun_ID = ?1 ORDER BY rowid LIMIT 1"
+              : "SELECT " + cartridge_values + " FROM cartridge WHERE cart_ID = ?1 ORDER BY rowid LIMIT 1";
+    sql_statement st(db, sql.c_str());
     st.bind(1, key);
-    if (!st.step()) throw db_error(std::string(what) + ": no " + table + " with key " + std::to_string(key));
-}
-
-void require_rifle(sqlite_db& db, const char* what, std::int32_t gun_ID) {
-    require_row(db, what, "rifle", "SELECT 1 FROM rifle WHERE gun_ID = ?1 LIMIT 1", gun_ID);
-}
-
-void require_cartridge(sqlite_db& db, const char* what, std::int32_t cart_ID) {
-    require_row(db, what, "cartridge", "SELECT 1 FROM cartridge WHERE cart_ID = ?1 LIMIT 1", cart_ID);
+    if (!st.step()) return std::nullopt;
+    return stored_row{st.get_text(0), rifle ? st.get_text(1) : std::string()};
 }
 
 // True when a rifle other than `except` has this name, compared without
@@ -330,6 +342,63 @@ std::unique_ptr<store> store::open(const std::string& path) {
     return std::make_unique<store>(path);
 }
 
+void store::note(seen_rows& rows, std::int32_t key, std::optional<seen_row> now) {
+    if (open_transactions_ > 0) {
+        const auto it = rows.find(key);
+        notes_.push_back({&rows, key, it == rows.end() ? std::nullopt : std::optional<seen_row>(it->second)});
+    }
+    if (now)
+        rows[key] = std::move(*now);
+    else
+        rows.erase(key);
+}
+
+void store::note_rifle(std::int32_t gun_ID) {
+    const std::optional<stored_row> now = stored_values(db_, row_changed_error::kind::rifle, gun_ID);
+    note(seen_rifles_, gun_ID, now ? std::optional<seen_row>(seen_row{now->values, now->name}) : std::nullopt);
+}
+
+void store::require_unchanged(row_changed_error::kind k, const char* what, std::int32_t key, bool gone_is_fine) {
+    const bool rifle = k == row_changed_error::kind::rifle;
+    const char* const table = rifle ? "rifle" : "cartridge";
+    const std::optional<stored_row> now = stored_values(db_, k, key);
+    if (!now) {
+        if (gone_is_fine) return;
+        throw row_gone_error(std::string(what) + ": no " + table + " with key " + std::to_string(key));
+    }
+    const seen_rows& rows = rifle ? seen_rifles_ : seen_cartridges_;
+    const auto seen = rows.find(key);
+    if (seen == rows.end() || seen->second.values == now->values) return;
+    throw row_changed_error(k, seen->second.name,
+                            std::string(what) + ": the " + table + " with key " + std::to_string(key) +
+                                " is not the one this copy of the program read");
+}
+
+store_transaction::store_transaction(store& s) : s_(s), tx_(s.db_), first_note_(s.notes_.size()) {
+    ++s_.open_transactions_;
+}
+
+store_transaction::~store_transaction() {
+    if (done_) return;
+    // What this copy knew of the rows before goes back with the rows.
+    while (s_.notes_.size() > first_note_) {
+        store::noted& n = s_.notes_.back();
+        if (n.before)
+            (*n.rows)[n.key] = std::move(*n.before);
+        else
+            n.rows->erase(n.key);
+        s_.notes_.pop_back();
+    }
+    --s_.open_transactions_;
+}
+
+void store_transaction::commit() {
+    tx_.commit();
+    done_ = true;
+    // An outer transaction may still undo what this one noted.
+    if (--s_.open_transactions_ == 0) s_.notes_.clear();
+}
+
 // ---- rifles ----
 
 std::vector<rifle_entry> store::rifles() {
@@ -343,13 +412,15 @@ std::optional<rifle_row> store::load_rifle(std::int32_t gun_ID) {
     sql_statement st(db_, (std::string(rifle_columns) + "WHERE gun_ID = ?1").c_str());
     st.bind(1, gun_ID);
     if (!st.step()) return std::nullopt;
+    note(seen_rifles_, gun_ID, seen_row{st.get_text("row_values"), st.get_text("Name")});
     return read_rifle(st);
 }
 
 std::optional<std::string> store::rifle_name(std::int32_t gun_ID) {
-    sql_statement st(db_, "SELECT Name FROM rifle WHERE gun_ID = ?1");
+    sql_statement st(db_, ("SELECT Name, " + rifle_values + " FROM rifle WHERE gun_ID = ?1").c_str());
     st.bind(1, gun_ID);
     if (!st.step()) return std::nullopt;
+    note(seen_rifles_, gun_ID, seen_row{st.get_text(1), st.get_text(0)});
     return st.get_text(0);
 }
 
@@ -366,8 +437,8 @@ std::int32_t store::highest_rifle_id() {
 }
 
 void store::insert_rifle(const rifle_row& r) {
-    sql_transaction tx(db_);
-    require_cartridge(db_, "insert rifle", r.cart_ID);
+    store_transaction tx(*this);
+    require_unchanged(row_changed_error::kind::cartridge, "insert rifle", r.cart_ID);
     refuse_taken_rifle_name(db_, r.Name, std::nullopt);
     sql_statement st(db_,
                      "INSERT INTO rifle (Name, gun_ID, chamb_id, cart_ID, scope, temp, bp, Z_yards, z_date, "
@@ -376,11 +447,12 @@ void store::insert_rifle(const rifle_row& r) {
     st.bind(6, r.temp).bind(7, r.bp).bind(8, r.Z_yards).bind(9, iso_date(r.z_date)).bind(10, r.theta);
     st.bind(11, r.num_shots).bind(12, r.sigma);
     st.run();
+    note_rifle(r.gun_ID);
     tx.commit();
 }
 
 std::int32_t store::insert_new_rifle(rifle_row r) {
-    sql_transaction tx(db_);
+    store_transaction tx(*this);
     r.gun_ID = std::max(r.gun_ID, next_rifle_id());
     insert_rifle(r);
     tx.commit();
@@ -388,9 +460,9 @@ std::int32_t store::insert_new_rifle(rifle_row r) {
 }
 
 void store::update_rifle(const rifle_row& r) {
-    sql_transaction tx(db_);
-    require_rifle(db_, "update rifle", r.gun_ID);
-    require_cartridge(db_, "update rifle", r.cart_ID);
+    store_transaction tx(*this);
+    require_unchanged(row_changed_error::kind::rifle, "update rifle", r.gun_ID);
+    require_unchanged(row_changed_error::kind::cartridge, "update rifle", r.cart_ID);
     refuse_taken_rifle_name(db_, r.Name, r.gun_ID);
     sql_statement st(db_,
                      "UPDATE rifle SET Name = ?1, chamb_id = ?3, cart_ID = ?4, scope = ?5, temp = ?6, bp = ?7, "
@@ -400,12 +472,13 @@ void store::update_rifle(const rifle_row& r) {
     st.bind(11, r.num_shots).bind(12, r.sigma);
     st.run();
     expect_one_row(db_, "update rifle", r.gun_ID);
+    note_rifle(r.gun_ID);
     tx.commit();
 }
 
 void store::save_rifle(std::int32_t gun_ID, const rifle_zero& z) {
-    sql_transaction tx(db_);
-    require_rifle(db_, "save rifle", gun_ID);
+    store_transaction tx(*this);
+    require_unchanged(row_changed_error::kind::rifle, "save rifle", gun_ID);
     refuse_taken_rifle_name(db_, z.Name, gun_ID);
     sql_statement st(db_,
                      "UPDATE rifle SET Name = ?1, scope = ?2, temp = ?3, bp = ?4, theta = ?5, z_date = ?6, "
@@ -414,13 +487,14 @@ void store::save_rifle(std::int32_t gun_ID, const rifle_zero& z) {
     st.bind(6, iso_date(z.z_date)).bind(7, z.Z_yards).bind(8, gun_ID);
     st.run();
     expect_one_row(db_, "save rifle", gun_ID);
+    note_rifle(gun_ID);
     tx.commit();
 }
 
 void store::apply_cartridge(std::int32_t gun_ID, const rifle_cartridge_change& c) {
-    sql_transaction tx(db_);
-    require_rifle(db_, "apply cartridge", gun_ID);
-    require_cartridge(db_, "apply cartridge", c.cart_ID);
+    store_transaction tx(*this);
+    require_unchanged(row_changed_error::kind::rifle, "apply cartridge", gun_ID);
+    require_unchanged(row_changed_error::kind::cartridge, "apply cartridge", c.cart_ID);
     sql_statement st(db_,
                      "UPDATE rifle SET theta = ?1, cart_ID = ?2, z_date = ?3, Z_yards = ?4, temp = ?5, bp = ?6 "
                      "WHERE gun_ID = ?7");
@@ -428,16 +502,23 @@ void store::apply_cartridge(std::int32_t gun_ID, const rifle_cartridge_change& c
     st.bind(5, c.temp).bind(6, c.bp).bind(7, gun_ID);
     st.run();
     expect_one_row(db_, "apply cartridge", gun_ID);
+    note_rifle(gun_ID);
     tx.commit();
 }
 
 void store::delete_rifle(std::int32_t gun_ID) {
-    sql_transaction tx(db_);
+    store_transaction tx(*this);
+    require_unchanged(row_changed_error::kind::rifle, "delete rifle", gun_ID, true);
     sql_statement chrono(db_, "DELETE FROM chrono WHERE gun_ID = ?1");
     chrono.bind(1, gun_ID).run();
     sql_statement rifle(db_, "DELETE FROM rifle WHERE gun_ID = ?1");
     rifle.bind(1, gun_ID).run();
+    note(seen_rifles_, gun_ID, std::nullopt);
     tx.commit();
+}
+
+void store::check_rifle_unchanged(std::int32_t gun_ID) {
+    require_unchanged(row_changed_error::kind::rifle, "check rifle", gun_ID, true);
 }
 
 std::vector<std::string> store::rifles_using_cartridge(std::int32_t cart_ID) {
@@ -490,7 +571,10 @@ std::vector<cartridge_row> store::cartridges(std::int32_t chamb_ID) {
     sql_statement st(db_, (std::string(cartridge_columns) + "WHERE chamb_ID = ?1 ORDER BY cart_ID").c_str());
     st.bind(1, chamb_ID);
     std::vector<cartridge_row> out;
-    while (st.step()) out.push_back(read_listed_cartridge(st));
+    while (st.step()) {
+        out.push_back(read_listed_cartridge(st));
+        note(seen_cartridges_, out.back().cart_ID, seen_row{st.get_text("row_values"), cartridge_name(out.back())});
+    }
     return out;
 }
 
@@ -532,7 +616,7 @@ std::int32_t store::next_cart_id() {
 }
 
 std::int32_t store::add_cartridge(const cartridge_row& c) {
-    sql_transaction tx(db_);
+    store_transaction tx(*this);
     if (cartridge_exists(c.chamb_ID, c.Weight, c.manufacturer, c.Type, c.bullet))
         throw name_taken_error(name_taken_error::kind::cartridge, "this cartridge exists");
     if (maker_differs_only_in_case(db_, c.chamb_ID, c.manufacturer))
@@ -545,12 +629,16 @@ std::int32_t store::add_cartridge(const cartridge_row& c) {
     st.bind(1, c.chamb_ID).bind(2, c.manufacturer).bind(3, c.Type).bind(4, c.bullet).bind(5, c.Weight);
     st.bind(6, c.bc).bind(7, c.mv).bind(8, key).bind(9, c.added);
     st.run();
+    if (const auto now = stored_values(db_, row_changed_error::kind::cartridge, key))
+        note(seen_cartridges_, key, seen_row{now->values, cartridge_name(c)});
     tx.commit();
     return key;
 }
 
 void store::delete_cartridge(std::int32_t cart_ID) {
-    sql_transaction tx(db_);
+    store_transaction tx(*this);
+    // A row that is gone fails below.
+    require_unchanged(row_changed_error::kind::cartridge, "delete cartridge", cart_ID, true);
     sql_statement user(db_, "SELECT Name FROM rifle WHERE cart_ID = ?1 ORDER BY gun_ID LIMIT 1");
     user.bind(1, cart_ID);
     if (user.step()) throw cartridge_in_use_error(user.get_text(0));
@@ -563,6 +651,7 @@ void store::delete_cartridge(std::int32_t cart_ID) {
                           "DELETE FROM chrono WHERE cart_ID = ?1 AND NOT EXISTS "
                           "(SELECT 1 FROM rifle WHERE rifle.gun_ID = chrono.gun_ID)");
     orphans.bind(1, cart_ID).run();
+    note(seen_cartridges_, cart_ID, std::nullopt);
     tx.commit();
 }
 
@@ -619,9 +708,9 @@ std::vector<chrono_cartridge> store::chrono_cartridges(std::int32_t gun_ID) {
 }
 
 void store::insert_chrono(const chrono_row& c) {
-    sql_transaction tx(db_);
-    require_rifle(db_, "insert chrono", c.gun_ID);
-    require_cartridge(db_, "insert chrono", c.cart_ID);
+    store_transaction tx(*this);
+    require_unchanged(row_changed_error::kind::rifle, "insert chrono", c.gun_ID);
+    require_unchanged(row_changed_error::kind::cartridge, "insert chrono", c.cart_ID);
     sql_statement st(db_, "INSERT INTO chrono (gun_ID, cart_ID, mv, Date) VALUES (?1, ?2, ?3, ?4)");
     st.bind(1, c.gun_ID).bind(2, c.cart_ID).bind(3, c.mv).bind(4, iso_date(c.Date));
     st.run();
@@ -629,9 +718,9 @@ void store::insert_chrono(const chrono_row& c) {
 }
 
 void store::replace_chrono(const chrono_row& c) {
-    sql_transaction tx(db_);
-    require_rifle(db_, "replace chrono", c.gun_ID);
-    require_cartridge(db_, "replace chrono", c.cart_ID);
+    store_transaction tx(*this);
+    require_unchanged(row_changed_error::kind::rifle, "replace chrono", c.gun_ID);
+    require_unchanged(row_changed_error::kind::cartridge, "replace chrono", c.cart_ID);
     sql_statement st(db_,
                      "UPDATE chrono SET mv = ?1, Date = ?2 WHERE rowid = "
                      "(SELECT rowid FROM chrono WHERE gun_ID = ?3 AND cart_ID = ?4 ORDER BY rowid LIMIT 1)");

@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -153,10 +154,46 @@ private:
     std::string rifle_;
 };
 
+// A change refused because a row it refers to is not in the file as this
+// copy of the program knows it: there is no row under the key (another copy
+// has deleted it), or it is another (row_changed_error). Trying again does
+// not mend it.
+class row_gone_error : public db_error {
+public:
+    using db_error::db_error;
+};
+
+// A change refused because a rifle or cartridge it refers to is no longer
+// the row this copy of the program read (or last wrote): another copy, or
+// another file put in the place of this one, has changed it, or deleted it
+// and stored another under its key. name() is the row's name as this copy read
+// it: the rifle's Name, or the cartridge as cartridge_name gives it.
+class row_changed_error : public row_gone_error {
+public:
+    enum class kind { rifle, cartridge };
+    row_changed_error(kind k, std::string name, const std::string& what)
+        : row_gone_error(what), kind_(k), name_(std::move(name)) {}
+    kind which() const { return kind_; }
+    const std::string& name() const { return name_; }
+
+private:
+    kind kind_;
+    std::string name_;
+};
+
 // Every change below checks, in the transaction that writes it, that the rows
 // it refers to are still there: a second copy of the program on the same file
-// may have deleted them. A missing row fails the change with db_error and
-// nothing is written.
+// may have deleted them. A missing row fails the change with row_gone_error
+// and nothing is written.
+//
+// A rifle or cartridge this copy has read to show it (load_rifle, rifle_name,
+// the cartridge lists) must moreover still be the row it read: every column
+// holding the value it held then, or the value this copy has written since.
+// When it is not (changed by another copy of the program, or deleted and
+// another rifle or cartridge stored under its key), the change throws
+// row_changed_error and nothing is written or deleted. load_cartridge reads a
+// cartridge for a command under way and leaves what this copy read of it as
+// it was.
 class store {
 public:
     static constexpr const char* file_name = "velko.mdb";
@@ -181,8 +218,9 @@ public:
     // none). A new rifle's key is one above it.
     std::int32_t highest_rifle_id();
     std::int32_t next_rifle_id() { return highest_rifle_id() + 1; }
-    // Adds the row with its own gun_ID. Its cartridge must exist; a name
-    // taken in any letter case throws name_taken_error; a key taken fails.
+    // Adds the row with its own gun_ID. Its cartridge must exist and be the
+    // one read; a name taken in any letter case throws name_taken_error; a
+    // key taken fails.
     void insert_rifle(const rifle_row& row);
     // Adds a new rifle as insert_rifle does, under row.gun_ID or, when another
     // copy of the program has meanwhile taken that key or a higher one, under
@@ -190,19 +228,26 @@ public:
     // the key the row was stored under.
     std::int32_t insert_new_rifle(rifle_row row);
     // Rewrites every column of the row with row.gun_ID; as insert_rifle, and
-    // the rifle's row must exist.
+    // the rifle's row must exist and be the one read.
     void update_rifle(const rifle_row& row);
     // Rewrites Name, scope, temp, bp, theta, z_date and Z_yards. The row must
-    // exist; a name another rifle holds throws name_taken_error.
+    // exist and be the one read; a name another rifle holds throws
+    // name_taken_error.
     void save_rifle(std::int32_t gun_ID, const rifle_zero& zero);
     // Rewrites theta, cart_ID, z_date, Z_yards, temp and bp. The rifle's row
-    // and the new cartridge must exist.
+    // and the new cartridge must exist and be the ones read.
     void apply_cartridge(std::int32_t gun_ID, const rifle_cartridge_change& change);
     // Deletes the rifle's chrono rows and then the rifle, by key, in one
-    // transaction; nothing of either row is read. A rifle row that is gone
-    // already (deleted by another copy of the program) is no failure: what
-    // is left of the rifle goes.
+    // transaction. A rifle row that is gone already (deleted by another copy
+    // of the program) is no failure: what is left of the rifle goes. A row
+    // that is not the one read (another rifle under the key) throws
+    // row_changed_error, and nothing is deleted.
     void delete_rifle(std::int32_t gun_ID);
+    // Throws row_changed_error when this copy has read the rifle and its row
+    // holds other values now, as a change of it would; so a command can
+    // refuse before it shows or asks anything of the row. A row that is
+    // gone is no failure here.
+    void check_rifle_unchanged(std::int32_t gun_ID);
     // Names of the rifles whose cartridge is cart_ID, in key order.
     std::vector<std::string> rifles_using_cartridge(std::int32_t cart_ID);
 
@@ -239,7 +284,8 @@ public:
     // throws name_taken_error.
     std::int32_t add_cartridge(const cartridge_row& row);
     // Deletes the cartridge, and the chrono rows of it whose rifle is gone.
-    // A rifle that uses it throws cartridge_in_use_error; a missing row fails.
+    // A rifle that uses it throws cartridge_in_use_error; a missing row
+    // fails, and so does a row that is not the one read.
     void delete_cartridge(std::int32_t cart_ID);
 
     // ---- chronograph velocities ----
@@ -251,28 +297,63 @@ public:
     // one query; a row or cartridge that cannot be read is listed with what
     // can be read of it.
     std::vector<chrono_cartridge> chrono_cartridges(std::int32_t gun_ID);
-    // Adds the row; its rifle and its cartridge must exist.
+    // Adds the row; its rifle and its cartridge must exist and be the ones
+    // read.
     void insert_chrono(const chrono_row& row);
     // Rewrites mv and Date of the pair's first row; fails when there is none,
-    // or when the rifle or the cartridge is gone.
+    // or when the rifle or the cartridge is gone or not the one read.
     void replace_chrono(const chrono_row& row);
     void delete_chrono_rows(std::int32_t gun_ID);
 
 private:
     friend class store_transaction;
+    // What this copy last read or wrote of a row: every column's stored
+    // value, as SQLite quotes it, and the name its box gives the row.
+    struct seen_row {
+        std::string values;
+        std::string name;
+    };
+    using seen_rows = std::map<std::int32_t, seen_row>;
+    // Notes what this copy now knows of a row (nullopt: the row is gone).
+    void note(seen_rows& rows, std::int32_t key, std::optional<seen_row> now);
+    // Notes the rifle row under the key as it now stands.
+    void note_rifle(std::int32_t gun_ID);
+    // Refuses a change of the rifle or cartridge under `key`: with
+    // row_gone_error when there is no such row (unless `gone_is_fine`), with
+    // row_changed_error when this copy has read the row and it holds other
+    // values now.
+    void require_unchanged(row_changed_error::kind k, const char* what, std::int32_t key, bool gone_is_fine = false);
+
     sqlite_db db_;
+    seen_rows seen_rifles_, seen_cartridges_;
+    // While transactions are open, what each note replaced, so that a
+    // transaction not committed puts back what this copy knew before it.
+    struct noted {
+        seen_rows* rows;
+        std::int32_t key;
+        std::optional<seen_row> before;
+    };
+    std::vector<noted> notes_;
+    int open_transactions_ = 0;
 };
 
 // Changes of the store written together: all of them or none. Made before
 // the first change and committed after the last; the store's operations run
-// meanwhile become part of it. Not committed, it undoes them.
+// meanwhile become part of it. Not committed, it undoes them, and what the
+// store knows of the rows it has read goes back with them.
 class store_transaction {
 public:
-    explicit store_transaction(store& s) : tx_(s.db_) {}
-    void commit() { tx_.commit(); }
+    explicit store_transaction(store& s);
+    ~store_transaction();
+    store_transaction(const store_transaction&) = delete;
+    store_transaction& operator=(const store_transaction&) = delete;
+    void commit();
 
 private:
+    store& s_;
     sql_transaction tx_;
+    std::size_t first_note_;
+    bool done_ = false;
 };
 
 // The ranges the windows accept when these values are typed, and so the

@@ -10,12 +10,26 @@ QString damaged_cartridge_text(const std::string& cartridge) {
            QStringLiteral(" is corrupt.  You must use Delete Cartridge in the Cartridge menu to delete it.");
 }
 
+QString changed_row_text(const row_changed_error& e) {
+    const bool rifle = e.which() == row_changed_error::kind::rifle;
+    QString text = (rifle ? QStringLiteral("The rifle ") : QStringLiteral("The cartridge ")) +
+                   QString::fromStdString(e.name()) +
+                   QStringLiteral(" was changed or deleted by another copy of the program, so the command was not "
+                                  "completed.");
+    if (rifle) text += QStringLiteral("  Select a rifle to see what is stored.");
+    return text;
+}
+
 void report_store_failure(dialogs& dlg, const db_error& e) {
     // The statement that failed is for a developer: it goes to the log, and
     // the box carries only what the database said.
     if (!e.statement().empty()) qWarning("%s: %s", e.statement().c_str(), e.what());
     // A row holding values the windows would never accept is not a failure of
     // the file: the cartridge, or else the rifle definition, is damaged.
+    if (const auto* changed = dynamic_cast<const row_changed_error*>(&e)) {
+        dlg.msgbox(changed_row_text(*changed), 16);
+        return;
+    }
     if (const auto* cartridge = dynamic_cast<const damaged_cartridge_error*>(&e)) {
         dlg.msgbox(damaged_cartridge_text(cartridge->cartridge()), 16);
         return;

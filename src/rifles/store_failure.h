@@ -10,6 +10,8 @@
 #include "platform/dialogs.h"
 #include "rifles/sqlite_db.h"
 
+class row_changed_error;
+
 // The fixed text of that box.
 inline constexpr const char* store_failure_text =
     "The database velko.mdb could not be read or written, so the command was not completed.";
@@ -19,9 +21,18 @@ inline constexpr const char* store_failure_text =
 // Delete Cartridge in the Cartridge menu to delete it."
 QString damaged_cartridge_text(const std::string& cartridge);
 
+// The box of a change refused because its rifle or cartridge was changed or
+// deleted by another copy of the program (style 16, no title of its own):
+// "The rifle " + its name + " was changed or deleted by another copy of the
+// program, so the command was not completed.  Select a rifle to see what is
+// stored.", or "The cartridge " + its name + " was changed or deleted by
+// another copy of the program, so the command was not completed."
+QString changed_row_text(const row_changed_error& e);
+
 // The box of a database failure: the fixed text and the failure's detail. A
 // damaged cartridge row gets the box above; any other damaged row, the
-// corrupt-definition box of the rifle.
+// corrupt-definition box of the rifle; a row another copy of the program
+// changed, the changed-row box.
 void report_store_failure(dialogs& dlg, const db_error& e);
 
 // Runs one step of reads and writes of the store. A db_error ends it in the

@@ -317,33 +317,61 @@ TEST_F(new_rifle_window, ARifleOrItsReadingThatCannotBeStoredLeavesNeitherRow) {
     // Yes to "add this rifle" with a chronograph reading, while the rifle
     // table or the chrono table cannot be written: one database box, which
     // carries what the database said and not the statement, no row in either
-    // table, and the window as after No.
+    // table, and the window as after No; then the New Rifle window comes back
+    // with every entry, so that once the table can be written again its OK
+    // stores the rifle and its reading, and its CANCEL leaves them unstored.
     add(rifle("Alpha", 3));
     want.reading = "3000";
     for (const char* table : {"rifle", "chrono"}) {
-        SCOPED_TRACE(table);
-        raw_db(db.path()).fail_writes(table);
-        choose("Alpha");
-        d.expect_input(name_prompt, "Chrono Seven", "Rifle Name");
-        expect_reading();
-        d.expect_msg(add_question, 52, "Add New Rifle", btn_yes);
-        d.expect_msg(QLatin1String(store_failure_text) + "\rwrite refused for the test", 16, "");
-        // The rifle not stored is no longer shown behind its box.
-        bool summary_at_box = true;
-        d.on_show = [&](const shown_box& b) {
-            if (b.text.startsWith(QLatin1String(store_failure_text)))
-                summary_at_box = m->summary_box()->isVisibleTo(m.get());
-        };
-        m->click("mnu_newrifle");
-        d.on_show = nullptr;
-        d.done();
-        EXPECT_FALSE(summary_at_box);
-        EXPECT_EQ(count("SELECT COUNT(*) FROM rifle"), 2);
-        EXPECT_EQ(count("SELECT COUNT(*) FROM chrono"), 0);
-        EXPECT_FALSE(m->summary_box()->isVisibleTo(m.get()));
-        EXPECT_EQ(s.settings.last_rifle, "Alpha");
-        EXPECT_EQ(s.settings.last_rifle_id, 3);
-        raw_db(db.path()).allow_writes(table);
+        for (const bool again : {true, false}) {
+            SCOPED_TRACE(std::string(table) + (again ? ", OK again" : ", CANCEL"));
+            raw_db(db.path()).fail_writes(table);
+            choose("Alpha");
+            d.expect_input(name_prompt, "Chrono Seven", "Rifle Name");
+            expect_reading();
+            d.expect_msg(add_question, 52, "Add New Rifle", btn_yes);
+            d.expect_msg(QLatin1String(store_failure_text) + "\rwrite refused for the test", 16, "");
+            // The rifle not stored is no longer shown behind its box.
+            bool summary_at_box = true;
+            d.on_show = [&](const shown_box& b) {
+                if (b.text.startsWith(QLatin1String(store_failure_text)))
+                    summary_at_box = m->summary_box()->isVisibleTo(m.get());
+            };
+            int shown = 0;
+            g().run_window = [&](frm_newr& w) {
+                if (++shown == 1) return drive(w);
+                // What the window shows the second time, and what is stored.
+                EXPECT_EQ(w.windowTitle(), "Chrono Seven");
+                EXPECT_EQ(w.step(), newr_step::ready);
+                EXPECT_TRUE(w.btn_ok->isEnabled());
+                EXPECT_EQ(w.txt_scope->text(), "1.5");
+                EXPECT_EQ(w.combo_chamber->currentText(), "7mm Remington Magnum");
+                EXPECT_EQ(w.combo_manu->currentText(), "Winchester");
+                EXPECT_EQ(w.combo_wt->currentText(), " 150gr. Super-X Power-Point");
+                EXPECT_TRUE(w.check_chrono->isChecked());
+                EXPECT_EQ(Val(w.txt_range->text().toStdString()), 100);
+                EXPECT_FALSE(summary_at_box);
+                EXPECT_EQ(count("SELECT COUNT(*) FROM rifle"), 2);
+                EXPECT_EQ(count("SELECT COUNT(*) FROM chrono"), 0);
+                EXPECT_FALSE(m->summary_box()->isVisibleTo(m.get()));
+                EXPECT_EQ(s.settings.last_rifle, "Alpha");
+                EXPECT_EQ(s.settings.last_rifle_id, 3);
+                d.on_show = nullptr;
+                raw_db(db.path()).allow_writes(table);
+                if (!again) return w.btn_cancel->click();
+                d.expect_msg(add_question, 52, "Add New Rifle", btn_yes);
+                w.btn_ok->click();
+            };
+            m->click("mnu_newrifle");
+            g().run_window = [this](frm_newr& w) { drive(w); };
+            d.done();
+            EXPECT_EQ(shown, 2);
+            EXPECT_EQ(count("SELECT COUNT(*) FROM rifle WHERE Name = 'Chrono Seven' AND gun_ID = 4"), again ? 1 : 0);
+            EXPECT_EQ(count("SELECT COUNT(*) FROM chrono WHERE gun_ID = 4 AND cart_ID = 27"), again ? 1 : 0);
+            EXPECT_EQ(m->summary_box()->isVisibleTo(m.get()), again);
+            EXPECT_EQ(s.settings.last_rifle, again ? "Chrono Seven" : "Alpha");
+            if (again) s.db->delete_rifle(4);
+        }
     }
 }
 

@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
@@ -189,6 +190,20 @@ TEST(qt_settings_store, a_write_that_cannot_be_kept_says_so) {
     qt_settings_store s(dir.filePath("plain/brevanta"));
     EXPECT_FALSE(s.write(app, section, "speed", " 40"));
     EXPECT_EQ(s.location(app), dir.filePath("plain/brevanta/brevanta.ini"));
+
+    // A folder stands where the file belongs: it is not written, and keeps
+    // its mode and what it holds.
+    qt_settings_store folder(dir.filePath("conf"));
+    ASSERT_TRUE(QDir().mkpath(folder.file_path(app)));
+    QFile inside(folder.file_path(app) + "/kept");
+    ASSERT_TRUE(inside.open(QIODevice::WriteOnly));
+    inside.close();
+    ASSERT_EQ(::chmod(QFile::encodeName(folder.file_path(app)).constData(), 0750), 0);
+    EXPECT_FALSE(folder.write(app, section, "speed", " 40"));
+    EXPECT_EQ(mode_of(folder.file_path(app)), 0750u);
+    EXPECT_TRUE(QFileInfo(folder.file_path(app)).isDir());
+    EXPECT_TRUE(QFile::exists(folder.file_path(app) + "/kept"));
+    EXPECT_EQ(folder.read(app, section, "speed", "30"), "30");
 
     qt_settings_store fine(dir.path());
     EXPECT_TRUE(fine.write(app, section, "speed", " 40"));

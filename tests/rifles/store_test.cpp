@@ -1185,3 +1185,169 @@ TEST(StoreTwoCopies, ACartridgeTheOtherCopyGaveARifleMeanwhileIsNotDeleted) {
     }
     EXPECT_TRUE(c.first.load_cartridge(c.cart));
 }
+
+// ---- rows another copy has changed, or put another under their key ----------------------
+
+namespace {
+
+// Rifle 3 with a reading of cartridge 27, and a user cartridge of chamber 49
+// that no rifle uses, each written by one transaction in the same order, so
+// that two files made so carry the same change counter.
+std::int32_t fill(store& s, const std::string& rifle, float scope, const std::string& maker) {
+    auto r = sample_rifle(3, rifle);
+    r.scope = scope;
+    s.insert_rifle(r);
+    const std::int32_t cart = s.add_cartridge(sample_cartridge(maker, 150, 0.4f));
+    s.insert_chrono({3, 27, 3050, ymd(2024, 1, 2)});
+    return cart;
+}
+
+// A file filled by a second copy of the program; the first copy reads the
+// rifle and the chamber's cartridges as the windows do.
+struct read_by_first {
+    temp_db db;
+    store second{db.path()};
+    std::int32_t cart = fill(second, "Three", 1.75f, "Acme");
+    store first{db.path()};
+    read_by_first() {
+        EXPECT_TRUE(first.load_rifle(3));
+        EXPECT_FALSE(first.cartridges(49).empty());
+    }
+};
+
+void overwrite(const std::string& path, const std::string& bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << bytes;
+}
+
+}  // namespace
+
+TEST(StoreTwoCopies, AChangeOfARowThatIsNotTheOneReadWritesNothing) {
+    // After the first copy has read rifle 3 ("Three") and cartridge c, the
+    // rifle or the cartridge under that key is another: the second copy
+    // deleted it and stored another, which took the key by the key rule (with
+    // a reading of its own), or edited it; or the file was replaced by
+    // another whose rows under these keys differ, with the same change
+    // counter. Every change the first copy makes that refers to the row is
+    // refused, naming the row as it was read, and nothing of the file changes.
+    using kind = row_changed_error::kind;
+    const auto day = ymd(2024, 2, 3);
+    const std::string acme = "Acme 150 gr. Handload Spitzer";
+    struct change {
+        const char* what;
+        kind refers_to;  // the row it is refused for when both are not the ones read
+        bool to_cartridge;  // it refers to the cartridge too
+        std::function<void(store&, std::int32_t cart)> run;
+    };
+    const change changes[] = {
+        {"a zero or a rename", kind::rifle, false,
+         [&](store& s, std::int32_t) { s.save_rifle(3, {"Renamed", 2.25f, 80, 28.5, 0.0021, day, 300}); }},
+        {"a whole row", kind::rifle, false, [&](store& s, std::int32_t) { s.update_rifle(sample_rifle(3, "Three")); }},
+        {"Apply Active", kind::rifle, true,
+         [&](store& s, std::int32_t c) { s.apply_cartridge(3, {0.0017, c, day, 200, 59, 29.53}); }},
+        {"a reading", kind::rifle, true, [&](store& s, std::int32_t c) { s.insert_chrono({3, c, 3050, day}); }},
+        {"a replaced reading", kind::rifle, false,
+         [&](store& s, std::int32_t) { s.replace_chrono({3, 27, 3060, day}); }},
+        {"Delete Rifle", kind::rifle, false, [&](store& s, std::int32_t) { s.delete_rifle(3); }},
+        {"a new rifle of the cartridge", kind::cartridge, true,
+         [&](store& s, std::int32_t c) {
+             auto r = sample_rifle(4, "Four");
+             r.cart_ID = c;
+             s.insert_rifle(r);
+         }},
+        {"Delete Cartridge", kind::cartridge, true, [&](store& s, std::int32_t c) { s.delete_cartridge(c); }},
+    };
+    struct situation {
+        const char* what;
+        bool rifle, cartridge;  // which rows are not the ones read
+        std::function<void(read_by_first&)> make;
+    };
+    const situation situations[] = {
+        {"the rifle's key reused", true, false,
+         [](read_by_first& c) {
+             c.second.delete_rifle(3);
+             auto india = sample_rifle(c.second.next_rifle_id(), "India");
+             india.scope = 2.5f;
+             ASSERT_EQ(c.second.insert_new_rifle(india), 3);
+             c.second.insert_chrono({3, 27, 2990, ymd(2024, 1, 9)});
+         }},
+        {"the rifle edited", true, false,
+         [](read_by_first& c) { c.second.save_rifle(3, {"Three", 2.0f, 70, 29.92, 0.0013, ymd(2024, 1, 9), 250}); }},
+        {"the cartridge's key reused", false, true,
+         [](read_by_first& c) {
+             c.second.delete_cartridge(c.cart);
+             ASSERT_EQ(c.second.add_cartridge(sample_cartridge("Bolt", 168, 0.45f)), c.cart);
+         }},
+        {"the file replaced", true, true,
+         [](read_by_first& c) {
+             temp_db other;
+             {
+                 store s(other.path());
+                 ASSERT_EQ(fill(s, "Juliet", 2.5f, "Bolt"), c.cart);
+             }
+             const std::string bytes = file_bytes(other.path());
+             // The same change counter, so that nothing but the rows tells
+             // the files apart.
+             ASSERT_EQ(bytes.substr(24, 16), file_bytes(c.db.path()).substr(24, 16));
+             overwrite(c.db.path(), bytes);
+         }},
+    };
+    for (const situation& sit : situations) {
+        for (const change& ch : changes) {
+            const bool refused = (sit.rifle && ch.refers_to == kind::rifle) || (sit.cartridge && ch.to_cartridge);
+            if (!refused) continue;
+            SCOPED_TRACE(std::string(sit.what) + ", " + ch.what);
+            read_by_first c;
+            sit.make(c);
+            const std::string before = file_bytes(c.db.path());
+            const kind named = sit.rifle && ch.refers_to == kind::rifle ? kind::rifle : kind::cartridge;
+            try {
+                ch.run(c.first, c.cart);
+                ADD_FAILURE() << "written";
+            } catch (const row_changed_error& e) {
+                EXPECT_EQ(e.which(), named);
+                EXPECT_EQ(e.name(), named == kind::rifle ? "Three" : acme);
+            } catch (const std::exception& e) {
+                ADD_FAILURE() << "refused otherwise: " << e.what();
+            }
+            EXPECT_TRUE(file_bytes(c.db.path()) == before) << "the file changed";
+            // No transaction is left open: the other copy can write.
+            EXPECT_TRUE(writable_now(c.db.path()));
+        }
+    }
+}
+
+TEST(StoreTwoCopies, WhatThisCopyWroteSinceItReadIsNoChangeByAnother) {
+    // The first copy changes its rifle again and again, in transactions of
+    // its own and in one that is undone; the second copy's rows under other
+    // keys change meanwhile. Nothing is refused, and after the first copy
+    // has read the second's changes it may change those rows too.
+    read_by_first c;
+    store& s = c.first;
+    const auto day = ymd(2024, 3, 4);
+    s.save_rifle(3, {"Three", 2.0f, 70, 29.92, 0.0013, day, 250});
+    s.apply_cartridge(3, {0.0017, c.cart, day, 200, 59, 29.53});
+    {
+        // Undone: what the first copy knows of its rifle goes back too.
+        store_transaction tx(s);
+        s.save_rifle(3, {"Three", 3.0f, 70, 29.92, 0.0019, day, 300});
+        s.insert_chrono({3, c.cart, 3010, day});
+    }
+    s.save_rifle(3, {"Tres", 2.0f, 70, 29.92, 0.0013, day, 250});
+    s.insert_chrono({3, c.cart, 3020, day});
+    s.replace_chrono({3, c.cart, 3030, day});
+    c.second.insert_rifle(sample_rifle(8, "Eight"));
+    const std::int32_t bolt = c.second.add_cartridge(sample_cartridge("Bolt", 168, 0.45f));
+    s.insert_rifle(sample_rifle(9, "Nine"));
+    // A rifle the second copy edits after the first read it is refused until
+    // the first copy reads it again.
+    s.load_rifle(8);
+    c.second.save_rifle(8, {"Eight", 2.0f, 70, 29.92, 0.0013, day, 250});
+    EXPECT_THROW(s.save_rifle(8, {"Eight", 3.0f, 70, 29.92, 0.0013, day, 250}), row_changed_error);
+    s.load_rifle(8);
+    EXPECT_NO_THROW(s.save_rifle(8, {"Eight", 3.0f, 70, 29.92, 0.0013, day, 250}));
+    s.cartridges(49);
+    EXPECT_NO_THROW(s.delete_cartridge(bolt));
+    EXPECT_NO_THROW(s.delete_rifle(3));
+    EXPECT_FALSE(s.load_rifle(3));
+}
