@@ -232,13 +232,13 @@ void active_cartridge_group::btn_cart_OK() {
     a.picked_cart_id = combo_wt2->currentData().toInt();
 
     std::optional<cartridge_row> cart;
-    std::optional<chrono_row> chrono;
+    store::chrono_reading reading;
     const bool read = store_step(m, [&] {
         cart = s.db->load_cartridge(a.picked_cart_id);
-        if (cart) chrono = s.db->find_chrono(s.rifle.rifle_id, a.picked_cart_id);
+        if (cart) reading = s.db->sound_chrono(s.rifle.rifle_id, a.picked_cart_id);
         if (cart) check_cartridge_values(*cart);
-        if (chrono) check_chrono_values(*chrono);
     });
+    const std::optional<chrono_row>& chrono = reading.row;
     if (!read) return;
     if (!cart) {
         // Another copy of the program has deleted it since the list was
@@ -269,6 +269,8 @@ void active_cartridge_group::btn_cart_OK() {
     btn_cart_cancel();
     check_chrono2->setEnabled(false);
     redo_elevation_and_clicks();
+    // A damaged reading is left out, and the catalogue velocity is used.
+    if (reading.damaged) m.dlg.msgbox(damaged_chrono_text(cartridge_name(*cart)), 16);
 }
 
 void active_cartridge_group::new_active() {

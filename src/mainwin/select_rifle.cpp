@@ -150,6 +150,7 @@ select_rifle_group::load_end select_rifle_group::load_rifle(std::int32_t gun_ID)
     std::optional<std::string> name;
     bool found = false;
     bool damaged = false;
+    bool chrono_damaged = false;
     const bool read = store_step(m, [&] {
         name = s.db->rifle_name(gun_ID);
         if (!name) return;
@@ -167,8 +168,10 @@ select_rifle_group::load_end select_rifle_group::load_rifle(std::int32_t gun_ID)
             in.chamber = *chamber;
             in.cartridge = *cart;
             check_cartridge_values(in.cartridge);
-            in.chrono = s.db->find_chrono(in.rifle.gun_ID, in.rifle.cart_ID);
-            if (in.chrono) check_chrono_values(*in.chrono);
+            // A damaged reading takes nothing from the rifle: it is left out.
+            const store::chrono_reading reading = s.db->sound_chrono(in.rifle.gun_ID, in.rifle.cart_ID);
+            in.chrono = reading.row;
+            chrono_damaged = reading.damaged;
             found = true;
         } catch (const bad_row_error&) {
             // Its box says what is damaged; the rifle is then made current
@@ -248,6 +251,8 @@ select_rifle_group::load_end select_rifle_group::load_rifle(std::int32_t gun_ID)
     m.show_summary();
     remember_current();
     m.action(QStringLiteral("mnu_edit_rifle_active"))->setEnabled(false);
+    // Over the rifle as it is loaded: the reading that is left out.
+    if (chrono_damaged) m.dlg.msgbox(damaged_chrono_text(cartridge_name(c)), 16);
     return load_end::loaded;
 }
 

@@ -47,7 +47,9 @@ private:
     // definition damaged (its box shown, the rifle current as a damaged
     // rifle). Nothing is changed when the rifle is missing or not read.
     enum class load_end { loaded, missing, failed, damaged };
-    // Reads the stored rifle with this key and makes it current.
+    // Reads the stored rifle with this key and makes it current. A
+    // chronograph reading of its own cartridge that is damaged is left out,
+    // with the box that says so, and the catalogue velocity stands in.
     load_end load_rifle(std::int32_t gun_ID);
     // The memory of the last two rifles used, after a rifle became current.
     void remember_current();

@@ -10,6 +10,12 @@ QString damaged_cartridge_text(const std::string& cartridge) {
            QStringLiteral(" is corrupt.  You must use Delete Cartridge in the Cartridge menu to delete it.");
 }
 
+QString damaged_chrono_text(const std::string& cartridge) {
+    return QStringLiteral("The chrono data of this rifle for the cartridge ") + QString::fromStdString(cartridge) +
+           QStringLiteral(" is corrupt.  It is not used; enter new chrono data for this cartridge in Select Active "
+                          "of the Cartridge menu to replace it.");
+}
+
 void report_store_failure(dialogs& dlg, const db_error& e) {
     // The statement that failed is for a developer: it goes to the log, and
     // the box carries only what the database said.

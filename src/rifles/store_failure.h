@@ -19,6 +19,11 @@ inline constexpr const char* store_failure_text =
 // Delete Cartridge in the Cartridge menu to delete it."
 QString damaged_cartridge_text(const std::string& cartridge);
 
+// The box of a damaged chronograph row of the current rifle (style 16, no
+// title of its own), naming its cartridge as the box above does; the rifle is
+// used without it.
+QString damaged_chrono_text(const std::string& cartridge);
+
 // The box of a database failure: the fixed text and the failure's detail. A
 // damaged cartridge row gets the box above; any other damaged row, the
 // corrupt-definition box of the rifle.
