@@ -86,21 +86,25 @@ void select_rifle_group::mnu_selectrifle() {
     }
     m.results()->hide_graphic();
 
+    if (!fill_rifle_list()) return;
+    frm_select_rifle->show();
+    frm_select_rifle->raise();
+    s.ui.panel_open = true;
+}
+
+bool select_rifle_group::fill_rifle_list() {
     std::vector<rifle_entry> rifles;
-    if (!store_step(m, [&] { rifles = s.db->rifles(); })) return;
+    if (!store_step(m, [&] { rifles = m.s.db->rifles(); })) return false;
     // The first rows read are offered, sorted by name; each item carries its
     // rifle's key.
     if (rifles.size() > static_cast<size_t>(max_listed)) rifles.resize(max_listed);
     std::stable_sort(rifles.begin(), rifles.end(), [](const rifle_entry& a, const rifle_entry& b) {
         return text_less_ignoring_case(a.Name, b.Name);
     });
-
-    frm_select_rifle->show();
-    frm_select_rifle->raise();
-    s.ui.panel_open = true;
     list_select_rifle->clear();
     for (const rifle_entry& r : rifles) list_select_rifle->addItem(q(r.Name), QVariant(r.gun_ID));
     list_select_rifle->setCurrentIndex(-1);
+    return true;
 }
 
 void select_rifle_group::btn_sel_rifle_cancel() {
@@ -119,7 +123,12 @@ void select_rifle_group::sel_rifle_OK() {
     bool ok = false;
     const int key = list_select_rifle->currentData().toInt(&ok);
     if (!ok) return;
-    load_rifle(key);
+    if (load_rifle(key) != load_end::missing) return;
+    // Another copy of the program has deleted it since the list was filled:
+    // the missing row's box, and the list as it is stored now.
+    report_store_failure(m, db_error("load rifle: no rifle with key " + std::to_string(key)));
+    if (fill_rifle_list()) return;
+    btn_sel_rifle_cancel();
 }
 
 void select_rifle_group::select_last() {

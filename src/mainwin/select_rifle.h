@@ -22,7 +22,9 @@ public:
 
     // File > Select Rifle (also the toolbar key "rifle").
     void mnu_selectrifle();
-    // OK of the frame: loads the rifle chosen in the list.
+    // OK of the frame: loads the rifle chosen in the list. A rifle another
+    // copy of the program has deleted since the list was filled ends in the
+    // database box, and the list is filled again from what is stored.
     void sel_rifle_OK();
     // CANCEL of the frame.
     void btn_sel_rifle_cancel();
@@ -51,6 +53,9 @@ private:
     // chronograph reading of its own cartridge that is damaged is left out,
     // with the box that says so, and the catalogue velocity stands in.
     load_end load_rifle(std::int32_t gun_ID);
+    // Fills the list with the stored rifles, after the database box and
+    // false when they cannot be read.
+    bool fill_rifle_list();
     // The memory of the last two rifles used, after a rifle became current.
     void remember_current();
     // Standard shooting conditions, compensation off, its frame hidden.
