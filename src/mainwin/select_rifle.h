@@ -56,6 +56,8 @@ private:
     // Fills the list with the stored rifles, after the database box and
     // false when they cannot be read.
     bool fill_rifle_list();
+    // The item role of the list that holds a rifle's name as it is stored.
+    static constexpr int stored_name_role = Qt::UserRole + 1;
     // The memory of the last two rifles used, after a rifle became current.
     void remember_current();
     // Standard shooting conditions, compensation off, its frame hidden.

@@ -3,15 +3,16 @@
 #include <QtGlobal>
 
 #include "ballistic/searches.h"
+#include "platform/text_util.h"
 #include "rifles/store.h"
 
 QString damaged_cartridge_text(const std::string& cartridge) {
-    return QStringLiteral("The cartridge ") + QString::fromStdString(cartridge) +
+    return QStringLiteral("The cartridge ") + shown_name(cartridge) +
            QStringLiteral(" is corrupt.  You must use Delete Cartridge in the Cartridge menu to delete it.");
 }
 
 QString damaged_chrono_text(const std::string& cartridge) {
-    return QStringLiteral("The chrono data of this rifle for the cartridge ") + QString::fromStdString(cartridge) +
+    return QStringLiteral("The chrono data of this rifle for the cartridge ") + shown_name(cartridge) +
            QStringLiteral(" is corrupt.  It is not used; enter new chrono data for this cartridge in Select Active "
                           "of the Cartridge menu to replace it.");
 }
