@@ -23,7 +23,7 @@ inline double widen_single(float value) {
 // The current rifle.
 struct rifle_def {
     std::int32_t rifle_id = 0;                // gun_ID; 2 = the demonstration rifle
-    std::string rifle_name;                   // at most 25 characters
+    std::string rifle_name;                   // as stored; the summary box's caption shows it
     std::string chamber_id;                   // chamber key as number text, " 49"
     std::string chamber_name;                 // "7mm Remington Magnum"
     std::int32_t rifle_cart_id = 0;           // cart_ID of the rifle's own cartridge

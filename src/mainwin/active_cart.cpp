@@ -167,12 +167,9 @@ void active_cartridge_group::combo_manu2_init() {
         btn_cart_cancel();
         return;
     }
-    const QSignalBlocker quiet_manu(combo_manu2);
     const QSignalBlocker quiet_wt(combo_wt2);
-    combo_manu2->clear();
     combo_wt2->clear();
-    for (const std::string& maker : makers) combo_manu2->addItem(q(maker));
-    combo_manu2->setCurrentIndex(-1);
+    fill_names(combo_manu2, makers);
 }
 
 void active_cartridge_group::combo_manu2_click() {
@@ -196,7 +193,7 @@ void active_cartridge_group::combo_wt2_init() {
     std::vector<cartridge_row> rows;
     if (!store_step(m, [&] { rows = m.s.db->cartridges(chamber); })) rows.clear();
     // The list is sorted by its text.
-    fill_list(combo_wt2, maker_lines(rows, combo_manu2->currentText().toStdString(), &cartridge_line));
+    fill_list(combo_wt2, maker_lines(rows, chosen_name(combo_manu2), &cartridge_line));
     combo_wt2->setEnabled(true);
     lbl_bullet2->setEnabled(true);
 }
@@ -232,13 +229,13 @@ void active_cartridge_group::btn_cart_OK() {
     a.picked_cart_id = combo_wt2->currentData().toInt();
 
     std::optional<cartridge_row> cart;
-    std::optional<chrono_row> chrono;
+    store::chrono_reading reading;
     const bool read = store_step(m, [&] {
         cart = s.db->load_cartridge(a.picked_cart_id);
-        if (cart) chrono = s.db->find_chrono(s.rifle.rifle_id, a.picked_cart_id);
+        if (cart) reading = s.db->sound_chrono(s.rifle.rifle_id, a.picked_cart_id);
         if (cart) check_cartridge_values(*cart);
-        if (chrono) check_chrono_values(*chrono);
     });
+    const std::optional<chrono_row>& chrono = reading.row;
     if (!read) return;
     if (!cart) {
         // Another copy of the program has deleted it since the list was
@@ -269,6 +266,8 @@ void active_cartridge_group::btn_cart_OK() {
     btn_cart_cancel();
     check_chrono2->setEnabled(false);
     redo_elevation_and_clicks();
+    // A damaged reading is left out, and the catalogue velocity is used.
+    if (reading.damaged) m.dlg.msgbox(damaged_chrono_text(cartridge_name(*cart)), 16);
 }
 
 void active_cartridge_group::new_active() {
@@ -279,9 +278,9 @@ void active_cartridge_group::new_active() {
     m.action(QStringLiteral("mnu_calc_target"))->setEnabled(false);
     m.tool(QStringLiteral("tgt"))->setEnabled(false);
 
-    lbl_active_manu->setText(q(a.active_maker) + " " + q(a.active_type));
+    lbl_active_manu->setText(shown_name(a.active_maker) + " " + shown_name(a.active_type));
     lbl_active_weight->setText(q(bare_double(a.active_weight)) + " gr.");
-    lbl_active_bullet->setText(q(a.active_bullet) + " bullet");
+    lbl_active_bullet->setText(shown_name(a.active_bullet) + " bullet");
     if (a.mv_measured)
         lbl_active_mv->setText(q(str_double(a.trial_mv)) + " f/s measured " +
                                mainform::short_date(to_qdate(a.measured_date)));

@@ -140,7 +140,7 @@ void cartridge_cmds::mnu_edit_delete_cartridge() {
     s.ui.panel_open = true;
 
     combo_delete_chamber->clear();
-    for (const chamber_row& c : chambers) combo_delete_chamber->addItem(q(c.chamber), QVariant(c.chamb_ID));
+    for (const chamber_row& c : chambers) combo_delete_chamber->addItem(shown_name(c.chamber), QVariant(c.chamb_ID));
     combo_delete_chamber->setCurrentIndex(-1);
 
     lbl_delete_manu->setEnabled(false);
@@ -166,8 +166,7 @@ void cartridge_cmds::combo_delete_chamber_click() {
         combo_delete_manu->setEnabled(true);
         lbl_delete_manu->setEnabled(true);
         combo_delete_manu->setFocus();
-        for (const std::string& maker : makers) combo_delete_manu->addItem(q(maker));
-        combo_delete_manu->setCurrentIndex(-1);
+        fill_names(combo_delete_manu, makers);
     } else {
         m.dlg.msgbox(QStringLiteral("No cartridges have been added for this chamber."), 0, QString());
     }
@@ -176,7 +175,8 @@ void cartridge_cmds::combo_delete_chamber_click() {
 
 void cartridge_cmds::combo_delete_manu_click() {
     const int mi = combo_delete_manu->currentIndex();
-    m.s.ui.delete_maker = mi < 0 ? QString() : combo_delete_manu->itemText(mi);
+    // The maker as it is stored, which the rows are compared with.
+    m.s.ui.delete_maker = mi < 0 ? QString() : q(chosen_name(combo_delete_manu));
     const int ci = combo_delete_chamber->currentIndex();
     if (m.s.ui.delete_maker.isEmpty() || ci < 0) return;
     const std::int32_t chamber = combo_delete_chamber->itemData(ci).toInt();
@@ -212,7 +212,7 @@ void cartridge_cmds::btn_delete_DELETE_click() {
         return;
     }
     const auto refuse_used = [this](const std::string& rifle) {
-        m.dlg.msgbox(QStringLiteral("This cartridge is part of the definition of the Rifle ") + q(rifle) +
+        m.dlg.msgbox(QStringLiteral("This cartridge is part of the definition of the Rifle ") + shown_name(rifle) +
                          QStringLiteral(".  You must DELETE this rifle before you can DELETE this cartridge."),
                      48, delete_title);
     };

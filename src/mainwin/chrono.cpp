@@ -75,12 +75,19 @@ void active_cartridge_group::check_chrono2_click() {
             // A failed read or write shows its box and ends like No: nothing
             // stored, the box unchecked.
             const bool done = store_step_or<row_changed_error>(m, [&] {
-                const std::optional<chrono_row> stored = s.db->find_chrono(s.rifle.rifle_id, a.picked_cart_id);
-                // A damaged row is not offered for replacing: nothing of it is used.
-                if (stored) check_chrono_values(*stored);
-                if (stored) {
+                const store::chrono_reading stored = s.db->sound_chrono(s.rifle.rifle_id, a.picked_cart_id);
+                if (stored.damaged) {
+                    // A damaged reading is used by no one and has no date to
+                    // show: the new one takes its place without a question.
+                    const std::optional<double> mv = measured_velocity(a.picked_cart_id);
+                    if (!mv) return;
+                    s.db->replace_damaged_chrono(chrono_row{s.rifle.rifle_id, a.picked_cart_id, *mv, today()});
+                    outcome = kept;
+                    return;
+                }
+                if (stored.row) {
                     const QString ask = QStringLiteral("Chrono data exists for this gun and cartridge, from") +
-                                        QLatin1Char('\r') + mainform::short_date(to_qdate(stored->Date)) +
+                                        QLatin1Char('\r') + mainform::short_date(to_qdate(stored.row->Date)) +
                                         QStringLiteral(".  Do you want to replace it?");
                     if (m.dlg.msgbox(ask, 20, QStringLiteral("Select Cartridge")) != btn_yes) {
                         // The stored row stays and is the one OK will use.

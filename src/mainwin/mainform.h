@@ -106,7 +106,7 @@ public:
     // of the commands that need a rifle only File > Delete Rifle is offered,
     // so nothing of it is flown, edited or printed. show_summary and
     // hide_summary end this state.
-    void show_damaged_rifle(std::int32_t gun_ID, const QString& name);
+    void show_damaged_rifle(std::int32_t gun_ID, const std::string& name);
     // A rifle is current and its commands can run: the summary box shows a
     // rifle that is not damaged.
     bool rifle_usable() const;

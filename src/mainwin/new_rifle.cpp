@@ -224,7 +224,8 @@ bool new_rifle_group::save_rifle(const QString& name_taken_text) {
     session& s = m.s;
     const rifle_def& r = s.rifle;
     rifle_zero z;
-    z.Name = m.summary_box()->title().toStdString();
+    // The name as it is stored (the caption shows it), so a rewrite keeps it.
+    z.Name = r.rifle_name;
     z.scope = r.scope_height;
     z.temp = Val(r.zero_temp);
     z.bp = Val(r.zero_pressure);

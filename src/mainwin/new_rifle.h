@@ -32,7 +32,8 @@ public:
     // stored the summary box is hidden; the calc_run's zero_failed tells a
     // too-slow bullet.
     [[nodiscard]] add_end add_rifle(bool with_chrono = false);
-    // Rewrites the current rifle's row: Name (the summary box's caption),
+    // Rewrites the current rifle's row: Name (rifle_name, which the summary
+    // box's caption shows),
     // scope, temp, bp, theta, z_date and Z_yards. False when it failed, after
     // the database box, or after a box of `name_taken_text` (style 0) when
     // it is given and another rifle holds the name.

@@ -180,7 +180,7 @@ rifle_edits::rifle_edits(mainform& mf) : m(mf) {
     });
 }
 
-bool rifle_edits::is_demo() const { return m.summary_box()->title() == QLatin1String(demo_rifle_name); }
+bool rifle_edits::is_demo() const { return m.s.rifle.rifle_name == demo_rifle_name; }
 
 // ---- scope height ------------------------------------------------------------------
 

@@ -72,14 +72,14 @@ QString rifle_manage::chrono_line(const chrono_cartridge& c) {
     k.bullet = c.bullet;
     k.Weight = c.Weight.value_or(0);
     k.damaged = c.damaged || !c.Weight;
-    const QString line = q(cartridge_name(k));
+    const QString line = shown_name(cartridge_name(k));
     return k.damaged ? line + damaged_mark : line;
 }
 
 void rifle_manage::mnu_edit_rifle_name() {
     session& s = m.s;
     if (s.ui.panel_open) return;
-    if (m.summary_box()->title() == QLatin1String(demo_rifle_name)) {
+    if (s.rifle.rifle_name == demo_rifle_name) {
         m.dlg.msgbox(QStringLiteral("Can't edit the Demonstration Rifle"), 48, QStringLiteral("Edit Rifle Name"));
         return;
     }
@@ -110,8 +110,10 @@ void rifle_manage::mnu_edit_rifle_name() {
 void rifle_manage::mnu_file_delete() {
     session& s = m.s;
     if (s.ui.panel_open) return;
+    // The caption shows the name; the name as it is stored tells the
+    // demonstration rifle.
     const QString caption = m.summary_box()->title();
-    if (caption == QLatin1String(demo_rifle_name)) {
+    if (s.rifle.rifle_name == demo_rifle_name) {
         m.dlg.msgbox(QStringLiteral("Can't delete the Demonstration Rifle"), 48, QStringLiteral("Delete Rifle"));
         return;
     }

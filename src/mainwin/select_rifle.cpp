@@ -86,21 +86,34 @@ void select_rifle_group::mnu_selectrifle() {
     }
     m.results()->hide_graphic();
 
-    std::vector<rifle_entry> rifles;
-    if (!store_step(m, [&] { rifles = s.db->rifles(); })) return;
-    // The first rows read are offered, sorted by name; each item carries its
-    // rifle's key.
-    if (rifles.size() > static_cast<size_t>(max_listed)) rifles.resize(max_listed);
-    std::stable_sort(rifles.begin(), rifles.end(), [](const rifle_entry& a, const rifle_entry& b) {
-        return text_less_ignoring_case(a.Name, b.Name);
-    });
-
+    if (!fill_rifle_list()) return;
     frm_select_rifle->show();
     frm_select_rifle->raise();
     s.ui.panel_open = true;
+}
+
+bool select_rifle_group::fill_rifle_list() {
+    std::vector<rifle_entry> rifles;
+    if (!store_step(m, [&] { rifles = m.s.db->rifles(); })) return false;
+    // The first rows read are offered, sorted by the name shown; each item
+    // carries its rifle's key and stored name.
+    if (rifles.size() > static_cast<size_t>(max_listed)) rifles.resize(max_listed);
+    struct line {
+        std::string shown;
+        const rifle_entry* rifle;
+    };
+    std::vector<line> lines;
+    lines.reserve(rifles.size());
+    for (const rifle_entry& r : rifles) lines.push_back({shown_name(r.Name).toStdString(), &r});
+    std::stable_sort(lines.begin(), lines.end(),
+                     [](const line& a, const line& b) { return text_less_ignoring_case(a.shown, b.shown); });
     list_select_rifle->clear();
-    for (const rifle_entry& r : rifles) list_select_rifle->addItem(q(r.Name), QVariant(r.gun_ID));
+    for (const line& l : lines) {
+        list_select_rifle->addItem(q(l.shown), QVariant(l.rifle->gun_ID));
+        list_select_rifle->setItemData(list_select_rifle->count() - 1, q(l.rifle->Name), stored_name_role);
+    }
     list_select_rifle->setCurrentIndex(-1);
+    return true;
 }
 
 void select_rifle_group::btn_sel_rifle_cancel() {
@@ -110,16 +123,22 @@ void select_rifle_group::btn_sel_rifle_cancel() {
 
 void select_rifle_group::sel_rifle_OK() {
     clear_comp();
-    const QString chosen = list_select_rifle->currentText();
-    if (chosen.isEmpty()) return;
-    if (chosen == QLatin1String(demo_rifle_name)) {
+    if (list_select_rifle->currentText().isEmpty()) return;
+    // The name as it is stored tells the demonstration rifle from a stored
+    // rifle that only shows its name.
+    if (list_select_rifle->currentData(stored_name_role).toString() == QLatin1String(demo_rifle_name)) {
         m.load_demo_rifle();
         return;
     }
     bool ok = false;
     const int key = list_select_rifle->currentData().toInt(&ok);
     if (!ok) return;
-    load_rifle(key);
+    if (load_rifle(key) != load_end::missing) return;
+    // Another copy of the program has deleted it since the list was filled:
+    // the missing row's box, and the list as it is stored now.
+    report_store_failure(m, db_error("load rifle: no rifle with key " + std::to_string(key)));
+    if (fill_rifle_list()) return;
+    btn_sel_rifle_cancel();
 }
 
 void select_rifle_group::select_last() {
@@ -139,7 +158,7 @@ void select_rifle_group::select_last() {
     // A database that could not be read, or a damaged row, has said so in its
     // own box.
     if (end == load_end::failed) return;
-    m.dlg.msgbox(QStringLiteral("You can not select the rifle ") + s.settings.last_rifle +
+    m.dlg.msgbox(QStringLiteral("You can not select the rifle ") + shown_name(s.settings.last_rifle) +
                      QStringLiteral(".  It is not in your database.  Your Registry is corrupt.  Select a rifle to correct."),
                  16, QStringLiteral("Select Last Rifle"));
 }
@@ -150,6 +169,7 @@ select_rifle_group::load_end select_rifle_group::load_rifle(std::int32_t gun_ID)
     std::optional<std::string> name;
     bool found = false;
     bool damaged = false;
+    bool chrono_damaged = false;
     const bool read = store_step(m, [&] {
         name = s.db->rifle_name(gun_ID);
         if (!name) return;
@@ -167,8 +187,10 @@ select_rifle_group::load_end select_rifle_group::load_rifle(std::int32_t gun_ID)
             in.chamber = *chamber;
             in.cartridge = *cart;
             check_cartridge_values(in.cartridge);
-            in.chrono = s.db->find_chrono(in.rifle.gun_ID, in.rifle.cart_ID);
-            if (in.chrono) check_chrono_values(*in.chrono);
+            // A damaged reading takes nothing from the rifle: it is left out.
+            const store::chrono_reading reading = s.db->sound_chrono(in.rifle.gun_ID, in.rifle.cart_ID);
+            in.chrono = reading.row;
+            chrono_damaged = reading.damaged;
             found = true;
         } catch (const bad_row_error&) {
             // Its box says what is damaged; the rifle is then made current
@@ -182,7 +204,7 @@ select_rifle_group::load_end select_rifle_group::load_rifle(std::int32_t gun_ID)
         s.ui.panel_open = false;
         m.click(QStringLiteral("mnu_options_elev_zero"));
         m.click(QStringLiteral("mnu_options_clear_moa"));
-        m.show_damaged_rifle(gun_ID, q(*name));
+        m.show_damaged_rifle(gun_ID, *name);
         remember_current();
         return load_end::damaged;
     }
@@ -196,9 +218,9 @@ select_rifle_group::load_end select_rifle_group::load_rifle(std::int32_t gun_ID)
     r.chamber_id = str_int(row.chamb_id);
     r.rifle_cart_id = row.cart_ID;
     r.rifle_id = row.gun_ID;
-    m.summary_box()->setTitle(q(row.Name));
+    m.summary_box()->setTitle(shown_name(row.Name));
     r.rifle_name = row.Name;
-    m.summary("summary_chamber")->setText(q(in.chamber.chamber));
+    m.summary("summary_chamber")->setText(shown_name(in.chamber.chamber));
     r.chamber_name = in.chamber.chamber;
 
     r.scope_height = row.scope;
@@ -212,13 +234,13 @@ select_rifle_group::load_end select_rifle_group::load_rifle(std::int32_t gun_ID)
     m.conditions_line_for_rifle();
     r.zero_date = row.z_date;
 
-    const QString maker = q(c.manufacturer) + " " + q(c.Type);
+    const QString maker = shown_name(c.manufacturer) + " " + shown_name(c.Type);
     m.summary("summary_manu")->setText(maker);
     r.cart_maker_text = maker.toStdString();
     m.summary("summary_caliber")->setText(q(bare_double(in.chamber.caliber)) + " Caliber");
     r.cart_weight_text = bare_double(c.Weight);
     m.summary("summary_weight")->setText(q(r.cart_weight_text) + " gr.");
-    m.summary("summary_bullet")->setText(q(c.bullet) + " bullet");
+    m.summary("summary_bullet")->setText(shown_name(c.bullet) + " bullet");
     r.cart_bullet_text = c.bullet;
     r.rifle_mv = c.mv;
     m.summary("summary_mv")->setText(q(bare_double(r.rifle_mv)) + " ft/sec muzzle velocity");
@@ -248,16 +270,19 @@ select_rifle_group::load_end select_rifle_group::load_rifle(std::int32_t gun_ID)
     m.show_summary();
     remember_current();
     m.action(QStringLiteral("mnu_edit_rifle_active"))->setEnabled(false);
+    // Over the rifle as it is loaded: the reading that is left out.
+    if (chrono_damaged) m.dlg.msgbox(damaged_chrono_text(cartridge_name(c)), 16);
     return load_end::loaded;
 }
 
 void select_rifle_group::remember_current() {
     session& s = m.s;
-    const QString caption = m.summary_box()->title();
-    if (caption != s.settings.last_rifle) {
+    // The name as it is stored; the caption shows it.
+    const QString name = q(s.rifle.rifle_name);
+    if (name != s.settings.last_rifle) {
         s.settings.prev_rifle = s.settings.last_rifle;
         s.settings.prev_rifle_id = static_cast<std::int32_t>(CInt(s.settings.last_rifle_id));
-        s.settings.last_rifle = caption;
+        s.settings.last_rifle = name;
         s.settings.last_rifle_id = s.rifle.rifle_id;
     }
 }

@@ -22,7 +22,9 @@ public:
 
     // File > Select Rifle (also the toolbar key "rifle").
     void mnu_selectrifle();
-    // OK of the frame: loads the rifle chosen in the list.
+    // OK of the frame: loads the rifle chosen in the list. A rifle another
+    // copy of the program has deleted since the list was filled ends in the
+    // database box, and the list is filled again from what is stored.
     void sel_rifle_OK();
     // CANCEL of the frame.
     void btn_sel_rifle_cancel();
@@ -47,8 +49,15 @@ private:
     // definition damaged (its box shown, the rifle current as a damaged
     // rifle). Nothing is changed when the rifle is missing or not read.
     enum class load_end { loaded, missing, failed, damaged };
-    // Reads the stored rifle with this key and makes it current.
+    // Reads the stored rifle with this key and makes it current. A
+    // chronograph reading of its own cartridge that is damaged is left out,
+    // with the box that says so, and the catalogue velocity stands in.
     load_end load_rifle(std::int32_t gun_ID);
+    // Fills the list with the stored rifles, after the database box and
+    // false when they cannot be read.
+    bool fill_rifle_list();
+    // The item role of the list that holds a rifle's name as it is stored.
+    static constexpr int stored_name_role = Qt::UserRole + 1;
     // The memory of the last two rifles used, after a rifle became current.
     void remember_current();
     // Standard shooting conditions, compensation off, its frame hidden.

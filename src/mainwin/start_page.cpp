@@ -155,7 +155,7 @@ void start_window::Form_Load() {
     // high and the rows above the hole stay on the page. A name too wide for
     // that room is cut short with "..." (its full stop goes with the cut),
     // and the icon and the label show the whole name as a tip.
-    const QString& name = s.settings.last_rifle;
+    const QString name = shown_name(s.settings.last_rifle);
     const QFontMetrics name_fm(lbl_select[1]->font());
     QString shown = name + QStringLiteral(".");
     QString tip;

@@ -89,13 +89,13 @@ void mainform::hide_summary() {
     results_->hide_table_grid();
 }
 
-void mainform::show_damaged_rifle(std::int32_t gun_ID, const QString& name) {
+void mainform::show_damaged_rifle(std::int32_t gun_ID, const std::string& name) {
     // Nothing of the rifle before stays behind the damaged rifle's name: the
     // commands that need no rifle see the start values, as with no rifle.
     s.rifle = rifle_def{};
     s.rifle.rifle_id = gun_ID;
-    s.rifle.rifle_name = name.toStdString();
-    summary_box_->setTitle(name);
+    s.rifle.rifle_name = name;
+    summary_box_->setTitle(shown_name(name));
     for (const line_def& l : lines) summary(l.name)->hide();
     summary_box_->show();
     set_rifle_group(false);
@@ -146,7 +146,7 @@ void mainform::new_summary_box() {
     r.rifle_name = s.ui.new_rifle_name.toStdString();
     s.settings.last_rifle = s.ui.new_rifle_name;
     s.settings.last_rifle_id = r.rifle_id;
-    summary("summary_chamber")->setText(q(s.pick.picked_chamber));
+    summary("summary_chamber")->setText(shown_name(s.pick.picked_chamber));
     r.chamber_name = s.pick.picked_chamber;
     summary("summary_scope")->setText(bare(r.scope_height) + " in. scope height");
     const QDate today = QDate::currentDate();
@@ -165,12 +165,12 @@ void mainform::new_summary_box() {
 void mainform::new_cartridge() {
     auto& a = s.active;
     auto& r = s.rifle;
-    const QString maker = q(a.active_maker) + " " + q(a.active_type);
+    const QString maker = shown_name(a.active_maker) + " " + shown_name(a.active_type);
     summary("summary_manu")->setText(maker);
     r.cart_maker_text = maker.toStdString();
     summary("summary_weight")->setText(bare(a.active_weight) + " gr.");
     r.cart_weight_text = bare(a.active_weight).toStdString();
-    summary("summary_bullet")->setText(q(a.active_bullet) + " bullet");
+    summary("summary_bullet")->setText(shown_name(a.active_bullet) + " bullet");
     r.cart_bullet_text = a.active_bullet;
     summary("summary_mv")->setText(bare(a.trial_mv) + " ft/sec muzzle velocity");
     r.rifle_mv = a.trial_mv;

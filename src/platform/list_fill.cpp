@@ -4,6 +4,8 @@
 #include <QSignalBlocker>
 #include <QStandardItemModel>
 
+#include "platform/text_util.h"
+
 namespace {
 
 // Puts the items into the box's own model at once: one insertion, so the box
@@ -35,10 +37,23 @@ void fill(QComboBox* box, qsizetype count, Item&& item) {
 void fill_list(QComboBox* box, const std::vector<list_item>& items) {
     fill(box, static_cast<qsizetype>(items.size()), [&](qsizetype i) {
         const list_item& it = items[static_cast<std::size_t>(i)];
-        return std::pair<const QString&, QVariant>(it.text, QVariant(it.data));
+        return std::pair<QString, QVariant>(it.text, QVariant(it.data));
     });
 }
 
 void fill_list(QComboBox* box, const QStringList& texts) {
-    fill(box, texts.size(), [&](qsizetype i) { return std::pair<const QString&, QVariant>(texts[i], QVariant()); });
+    fill(box, texts.size(), [&](qsizetype i) { return std::pair<QString, QVariant>(texts[i], QVariant()); });
+}
+
+void fill_names(QComboBox* box, const std::vector<std::string>& names) {
+    fill(box, static_cast<qsizetype>(names.size()), [&](qsizetype i) {
+        const std::string& name = names[static_cast<std::size_t>(i)];
+        return std::pair<QString, QVariant>(shown_name(name), QVariant(q(name)));
+    });
+}
+
+std::string chosen_name(const QComboBox* box) {
+    const int i = box->currentIndex();
+    if (i < 0) return {};
+    return box->itemData(i).toString().toStdString();
 }

@@ -5,6 +5,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <string>
 #include <vector>
 
 class QComboBox;
@@ -20,3 +21,10 @@ struct list_item {
 void fill_list(QComboBox* box, const std::vector<list_item>& items);
 // The same for items without a datum.
 void fill_list(QComboBox* box, const QStringList& texts);
+// The same for names read from the file (makers): each is shown through
+// shown_name and carries its stored text as its datum, so that a command
+// finds and compares the name as it is stored, not as it is shown.
+void fill_names(QComboBox* box, const std::vector<std::string>& names);
+// The stored text of the name chosen in a box filled by fill_names; "" when
+// none is chosen.
+std::string chosen_name(const QComboBox* box);

@@ -20,6 +20,15 @@ QString left_whole(const QString& text, qsizetype units);
 // Text of the shared records (UTF-8) as Qt text.
 inline QString q(const std::string& s) { return QString::fromStdString(s); }
 
+// A name read back from the data file or the settings (a rifle, maker,
+// type, bullet or chamber) as the windows and printouts show it: through the
+// filter a typed name goes through (one_line), so that a name another program
+// has written shows on one line and in the order it is kept. The stored text
+// itself is left as it is: a command that finds, compares or writes a row
+// uses that, never the text shown.
+inline QString shown_name(const QString& stored) { return one_line(stored); }
+inline QString shown_name(const std::string& stored) { return one_line(q(stored)); }
+
 // The forms' Arial in a point size, bold or not.
 inline QFont arial(double points, bool bold) {
     QFont f(QStringLiteral("Arial"));

@@ -267,7 +267,7 @@ add_cartridge::add_cartridge(const links& l, std::function<void()> help, QWidget
     combo2_->clear();
     std::vector<chamber_row> chambers;
     if (!store_step(l_.dlg, [&] { chambers = l_.db.chambers(); })) chambers.clear();
-    for (const chamber_row& c : chambers) combo1_->addItem(qs(c.chamber), c.chamb_ID);
+    for (const chamber_row& c : chambers) combo1_->addItem(shown_name(c.chamber), c.chamb_ID);
     combo1_->setCurrentIndex(-1);
     combo1_->setFocus();
 }
@@ -496,7 +496,9 @@ bool add_cartridge::fill_makers() {
     std::vector<std::string> makers;
     if (!store_step(l_.dlg, [&] { makers = l_.db.manufacturers(l_.st.new_chamber_id); })) return false;
     if (makers.empty()) combo2_->addItem(none_in_file);
-    for (const std::string& m : makers) combo2_->addItem(qs(m));
+    // Each maker carries its stored text, which a cartridge added under it
+    // takes.
+    for (const std::string& m : makers) combo2_->addItem(shown_name(m), qs(m));
     combo2_->setCurrentIndex(-1);
     combo2_->clearEditText();
     return true;
@@ -506,7 +508,9 @@ void add_cartridge::combo2_click() {
     if (search_running()) return;
     const QString t = combo2_->currentText();
     if (t == none_in_file || t.isEmpty() || t.startsWith(QLatin1Char(' '))) return;
-    l_.st.new_maker = left_whole(t, longest_text).toStdString();
+    const int i = combo2_->currentIndex();
+    const QVariant stored = i >= 0 && combo2_->itemText(i) == t ? combo2_->itemData(i) : QVariant();
+    l_.st.new_maker = stored.isValid() ? stored.toString().toStdString() : left_whole(t, longest_text).toStdString();
     enable_weight();
 }
 

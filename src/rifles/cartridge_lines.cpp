@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "common/numtext.h"
+#include "platform/text_util.h"
 
 namespace {
 // A damaged row's weight that could not be read (or is 0) shows as "?".
@@ -27,9 +28,11 @@ std::vector<list_item> maker_lines(const std::vector<cartridge_row>& rows, std::
         std::string text;
         std::int32_t key;
     };
+    // The maker is compared as it is stored; the line is shown, and sorted,
+    // as a name is shown.
     std::vector<keyed> lines;
     for (const cartridge_row& c : rows)
-        if (c.manufacturer == maker) lines.push_back({line(c), c.cart_ID});
+        if (c.manufacturer == maker) lines.push_back({shown_name(line(c)).toStdString(), c.cart_ID});
     std::stable_sort(lines.begin(), lines.end(),
                      [](const keyed& a, const keyed& b) { return text_less_ignoring_case(a.text, b.text); });
     std::vector<list_item> out;

@@ -19,8 +19,9 @@ std::string added_cartridge_line(const cartridge_row& c);
 // Both lines of a damaged row end in damaged_mark, and show "?" for a weight
 // that could not be read (" ? gr. Handload Spitzer - DAMAGED").
 
-// The lines of the rows whose maker is `maker` (exact text), each with its
-// cart_ID, sorted once as a sorted list shows them: by text without regard
-// to letter case, the exact text breaking ties, equal texts in row order.
+// The lines of the rows whose maker is `maker` (exact stored text), each
+// with its cart_ID, shown as a name is (shown_name) and sorted once as a
+// sorted list shows them: by text without regard to letter case, the exact
+// text breaking ties, equal texts in row order.
 std::vector<list_item> maker_lines(const std::vector<cartridge_row>& rows, std::string_view maker,
                                    std::string (*line)(const cartridge_row&));

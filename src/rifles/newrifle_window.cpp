@@ -399,7 +399,7 @@ void frm_newr::init_chamber() {
     // The store gives the chambers in the sorted list's order.
     std::vector<list_item> items;
     items.reserve(chamber_rs_.size());
-    for (const chamber_row& c : chamber_rs_) items.push_back({q(c.chamber), c.chamb_ID});
+    for (const chamber_row& c : chamber_rs_) items.push_back({shown_name(c.chamber), c.chamb_ID});
     fill_list(combo_chamber, items);
     st_.chamber_rs_open = true;
 }
@@ -426,8 +426,7 @@ void frm_newr::combo_manu_init() {
         combo_chamber->setFocus();
         return;
     }
-    for (const std::string& maker : makers) combo_manu->addItem(q(maker));
-    combo_manu->setCurrentIndex(-1);
+    fill_names(combo_manu, makers);
 }
 
 void frm_newr::combo_manu_got_focus() {
@@ -453,7 +452,7 @@ void frm_newr::combo_wt_init() {
     check_chrono->setEnabled(false);
     lbl_bullet->setEnabled(true);
     if (!store_step(l_.dlg, [&] { pick_rs_ = l_.db.cartridges(l_.pick.clicked_chamber_id); })) pick_rs_.clear();
-    fill_list(combo_wt, maker_lines(pick_rs_, u(combo_manu->currentText()), &cartridge_line));
+    fill_list(combo_wt, maker_lines(pick_rs_, chosen_name(combo_manu), &cartridge_line));
     st_.pick_rs_open = true;
     // The cartridge choice is empty again: OK waits for a new one.
     btn_ok->setEnabled(false);
@@ -568,7 +567,7 @@ void frm_newr::btn_ok_click() {
     }
     l_.pick.picked_chamber = u(combo_chamber->currentText());
     active_cart& a = l_.active;
-    a.active_maker = u(combo_manu->currentText());
+    a.active_maker = chosen_name(combo_manu);
     a.active_bullet = row->bullet;
     a.active_type = row->Type;
     a.active_weight = row->Weight;

@@ -707,6 +707,18 @@ std::vector<chrono_cartridge> store::chrono_cartridges(std::int32_t gun_ID) {
     return out;
 }
 
+store::chrono_reading store::sound_chrono(std::int32_t gun_ID, std::int32_t cart_ID) {
+    chrono_reading out;
+    try {
+        out.row = find_chrono(gun_ID, cart_ID);
+        if (out.row) check_chrono_values(*out.row);
+    } catch (const bad_row_error&) {
+        out.row.reset();
+        out.damaged = true;
+    }
+    return out;
+}
+
 void store::insert_chrono(const chrono_row& c) {
     store_transaction tx(*this);
     require_unchanged(row_changed_error::kind::rifle, "insert chrono", c.gun_ID);
@@ -727,6 +739,27 @@ void store::replace_chrono(const chrono_row& c) {
     st.bind(1, c.mv).bind(2, iso_date(c.Date)).bind(3, c.gun_ID).bind(4, c.cart_ID);
     st.run();
     expect_one_row(db_, "replace chrono", c.gun_ID);
+    tx.commit();
+}
+
+void store::replace_damaged_chrono(const chrono_row& c) {
+    store_transaction tx(*this);
+    require_unchanged(row_changed_error::kind::rifle, "replace damaged chrono", c.gun_ID);
+    require_unchanged(row_changed_error::kind::cartridge, "replace damaged chrono", c.cart_ID);
+    const chrono_reading now = sound_chrono(c.gun_ID, c.cart_ID);
+    if (now.row)
+        throw db_error("replace damaged chrono: the reading of rifle " + std::to_string(c.gun_ID) +
+                       " and cartridge " + std::to_string(c.cart_ID) + " was replaced meanwhile");
+    if (!now.damaged) {
+        insert_chrono(c);
+    } else {
+        sql_statement st(db_,
+                         "UPDATE chrono SET mv = ?1, Date = ?2 WHERE rowid = "
+                         "(SELECT rowid FROM chrono WHERE gun_ID = ?3 AND cart_ID = ?4 ORDER BY rowid LIMIT 1)");
+        st.bind(1, c.mv).bind(2, iso_date(c.Date)).bind(3, c.gun_ID).bind(4, c.cart_ID);
+        st.run();
+        expect_one_row(db_, "replace damaged chrono", c.gun_ID);
+    }
     tx.commit();
 }
 

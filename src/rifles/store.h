@@ -297,9 +297,24 @@ public:
     // one query; a row or cartridge that cannot be read is listed with what
     // can be read of it.
     std::vector<chrono_cartridge> chrono_cartridges(std::int32_t gun_ID);
+    // The reading of this rifle and cartridge as a load takes it: the pair's
+    // first row when it is sound; no row and `damaged` when that row cannot
+    // be read or holds values no reading gives (check_chrono_values). Such a
+    // row takes nothing from its rifle: it is left out, and the next reading
+    // entered for the pair replaces it (replace_damaged_chrono).
+    struct chrono_reading {
+        std::optional<chrono_row> row;
+        bool damaged = false;
+    };
+    chrono_reading sound_chrono(std::int32_t gun_ID, std::int32_t cart_ID);
     // Adds the row; its rifle and its cartridge must exist and be the ones
     // read.
     void insert_chrono(const chrono_row& row);
+    // Writes a new reading over the pair's damaged first row (or adds it when
+    // the pair has no row any more), in one transaction. The rifle and the
+    // cartridge must exist, and a first row that is sound now (another copy
+    // of the program has replaced it meanwhile) fails: nothing is written.
+    void replace_damaged_chrono(const chrono_row& row);
     // Rewrites mv and Date of the pair's first row; fails when there is none,
     // or when the rifle or the cartridge is gone or not the one read.
     void replace_chrono(const chrono_row& row);

@@ -3,21 +3,28 @@
 #include <QtGlobal>
 
 #include "ballistic/searches.h"
+#include "platform/text_util.h"
 #include "rifles/store.h"
 
 QString damaged_cartridge_text(const std::string& cartridge) {
-    return QStringLiteral("The cartridge ") + QString::fromStdString(cartridge) +
+    return QStringLiteral("The cartridge ") + shown_name(cartridge) +
            QStringLiteral(" is corrupt.  You must use Delete Cartridge in the Cartridge menu to delete it.");
 }
 
 QString changed_row_text(const row_changed_error& e) {
     const bool rifle = e.which() == row_changed_error::kind::rifle;
     QString text = (rifle ? QStringLiteral("The rifle ") : QStringLiteral("The cartridge ")) +
-                   QString::fromStdString(e.name()) +
+                   shown_name(e.name()) +
                    QStringLiteral(" was changed or deleted by another copy of the program, so the command was not "
                                   "completed.");
     if (rifle) text += QStringLiteral("  Select a rifle to see what is stored.");
     return text;
+}
+
+QString damaged_chrono_text(const std::string& cartridge) {
+    return QStringLiteral("The chrono data of this rifle for the cartridge ") + shown_name(cartridge) +
+           QStringLiteral(" is corrupt.  It is not used; enter new chrono data for this cartridge in Select Active "
+                          "of the Cartridge menu to replace it.");
 }
 
 void report_store_failure(dialogs& dlg, const db_error& e) {

@@ -29,6 +29,11 @@ QString damaged_cartridge_text(const std::string& cartridge);
 // another copy of the program, so the command was not completed."
 QString changed_row_text(const row_changed_error& e);
 
+// The box of a damaged chronograph row of the current rifle (style 16, no
+// title of its own), naming its cartridge as the box above does; the rifle is
+// used without it.
+QString damaged_chrono_text(const std::string& cartridge);
+
 // The box of a database failure: the fixed text and the failure's detail. A
 // damaged cartridge row gets the box above; any other damaged row, the
 // corrupt-definition box of the rifle; a row another copy of the program

@@ -11,16 +11,21 @@
 #include <QtTest/QTest>
 #include <memory>
 
+#include "common/numtext.h"
+#include "mainwin/active_cart.h"
 #include "mainwin/cartridge_cmds.h"
+#include "mainwin/new_rifle.h"
 #include "mainwin/mainform.h"
 #include "platform/canvas.h"
 #include "platform/scripted_dialogs.h"
 #include "platform/settings_store.h"
 #include "rifles/add_cartridge.h"
+#include "rifles/newrifle_window.h"
 #include "rifles/store.h"
 #include "rifles/store_failure.h"
 #include "rifles/temp_db.h"
 #include "select_rifle_fixture.h"
+#include "../pasted_texts.h"
 
 namespace {
 
@@ -305,6 +310,119 @@ TEST_F(CartridgeCommands, AddedCartridgeCanBeDeletedAndTheWindowsValuesLastTheRu
     g->btn_delete_DELETE->click();
     d.done();
     EXPECT_FALSE(s.db->load_cartridge(k));
+}
+
+TEST_F(CartridgeCommands, StoredNamesAreShownInEveryCartridgeListAsTypedOnesAreKept) {
+    // Makers, types and a rifle name another program has written into the
+    // file: Select Cartridge, the New Rifle window, Add Cartridge and Delete
+    // Cartridge list them, and their boxes name them, as a typed name is
+    // kept; what is chosen is the stored name, which the commands compare and
+    // write.
+    add_rifle("Alpha", 3, 27);
+    auto& active = *m->group<active_cartridge_group>();
+    std::int32_t weight = 100;
+    for (const pasted_text& c : pasted_texts()) {
+        SCOPED_TRACE(c.what);
+        const std::string stored = c.typed.toStdString();
+        ++weight;
+        const std::int32_t k = add_user_cartridge(49, stored, weight, stored, "Spitzer");
+        const QString line = QString::fromStdString(str_int(weight)) + "gr. " + c.shown + " Spitzer";
+        const QString added_line = QString::number(weight) + " gr. " + c.shown + " Spitzer";
+        const QString name = c.shown + " " + added_line;
+
+        // Select Cartridge.
+        rifle_window::choose("Alpha");
+        m->click("mnu_cartridge_select");
+        const int maker = active.combo_manu2->findText(c.shown);
+        ASSERT_GE(maker, 0);
+        active.combo_manu2->setCurrentIndex(maker);
+        const int at = active.combo_wt2->findData(k);
+        ASSERT_GE(at, 0);
+        EXPECT_EQ(active.combo_wt2->itemText(at), line);
+        active.combo_wt2->setCurrentIndex(at);
+        active.btn_cart_OK_button->click();
+        ASSERT_TRUE(d.done());
+        EXPECT_EQ(active.lbl_active_manu->text(), c.shown + " " + c.shown);
+        EXPECT_EQ(s.active.active_maker, stored);
+        m->click("mnu_cartridge_clear");
+
+        // The New Rifle window, up to the question, answered No.
+        m->group<new_rifle_group>()->run_window = [&](frm_newr& w) {
+            w.txt_scope->setText("1.5");
+            w.btn_scope_OK->click();
+            choose(w.combo_chamber, "7mm Remington Magnum");
+            w.combo_manu_got_focus();
+            choose(w.combo_manu, c.shown);
+            const int i = w.combo_wt->findData(k);
+            ASSERT_GE(i, 0);
+            EXPECT_EQ(w.combo_wt->itemText(i), line);
+            w.combo_wt->setCurrentIndex(i);
+            emit w.combo_wt->activated(i);
+            w.txt_range->setText("200");
+            w.btn_range_ok->click();
+            w.btn_ok->click();
+        };
+        d.expect_input("Enter name you want to give this rifle", "Fresh", "Rifle Name");
+        d.expect_msg("Do you want to add this rifle to your files?", 52, "Add New Rifle", btn_no);
+        m->click("mnu_newrifle");
+        ASSERT_TRUE(d.done());
+        EXPECT_EQ(s.active.active_maker, stored);
+        EXPECT_EQ(summary("summary_manu"), c.shown + " " + c.shown);
+
+        // Add Cartridge: a cartridge added under the maker chosen is stored
+        // under the maker as it is stored.
+        g->on_add_window_shown = [&](add_cartridge& w) {
+            auto* chamber = w.findChild<QComboBox*>("Combo1");
+            choose(chamber, "7mm Remington Magnum");
+            auto* makers = w.findChild<QComboBox*>("Combo2");
+            choose(makers, c.shown);
+            EXPECT_EQ(g->add_state().new_maker, stored);
+            auto enter = [&](int n, const QString& t) {
+                auto* b = w.findChild<QLineEdit*>(QStringLiteral("Text%1").arg(n));
+                b->setText(t);
+                QTest::keyClick(b, Qt::Key_Return);
+            };
+            enter(1, "250");
+            enter(2, "Match");
+            enter(3, "Hollow Point");
+            enter(4, "2950");
+            enter(5, ".45");
+            w.findChild<QPushButton*>("btn_save")->click();
+            w.findChild<QPushButton*>("btn_exit")->click();
+        };
+        m->click("mnu_edit_add_cartridge");
+        const std::optional<cartridge_row> added = s.db->load_cartridge(g->add_state().new_cart_id);
+        ASSERT_TRUE(added);
+        EXPECT_EQ(added->manufacturer, stored);
+
+        // Delete Cartridge: refused while a rifle of a stored name uses it;
+        // its damaged-cartridge box once it is damaged; deleted.
+        add_rifle(stored, 20, k);
+        pick("7mm Remington Magnum", c.shown, added_line);
+        EXPECT_EQ(s.ui.delete_maker, c.typed);
+        d.expect_msg("This cartridge is part of the definition of the Rifle " + c.shown +
+                         ".  You must DELETE this rifle before you can DELETE this cartridge.",
+                     48, del);
+        g->btn_delete_DELETE->click();
+        ASSERT_TRUE(d.done());
+        s.db->delete_rifle(20);
+        raw_db(db.path()).exec("UPDATE cartridge SET mv = 'fast' WHERE cart_ID = " + std::to_string(k));
+        rifle_window::choose("Alpha");
+        m->click("mnu_cartridge_select");
+        active.combo_manu2->setCurrentIndex(active.combo_manu2->findText(c.shown));
+        active.combo_wt2->setCurrentIndex(active.combo_wt2->findData(k));
+        d.expect_msg("The cartridge " + name +
+                         " is corrupt.  You must use Delete Cartridge in the Cartridge menu to delete it.",
+                     16, "");
+        active.btn_cart_OK_button->click();
+        ASSERT_TRUE(d.done());
+        active.btn_cart_cancel_button->click();
+        pick("7mm Remington Magnum", c.shown, added_line + QLatin1String(damaged_mark));
+        d.expect_msg("Do you want to FOREVER delete this cartridge?", 36, del, btn_yes);
+        g->btn_delete_DELETE->click();
+        ASSERT_TRUE(d.done());
+        EXPECT_EQ(raw_db(db.path()).number("SELECT COUNT(*) FROM cartridge WHERE cart_ID = " + std::to_string(k)), 0);
+    }
 }
 
 TEST_F(CartridgeCommands, AMakerAnotherCopyStoredMeanwhileInOtherCaseIsRefusedAsBefore) {

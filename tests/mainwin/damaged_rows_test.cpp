@@ -2,15 +2,19 @@
 // that are no numbers, or naming rows that are not stored: nothing of such a
 // rifle, cartridge or chronograph row is used, a box says what is damaged on
 // every road that loads it (the cartridge's own for a damaged cartridge row,
-// else the corrupt-definition box), nothing is flown and nothing written; the
-// damaged row is marked in the lists, and the user can delete it from the
-// program.
+// the reading's for a damaged chronograph row, else the corrupt-definition
+// box), nothing is flown and nothing written; the damaged row is marked in the
+// lists, and the user can delete it from the program. A damaged chronograph
+// row costs its rifle nothing: the rifle is used without it, and a new reading
+// replaces it alone.
 #include <QAction>
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <algorithm>
 #include <cstring>
+#include <initializer_list>
 
 #include "ballistic/searches.h"
 #include "mainwin/active_cart.h"
@@ -38,8 +42,10 @@ struct damage {
     const char* cartridge = "Winchester 175 gr. Super-X Power-Point";
     bool in_cartridge() const { return in != where::rifle; }
     // The box that says what is damaged: the cartridge's for a damaged
-    // cartridge row, else the rifle's.
+    // cartridge row, the reading's for a damaged chronograph row, else the
+    // rifle's.
     QString box() const {
+        if (in == where::chrono) return damaged_chrono_text(cartridge);
         return in == where::cartridge ? damaged_cartridge_text(cartridge) : corrupt;
     }
 };
@@ -102,7 +108,8 @@ bool same_flight(const flight_state& a, const flight_state& b) { return std::mem
 
 // A rifle "Good" (key 4, the 150-grain Super-X) and a rifle "Damaged" (key 3,
 // the 175-grain Super-X, cartridge 62) whose row, cartridge or chrono row is
-// then damaged.
+// then damaged. Where a chrono row is damaged, "Damaged" has a sound reading
+// of the 150-grain Super-X as well.
 class damaged_row : public rifle_window, public ::testing::WithParamInterface<damage> {
 protected:
     void SetUp() override {
@@ -111,6 +118,7 @@ protected:
         rifle_row r = rifle("Damaged", 3);
         r.cart_ID = 62;
         add(r);
+        if (GetParam().in == where::chrono) s.db->insert_chrono(chrono_row{3, 27, 3050, ymd(2025, 1, 2)});
         raw_db(db.path()).exec(GetParam().sql);
     }
     long long count(const std::string& sql) { return raw_db(db.path()).number(sql); }
@@ -161,19 +169,11 @@ protected:
     }
 };
 
-// The rows of the table damaged in cartridge 62 or its chronograph rows.
-std::vector<damage> cartridge_damages() {
+// The rows of the table damaged where `in` says.
+std::vector<damage> damages_in(std::initializer_list<where> in) {
     std::vector<damage> out;
     for (const damage& d : damages)
-        if (d.in_cartridge()) out.push_back(d);
-    return out;
-}
-
-// The rows of the table damaged in cartridge 62 itself.
-std::vector<damage> cartridge_row_damages() {
-    std::vector<damage> out;
-    for (const damage& d : damages)
-        if (d.in == where::cartridge) out.push_back(d);
+        if (std::find(in.begin(), in.end(), d.in) != in.end()) out.push_back(d);
     return out;
 }
 
@@ -202,6 +202,37 @@ protected:
 };
 
 using damaged_cartridge_row = damaged_cartridge;
+
+// A damaged reading of cartridge 62: rifle 3's own cartridge, another
+// cartridge of rifle 4.
+class damaged_reading : public damaged_cartridge {
+protected:
+    // Rifle 3 is current and usable with the catalogue velocity of its
+    // cartridge; its sound reading of cartridge 27 is stored as it was.
+    void expect_loaded_without_it() {
+        EXPECT_EQ(m->summary_box()->title(), "Damaged");
+        EXPECT_TRUE(m->rifle_usable());
+        EXPECT_EQ(s.rifle.rifle_id, 3);
+        EXPECT_EQ(s.rifle.rifle_mv, 2860);
+        EXPECT_EQ(s.rifle.rifle_bc, widen_single(0.462f));
+        EXPECT_EQ(summary("summary_mv"), "2860 ft/sec muzzle velocity");
+        EXPECT_EQ(summary("summary_manu"), "Winchester Super-X");
+        for (const char* name : {"mnu_edit_rifle", "mnu_cartridge_select", "mnu_calc", "mnu_file_delete"})
+            EXPECT_TRUE(m->action(name)->isEnabled()) << name;
+        const store::chrono_reading other = s.db->sound_chrono(3, 27);
+        ASSERT_TRUE(other.row);
+        EXPECT_EQ(other.row->mv, 3050);
+        EXPECT_EQ(s.db->sound_chrono(3, 62).damaged, true);
+    }
+    // Select Cartridge on the current rifle: Winchester, the line of the
+    // cartridge, OK.
+    void make_active(std::int32_t cart) {
+        m->click("mnu_cartridge_select");
+        g().combo_manu2->setCurrentIndex(g().combo_manu2->findText("Winchester"));
+        g().combo_wt2->setCurrentIndex(g().combo_wt2->findData(cart));
+        g().btn_cart_OK_button->click();
+    }
+};
 
 void choose_in(QComboBox* list, const QString& text) {
     const int i = list->findText(text);
@@ -359,11 +390,105 @@ TEST_P(damaged_cartridge_row, DeleteCartridgeListsItMarkedAndDeletesItOnceNoRifl
     EXPECT_EQ(count("SELECT COUNT(*) FROM cartridge WHERE cart_ID = 62"), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Rows, damaged_row, ::testing::ValuesIn(damages),
+TEST_P(damaged_reading, TheRifleIsLoadedWithoutItWithItsBoxFromTheListAndAtStart) {
+    // Rifle 4's damaged reading is not of its own cartridge: it loads without a word.
+    choose("Good");
+    ASSERT_TRUE(d.done());
+    expect_good_untouched();
+    const std::string stored = file_bytes(db.path());
+    d.expect_msg(GetParam().box(), 16, QString());
+    choose("Damaged");
+    ASSERT_TRUE(d.done());
+    EXPECT_TRUE(sel().frm_select_rifle->isHidden());
+    expect_loaded_without_it();
+    EXPECT_EQ(s.settings.last_rifle, "Damaged");
+    EXPECT_EQ(s.settings.prev_rifle, "Good");
+    EXPECT_EQ(file_bytes(db.path()), stored);
+
+    // The next start loads it as the last rifle, in altitude entry.
+    m->unload();
+    EXPECT_EQ(settings.read("brevanta", "startup", "last_gun_ID", ""), " 3");
+    settings.write("brevanta", "startup", "use_alt", "True");
+    m.reset();
+    s = session{};
+    m = std::make_unique<mainform>(s, d, settings, [this] { return store::open(db.path()); });
+    ASSERT_TRUE(m->Form_Load());
+    d.expect_msg(GetParam().box(), 16, QString());
+    sel().select_last();
+    ASSERT_TRUE(d.done());
+    expect_loaded_without_it();
+    EXPECT_EQ(file_bytes(db.path()), stored);
+}
+
+TEST_P(damaged_reading, SelectCartridgeMakesItsCartridgeActiveWithTheCatalogueVelocityAndItsBox) {
+    pick_cartridge_62();
+    EXPECT_FALSE(g().combo_wt2->currentText().endsWith(QLatin1String(damaged_mark)));
+    const std::string stored = file_bytes(db.path());
+    d.expect_msg(GetParam().box(), 16, QString());
+    g().btn_cart_OK_button->click();
+    ASSERT_TRUE(d.done());
+    EXPECT_TRUE(s.active.active_on);
+    EXPECT_TRUE(g().frm_cartridge2->isHidden());
+    EXPECT_EQ(s.active.active_cart_id, 62);
+    EXPECT_EQ(s.active.trial_mv, 2860);
+    EXPECT_FALSE(s.active.mv_measured);
+    EXPECT_EQ(g().lbl_active_mv->text(), "2860 ft/sec muzzle velocity");
+    EXPECT_EQ(file_bytes(db.path()), stored);
+}
+
+TEST_P(damaged_reading, ANewReadingForItsCartridgeReplacesItAloneWithoutAQuestion) {
+    d.expect_msg(GetParam().box(), 16, QString());
+    choose("Damaged");
+    m->click("mnu_cartridge_select");
+    g().combo_manu2->setCurrentIndex(g().combo_manu2->findText("Winchester"));
+    g().combo_wt2->setCurrentIndex(g().combo_wt2->findData(62));
+    d.expect_msg("Have you measured the muzzle velocity", 36, "Chrono Data", btn_yes);
+    d.expect_input("Enter measured velocity.", "2800", "Chrono Data");
+    g().check_chrono2->click();
+    ASSERT_TRUE(d.done());
+    EXPECT_TRUE(g().check_chrono2->isChecked());
+    const store::chrono_reading now = s.db->sound_chrono(3, 62);
+    EXPECT_FALSE(now.damaged);
+    ASSERT_TRUE(now.row);
+    EXPECT_EQ(now.row->Date, ymd(QDate::currentDate().year(), QDate::currentDate().month(), QDate::currentDate().day()));
+    // One row for the pair, the other reading and the other rifle's as they were.
+    EXPECT_EQ(count("SELECT COUNT(*) FROM chrono WHERE gun_ID = 3"), 2);
+    EXPECT_EQ(s.db->sound_chrono(3, 27).row->mv, 3050);
+    EXPECT_TRUE(s.db->sound_chrono(4, 62).damaged);
+
+    g().btn_cart_OK_button->click();
+    EXPECT_TRUE(s.active.mv_measured);
+    EXPECT_EQ(s.active.trial_mv, now.row->mv);
+    m->click("mnu_cartridge_clear");
+    // The sound reading of the other cartridge is used as ever.
+    make_active(27);
+    EXPECT_EQ(s.active.trial_mv, 3050);
+    EXPECT_TRUE(s.active.mv_measured);
+    m->click("mnu_cartridge_clear");
+    // Loaded again, the rifle takes the new reading without a box.
+    choose("Good");
+    choose("Damaged");
+    ASSERT_TRUE(d.done());
+    EXPECT_EQ(s.rifle.rifle_mv, now.row->mv);
+    EXPECT_TRUE(summary("summary_mv").contains(" f/s measured "));
+}
+
+TEST_P(damaged_reading, DeleteRifleTakesItWithTheRifle) {
+    d.expect_msg(GetParam().box(), 16, QString());
+    choose("Damaged");
+    ASSERT_TRUE(d.done());
+    // Both readings are listed, and go; rifle 4's damaged one stays with it.
+    delete_damaged();
+    EXPECT_TRUE(s.db->sound_chrono(4, 62).damaged);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, damaged_row, ::testing::ValuesIn(damages_in({where::rifle, where::cartridge})),
                          [](const auto& info) { return std::string(info.param.name); });
-INSTANTIATE_TEST_SUITE_P(Rows, damaged_cartridge, ::testing::ValuesIn(cartridge_damages()),
+INSTANTIATE_TEST_SUITE_P(Rows, damaged_cartridge, ::testing::ValuesIn(damages_in({where::cartridge})),
                          [](const auto& info) { return std::string(info.param.name); });
-INSTANTIATE_TEST_SUITE_P(Rows, damaged_cartridge_row, ::testing::ValuesIn(cartridge_row_damages()),
+INSTANTIATE_TEST_SUITE_P(Rows, damaged_cartridge_row, ::testing::ValuesIn(damages_in({where::cartridge})),
+                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Rows, damaged_reading, ::testing::ValuesIn(damages_in({where::chrono})),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // The damaged rifle's box, then the password lock, the chronograph rows and

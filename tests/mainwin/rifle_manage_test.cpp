@@ -9,7 +9,9 @@
 #include <QPushButton>
 
 #include "mainwin/prefs.h"
+#include "mainwin/print_cmds.h"
 #include "mainwin/results_area.h"
+#include "mainwin/new_rifle.h"
 #include "mainwin/rifle_manage.h"
 #include "rifles/store_failure.h"
 #include "select_rifle_fixture.h"
@@ -82,6 +84,77 @@ TEST_F(rifle_manage_window, PastedNameIsKeptOnOneLineAndCutOnAWholeCharacter) {
     }
     m->unload();
     EXPECT_EQ(settings.read("brevanta", "startup", "last_gun", ""), pasted_texts().back().kept);
+}
+
+TEST_F(rifle_manage_window, StoredNameIsShownAsATypedOneIsKeptAndItsRowIsFoundByItsKey) {
+    // Names another program has written into the file, of a rifle and of its
+    // cartridge's maker and type: every list, caption and box shows them as a
+    // typed name is kept, the stored bytes stay, and the rifle is chosen,
+    // rewritten and deleted by its key.
+    std::int32_t key = 60;
+    for (const pasted_text& c : pasted_texts()) {
+        SCOPED_TRACE(c.what);
+        const std::string stored = c.typed.toStdString();
+        rifle_row r = rifle(stored, ++key);
+        r.cart_ID = add_user_cartridge(49, stored, 150, stored, "Spitzer");
+        add(r);
+        add_chrono(51, r.cart_ID, 3010);
+
+        m->click("mnu_selectrifle");
+        const int item = list()->findData(key);
+        ASSERT_GE(item, 0);
+        EXPECT_EQ(list()->itemText(item), c.shown);
+        list()->setCurrentIndex(item);
+        sel().sel_rifle_OK_button->click();
+        ASSERT_TRUE(d.done());
+        EXPECT_EQ(s.rifle.rifle_id, key);
+        EXPECT_EQ(m->summary_box()->title(), c.shown);
+        EXPECT_EQ(summary("summary_manu"), c.shown + " " + c.shown);
+        EXPECT_EQ(s.rifle.rifle_name, stored);
+        EXPECT_EQ(s.settings.last_rifle, c.typed);
+        // The printed results page names them so too.
+        const reports::results_page_input page = m->group<print_cmds>()->results_input();
+        EXPECT_EQ(page.rifle_name, c.shown);
+        EXPECT_EQ(page.cart_maker_text, c.shown + " " + c.shown);
+        // A rewrite of the row keeps its name as it is stored.
+        ASSERT_TRUE(m->group<new_rifle_group>()->save_rifle());
+        EXPECT_EQ(s.db->load_rifle(key)->Name, stored);
+
+        // Bravo's reading of the cartridge, in Delete Rifle's frame.
+        choose("Bravo");
+        m->click("mnu_file_delete");
+        ASSERT_GT(g().lst_chrono_delete->count(), 0);
+        EXPECT_EQ(g().lst_chrono_delete->item(g().lst_chrono_delete->count() - 1)->text(),
+                  c.shown + " 150 gr. " + c.shown + " Spitzer");
+        g().btn_chrono_delete_cancel_button->click();
+
+        m->click("mnu_selectrifle");
+        list()->setCurrentIndex(list()->findData(key));
+        sel().sel_rifle_OK_button->click();
+        d.expect_msg(forever_question.arg(c.shown), 20, "Delete Rifle", btn_yes);
+        m->click("mnu_file_delete");
+        ASSERT_TRUE(d.done());
+        EXPECT_FALSE(rifle_stored(key));
+        EXPECT_TRUE(rifle_stored(51));
+    }
+
+    // A stored rifle shown with the demonstration rifle's name is a stored
+    // rifle: it is loaded, renamed and deleted as any other.
+    add(rifle(std::string("Tovin's") + "\xe2\x80\xad" + " BAR", 70));
+    m->click("mnu_selectrifle");
+    const int item = list()->findData(70);
+    ASSERT_GE(item, 0);
+    EXPECT_EQ(list()->itemText(item), "Tovin's BAR");
+    list()->setCurrentIndex(item);
+    sel().sel_rifle_OK_button->click();
+    EXPECT_EQ(s.rifle.rifle_id, 70);
+    EXPECT_EQ(m->summary_box()->title(), "Tovin's BAR");
+    EXPECT_TRUE(m->rifle_usable());
+    d.expect_msg(forever_question.arg("Tovin's BAR"), 20, "Delete Rifle", btn_yes);
+    m->click("mnu_file_delete");
+    ASSERT_TRUE(d.done());
+    EXPECT_FALSE(rifle_stored(70));
+    EXPECT_TRUE(rifle_stored(2));
 }
 
 TEST_F(rifle_manage_window, EmptyNameOrCancelChangesNothing) {

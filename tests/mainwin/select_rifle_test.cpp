@@ -274,6 +274,44 @@ TEST_F(rifle_window, MissingRifleAfterAnotherWasShownLeavesNoRifle) {
     EXPECT_FALSE(m->tool("vel")->isEnabled());
 }
 
+TEST_F(rifle_window, ARifleAnotherCopyDeletedGivesTheMissingRowsBoxAndTheListAsStored) {
+    // A second copy of the program on the same file deletes "Mueller" and
+    // stores "Bravo" while this one shows Select Rifle with "Mueller" chosen.
+    add(rifle("Alpha", 3));
+    add(rifle("Mueller", 4));
+    choose("Alpha");
+    m->click("mnu_selectrifle");
+    list()->setCurrentIndex(list()->findText("Mueller"));
+    {
+        store other(db.path());
+        other.delete_rifle(4);
+        other.insert_rifle(rifle("Bravo", 5));
+    }
+    d.expect_msg(QLatin1String(store_failure_text) + "\rload rifle: no rifle with key 4", 16, "");
+    sel().sel_rifle_OK_button->click();
+    ASSERT_TRUE(d.done());
+    // The frame stays, with what is stored and nothing chosen; the rifle
+    // shown and the memory of the last rifles stay.
+    EXPECT_FALSE(sel().frm_select_rifle->isHidden());
+    EXPECT_TRUE(s.ui.panel_open);
+    QStringList names;
+    for (int i = 0; i < list()->count(); ++i) names << list()->itemText(i);
+    EXPECT_EQ(names, QStringList({"Alpha", "Bravo", "Tovin's BAR"}));
+    EXPECT_EQ(list()->currentIndex(), -1);
+    EXPECT_EQ(m->summary_box()->title(), "Alpha");
+    EXPECT_TRUE(m->rifle_usable());
+    EXPECT_EQ(s.settings.last_rifle, "Alpha");
+    // OK again with nothing chosen does nothing more; a rifle of the new list loads.
+    sel().sel_rifle_OK_button->click();
+    EXPECT_FALSE(sel().frm_select_rifle->isHidden());
+    list()->setCurrentIndex(list()->findText("Bravo"));
+    sel().sel_rifle_OK_button->click();
+    ASSERT_TRUE(d.done());
+    EXPECT_TRUE(sel().frm_select_rifle->isHidden());
+    EXPECT_EQ(m->summary_box()->title(), "Bravo");
+    EXPECT_EQ(s.rifle.rifle_id, 5);
+}
+
 TEST_F(rifle_window, LoadingARifleResetsElevationAndClicks) {
     auto* text = m->surface()->findChild<QLineEdit*>("text_elevation");
     auto* set = m->surface()->findChild<QPushButton*>("btn_elev_ok");

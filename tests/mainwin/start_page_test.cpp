@@ -248,8 +248,11 @@ TEST_F(first_activation, ClearedCheckAndDemonstrationRifle) {
 
 TEST_F(first_activation, LastRifleChoiceLoadsItByItsKey) {
     load();
+    // Stored by another program with an override inside: shown on the page
+    // and in the caption as a typed name is kept, and kept as stored.
+    const std::string stored = "Al\xe2\x80\xaepha";
     rifle_row r;
-    r.Name = "Alpha";
+    r.Name = stored;
     r.gun_ID = 50;
     r.chamb_id = 49;
     r.cart_ID = 27;
@@ -258,12 +261,15 @@ TEST_F(first_activation, LastRifleChoiceLoadsItByItsKey) {
     r.z_date = std::chrono::year_month_day{std::chrono::year{2024}, std::chrono::May, std::chrono::day{17}};
     r.theta = 0.002;
     s.db->insert_rifle(r);
-    s.settings.last_rifle = "Alpha";
+    s.settings.last_rifle = QString::fromStdString(stored);
     s.settings.last_rifle_id = 50;
     activate_with([](start_window& p) { p.choose(2); });
     ASSERT_TRUE(page_seen);
+    EXPECT_EQ(page_text, QStringLiteral("Select the last rifle used, Alpha."));
     EXPECT_EQ(m->summary_box()->title(), QStringLiteral("Alpha"));
     EXPECT_EQ(s.rifle.rifle_id, 50);
+    EXPECT_EQ(s.rifle.rifle_name, stored);
+    EXPECT_EQ(s.settings.last_rifle, QString::fromStdString(stored));
 }
 
 TEST_F(first_activation, NewRifleChoiceRunsFileNewRifle) {

@@ -923,6 +923,64 @@ TEST(StoreChanges, ChronoRows) {
     EXPECT_EQ(s.chrono_rows(4).size(), 1u);
 }
 
+TEST(StoreChanges, ADamagedReadingIsLeftOutAndReplacedAlone) {
+    // Rifle 3's readings: a sound one of cartridge 27 and a damaged one of
+    // cartridge 30, which each damage below makes; rifle 4 has a sound one
+    // of cartridge 30.
+    const char* const damages[] = {
+        "UPDATE chrono SET mv = 'abc' WHERE gun_ID = 3 AND cart_ID = 30",
+        "UPDATE chrono SET mv = X'3239' WHERE gun_ID = 3 AND cart_ID = 30",
+        "UPDATE chrono SET mv = 99999 WHERE gun_ID = 3 AND cart_ID = 30",
+        "UPDATE chrono SET Date = 'last spring' WHERE gun_ID = 3 AND cart_ID = 30",
+    };
+    for (const char* damage : damages) {
+        SCOPED_TRACE(damage);
+        temp_db db;
+        store s(db.path());
+        s.insert_rifle(sample_rifle(3, "Three"));
+        s.insert_rifle(sample_rifle(4, "Four"));
+        s.insert_chrono({3, 27, 3028, ymd(2024, 1, 2)});
+        s.insert_chrono({3, 30, 2890, ymd(2024, 1, 5)});
+        s.insert_chrono({4, 30, 2900, ymd(2024, 1, 6)});
+        raw_db raw(db.path());
+        raw.exec(damage);
+
+        const store::chrono_reading damaged = s.sound_chrono(3, 30);
+        EXPECT_TRUE(damaged.damaged);
+        EXPECT_FALSE(damaged.row);
+        const store::chrono_reading sound = s.sound_chrono(3, 27);
+        EXPECT_FALSE(sound.damaged);
+        ASSERT_TRUE(sound.row);
+        EXPECT_EQ(sound.row->mv, 3028);
+        const store::chrono_reading none = s.sound_chrono(3, 31);
+        EXPECT_FALSE(none.damaged);
+        EXPECT_FALSE(none.row);
+
+        // A sound reading (as one another copy of the program has entered
+        // in place of the damaged one meanwhile) is not replaced as a
+        // damaged one: nothing is written.
+        const std::string before = file_bytes(db.path());
+        EXPECT_THROW(s.replace_damaged_chrono({3, 27, 3100, ymd(2024, 3, 1)}), db_error);
+        EXPECT_EQ(file_bytes(db.path()), before);
+
+        s.replace_damaged_chrono({3, 30, 2950.5, ymd(2024, 3, 1)});
+        const auto rows = s.chrono_rows(3);
+        ASSERT_EQ(rows.size(), 2u);
+        EXPECT_EQ(rows[0].cart_ID, 27);
+        EXPECT_EQ(rows[0].mv, 3028);
+        EXPECT_EQ(rows[1].cart_ID, 30);
+        EXPECT_EQ(rows[1].mv, 2950.5);
+        EXPECT_EQ(rows[1].Date, ymd(2024, 3, 1));
+        EXPECT_EQ(s.chrono_rows(4)[0].mv, 2900);
+        EXPECT_EQ(raw.number("SELECT COUNT(*) FROM chrono"), 3);
+
+        // A pair whose damaged row is gone gets the reading added.
+        s.replace_damaged_chrono({4, 27, 3010, ymd(2024, 3, 2)});
+        ASSERT_TRUE(s.find_chrono(4, 27));
+        EXPECT_EQ(s.find_chrono(4, 27)->mv, 3010);
+    }
+}
+
 TEST(StoreChanges, AddedCartridgesAndTheRiflesThatUseThem) {
     temp_db db;
     store s(db.path());
@@ -1053,6 +1111,12 @@ TEST(StoreTwoCopies, AChangeThatRefersToARowTheOtherCopyDeletedWritesNothing) {
          "insert chrono: no cartridge with key %c"},
         {"a replaced reading", true, [&](store& s, std::int32_t) { s.replace_chrono({3, 27, 3060, day}); },
          "replace chrono: no rifle with key 3"},
+        {"a reading in place of a damaged one", true,
+         [&](store& s, std::int32_t) { s.replace_damaged_chrono({3, 27, 3060, day}); },
+         "replace damaged chrono: no rifle with key 3"},
+        {"a reading of the cartridge in place of a damaged one", false,
+         [&](store& s, std::int32_t c) { s.replace_damaged_chrono({3, c, 3060, day}); },
+         "replace damaged chrono: no cartridge with key %c"},
         {"Apply Active", true,
          [&](store& s, std::int32_t c) { s.apply_cartridge(3, {0.0017, c, day, 200, 59, 29.53}); },
          "apply cartridge: no rifle with key 3"},
@@ -1248,6 +1312,8 @@ TEST(StoreTwoCopies, AChangeOfARowThatIsNotTheOneReadWritesNothing) {
         {"a reading", kind::rifle, true, [&](store& s, std::int32_t c) { s.insert_chrono({3, c, 3050, day}); }},
         {"a replaced reading", kind::rifle, false,
          [&](store& s, std::int32_t) { s.replace_chrono({3, 27, 3060, day}); }},
+        {"a reading in place of a damaged one", kind::rifle, true,
+         [&](store& s, std::int32_t c) { s.replace_damaged_chrono({3, c, 3050, day}); }},
         {"Delete Rifle", kind::rifle, false, [&](store& s, std::int32_t) { s.delete_rifle(3); }},
         {"a new rifle of the cartridge", kind::cartridge, true,
          [&](store& s, std::int32_t c) {
