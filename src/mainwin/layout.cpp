@@ -39,8 +39,10 @@ private:
 
 int twips(double v) { return static_cast<int>(v); }
 
-// The summary box's design width (twips), the least it has.
+// The design widths (twips) of the summary box and of the Active Cartridge
+// frame, the least they have.
 constexpr int summary_design_width = 2430;
+constexpr int active_cart_design_width = 2550;
 
 // Runs a function whenever one of the widgets it watches is shown or hidden.
 class on_show_or_hide : public QObject {
@@ -85,9 +87,11 @@ void window_layout::limit_frames() {
     // the window's width; the box and the frames beside it end before the
     // wind picture and its speed, which keep their places whatever the
     // window's width, so they leave them clear maximized as at the normal
-    // size. A frame shown beside the box takes the room its texts need first,
-    // leaving the box its design width; the box takes what the frames leave.
-    // A text without room shows cut short.
+    // size. A text that can be shown whole is: the frames shown beside the
+    // box take the room their texts need when the box keeps its design width
+    // beside them, and the box the rest; frames that cannot show their texts
+    // whole leave the box what it needs, down to their design width. A text
+    // without room shows cut short.
     if (limiting_) {
         // A frame changed while the widths were set: they are set again.
         limit_again_ = true;
@@ -106,13 +110,16 @@ void window_layout::limit_frames() {
                                      static_cast<const QWidget*>(wind.lbl_cloud)})
             if (cloud) room = std::min(room, cloud->x() - box->x() + sf->px(25));
         int beside = 0;
-        for (QGroupBox* f : frames_beside_box()) {
-            set_most_width(f, room - sf->px(summary_design_width));
-            if (!f->isHidden()) beside = std::max(beside, f->width());
-        }
-        // Alone, the box has the room without the 25 twips a frame would
-        // stand over it.
-        set_most_width(box, room - std::max(beside, sf->px(25)));
+        for (const QGroupBox* f : frames_beside_box())
+            if (!f->isHidden()) beside = std::max(beside, whole_width(f));
+        int box_room = room - sf->px(25);  // alone, without a frame over its edge
+        if (beside > 0 && beside <= room - sf->px(summary_design_width))
+            box_room = room - beside;
+        else if (beside > 0)
+            box_room = std::max(sf->px(summary_design_width),
+                                std::min(whole_width(box), room - sf->px(active_cart_design_width)));
+        set_most_width(box, box_room);
+        for (QGroupBox* f : frames_beside_box()) set_most_width(f, room - box->width());
         if (!limit_again_) break;
     }
     limiting_ = false;

@@ -525,6 +525,22 @@ TEST_P(frames, TheWidestCartridgeAndTheSettingsSentencesStayInsideTheWindow) {
     make_widest_active();
     ASSERT_FALSE(cart->isHidden());
     expect_cloud_clear();
+    // Beside a real rifle the box keeps its texts whole; the frames, which
+    // cannot show the widest cartridge whole anyway, take the rest.
+    m->click("mnu_cartridge_clear");
+    add_zeroed("Winchester Model 70 Extra", 51, 80);
+    choose("Winchester Model 70 Extra");
+    hot_day();
+    make_widest_active();
+    for (const int width : {normal_width, 1024 * 15}) {
+        SCOPED_TRACE(std::to_string(width) + " twips wide, a real rifle");
+        m->set_size_twips(width, 6430);
+        QTest::qWait(0);
+        expect_whole(m->summary_box(), 2430);
+        expect_whole(cart, 2550, true);
+        expect_beside_summary(true);
+        expect_cloud_clear();
+    }
     // While a run shows its progress, the bar stands over the sentences.
     results_area& area = *m->results();
     area.show_work();
