@@ -1,6 +1,7 @@
 #include "mainwin/layout.h"
 
 #include <QAction>
+#include <QEvent>
 #include <QGroupBox>
 #include <QLabel>
 #include <QProgressBar>
@@ -13,6 +14,7 @@
 #include "mainwin/results_area.h"
 #include "mainwin/traj_graphic.h"
 #include "mainwin/traj_table.h"
+#include "mainwin/wind_lead.h"
 #include "platform/canvas.h"
 #include "platform/dialogs.h"
 #include "platform/form_frame.h"
@@ -37,6 +39,26 @@ private:
 
 int twips(double v) { return static_cast<int>(v); }
 
+// The design widths (twips) of the summary box and of the Active Cartridge
+// frame, the least they have.
+constexpr int summary_design_width = 2430;
+constexpr int active_cart_design_width = 2550;
+
+// Runs a function whenever one of the widgets it watches is shown or hidden.
+class on_show_or_hide : public QObject {
+public:
+    explicit on_show_or_hide(std::function<void()> fn) : fn_(std::move(fn)) {}
+
+protected:
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() == QEvent::ShowToParent || e->type() == QEvent::HideToParent) fn_();
+        return false;
+    }
+
+private:
+    std::function<void()> fn_;
+};
+
 }  // namespace
 
 window_layout::window_layout(mainform& mf) : m(mf) {
@@ -50,24 +72,64 @@ window_layout::window_layout(mainform& mf) : m(mf) {
     on_width_change(m.summary_box(), [this] { follow_summary_box(); });
     if (auto* cart = m.surface()->findChild<QGroupBox*>(QStringLiteral("frm_active_cart")))
         on_width_change(cart, [this] { follow_active_cart(); });
+    // The box has the room the frames shown beside it leave.
+    frames_shown_ = std::make_unique<on_show_or_hide>([this] { limit_frames(); });
+    for (QGroupBox* f : frames_beside_box()) {
+        on_width_change(f, [this] { limit_frames(); });
+        f->installEventFilter(frames_shown_.get());
+    }
     limit_frames();
 }
 
 void window_layout::limit_frames() {
     // The summary box, the Active Cartridge frame beside it (25 twips over
     // its edge) and the settings sentences 30 twips right of that frame fit
-    // the window's width: the two frames share what the widest sentence
-    // leaves, as their design widths do (2430 and 2550 twips), and show a
-    // text they have no room for cut short.
+    // the window's width; the box and the frames beside it end before the
+    // wind picture and its speed, which keep their places whatever the
+    // window's width, so they leave them clear maximized as at the normal
+    // size. A text that can be shown whole is: the frames shown beside the
+    // box take the room their texts need when the box keeps its design width
+    // beside them, and the box the rest; frames that cannot show their texts
+    // whole leave the box what it needs, down to their design width. A text
+    // without room shows cut short.
+    if (limiting_) {
+        // A frame changed while the widths were set: they are set again.
+        limit_again_ = true;
+        return;
+    }
+    limiting_ = true;
     canvas* sf = m.surface();
     QGroupBox* box = m.summary_box();
     const auto* sentences = m.group<elev_clicks>();
-    // The window's inner width, which the surface takes once it is laid out.
-    const int room = m.width() - box->x() - (sentences ? sentences->widest_sentence() : 0) - sf->px(30) + sf->px(25);
-    const int box_most = room * 2430 / (2430 + 2550);
-    set_most_width(box, box_most);
+    const wind_lead& wind = m.results()->wind();
+    for (int round = 0; round < 4; ++round) {
+        limit_again_ = false;
+        // The window's inner width, which the surface takes once it is laid out.
+        int room = m.width() - box->x() - (sentences ? sentences->widest_sentence() : 0) - sf->px(30) + sf->px(25);
+        for (const QWidget* cloud : {static_cast<const QWidget*>(wind.image_cloud),
+                                     static_cast<const QWidget*>(wind.lbl_cloud)})
+            if (cloud) room = std::min(room, cloud->x() - box->x() + sf->px(25));
+        int beside = 0;
+        for (const QGroupBox* f : frames_beside_box())
+            if (!f->isHidden()) beside = std::max(beside, whole_width(f));
+        int box_room = room - sf->px(25);  // alone, without a frame over its edge
+        if (beside > 0 && beside <= room - sf->px(summary_design_width))
+            box_room = room - beside;
+        else if (beside > 0)
+            box_room = std::max(sf->px(summary_design_width),
+                                std::min(whole_width(box), room - sf->px(active_cart_design_width)));
+        set_most_width(box, box_room);
+        for (QGroupBox* f : frames_beside_box()) set_most_width(f, room - box->width());
+        if (!limit_again_) break;
+    }
+    limiting_ = false;
+}
+
+std::vector<QGroupBox*> window_layout::frames_beside_box() const {
+    std::vector<QGroupBox*> frames;
     for (const char* name : {"frm_active_cart", "frm_compensation"})
-        if (auto* f = sf->findChild<QGroupBox*>(QLatin1String(name))) set_most_width(f, room - box_most);
+        if (auto* f = m.surface()->findChild<QGroupBox*>(QLatin1String(name))) frames.push_back(f);
+    return frames;
 }
 
 void window_layout::follow_summary_box() {
@@ -213,6 +275,8 @@ void window_layout::place_frames() {
     sf->place(a.working2, twips(bar_left), twips(bar_top));
     sf->place(a.lbl_working2, twips(bar_left + a.width_of(a.working2) / 2 - a.width_of(a.lbl_working2) / 2),
               twips(a.top_of(a.lbl_working2)));
+    // The frames beside the summary box keep clear of the cloud at its place.
+    limit_frames();
 }
 
 REGISTER_COMMAND_GROUP(window_layout, 200);

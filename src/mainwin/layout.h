@@ -4,7 +4,13 @@
 // small-screen check of the first activation; and the places the first
 // activation gives the input frames, the wind cloud and the progress bar.
 
+#include <QObject>
+#include <memory>
+#include <vector>
+
 #include "mainwin/mainform.h"
+
+class QGroupBox;
 
 class window_layout : public command_group {
 public:
@@ -37,8 +43,15 @@ private:
     // beside, whatever the widths.
     void follow_summary_box();
     void follow_active_cart();
-    // The widths the frames beside the summary box may grow to.
+    // The widths the summary box and the frames beside it may grow to:
+    // inside the window and clear of the wind picture.
     void limit_frames();
+    // The Active Cartridge and Compensation frames.
+    std::vector<QGroupBox*> frames_beside_box() const;
 
     mainform& m;
+    bool limiting_ = false;
+    bool limit_again_ = false;
+    // Sets the widths again when a frame beside the box is shown or hidden.
+    std::unique_ptr<QObject> frames_shown_;
 };

@@ -161,6 +161,15 @@ void mainform::build_toolbar() {
     toolbar_->setObjectName("Toolbar1");
     toolbar_->setMovable(false);
     toolbar_->setIconSize(QSize(20, 20));
+    // The toolbar has a white ground of its own, the window's usual colour:
+    // the window's background turns dark grey behind it while the start page
+    // or the sight-in window is up, and the separators and greyed pictures,
+    // drawn for a light ground, would show as white bars and all but vanish.
+    QPalette ground = toolbar_->palette();
+    ground.setColor(QPalette::Base, Qt::white);
+    toolbar_->setPalette(ground);
+    toolbar_->setBackgroundRole(QPalette::Base);
+    toolbar_->setAutoFillBackground(true);
     for (const tool_entry& t : tool_table()) {
         if (!t.key) {
             toolbar_->addSeparator();
@@ -266,6 +275,9 @@ void mainform::changeEvent(QEvent* e) {
 
 void mainform::resizeEvent(QResizeEvent* e) {
     QMainWindow::resizeEvent(e);
+    // The toolbar runs along the whole top edge of a window wider than the
+    // design, and keeps its design width in a narrower one.
+    toolbar_->resize(std::max(surface_->px(9435), surface_->width()), toolbar_->height());
     post_resize();
 }
 

@@ -45,6 +45,8 @@ public:
     static frame_fit* of(const QGroupBox* frame) { return frame ? dynamic_cast<frame_fit*>(frame->layout()) : nullptr; }
 
     void fit();
+    // The width that shows every text whole, at least the least width.
+    int whole_width() const { return std::max({texts_need(), caption_need(), least_}); }
     void set_least(int px) {
         least_ = px;
         fit();
@@ -102,6 +104,9 @@ protected:
     }
 
 private:
+    // The width the shown labels, the inner frames and, for a form_frame,
+    // the caption need.
+    int texts_need() const;
     int caption_need() const;
     int caption_text_width() const { return frame_->fontMetrics().horizontalAdvance(frame_->title()); }
 
@@ -129,21 +134,29 @@ int frame_fit::caption_need() const {
     return r.right() + 1 + std::max(r.left(), text_room_);
 }
 
+// A label that sets the frame's width: shown, on one line.
+bool counts(const QLabel* l) { return !l->isHidden() && !l->wordWrap(); }
+
+int frame_fit::texts_need() const {
+    frame_->ensurePolished();
+    int need = 0;
+    for (const QLabel* l : frame_->findChildren<QLabel*>(Qt::FindDirectChildrenOnly))
+        if (counts(l)) need = std::max(need, l->x() + l->sizeHint().width() + text_room_);
+    for (const QGroupBox* inner : frame_->findChildren<QGroupBox*>(Qt::FindDirectChildrenOnly))
+        if (!inner->isHidden()) need = std::max(need, inner->x() + inner->width() + text_room_);
+    // Only a form_frame can show its caption cut.
+    if (dynamic_cast<form_frame*>(frame_)) need = std::max(need, caption_need());
+    return need;
+}
+
 void frame_fit::fit() {
     if (busy_) return;
     busy_ = true;
     frame_->ensurePolished();
     const auto labels = frame_->findChildren<QLabel*>(Qt::FindDirectChildrenOnly);
-    auto counts = [](const QLabel* l) { return !l->isHidden() && !l->wordWrap(); };
     auto* captioned = dynamic_cast<form_frame*>(frame_);
 
-    int need = 0;
-    for (const QLabel* l : labels)
-        if (counts(l)) need = std::max(need, l->x() + l->sizeHint().width() + text_room_);
-    for (const QGroupBox* inner : frame_->findChildren<QGroupBox*>(Qt::FindDirectChildrenOnly))
-        if (!inner->isHidden()) need = std::max(need, inner->x() + inner->width() + text_room_);
-    // Only a form_frame can show its caption cut.
-    if (captioned) need = std::max(need, caption_need());
+    int need = texts_need();
     if (most_ > 0) need = std::min(need, most_);
     if (!captioned) need = std::max(need, caption_need());
     need = std::max(need, least_);
@@ -196,6 +209,11 @@ void set_least_width(QGroupBox* frame, int pixels) {
 
 void set_most_width(QGroupBox* frame, int pixels) {
     if (frame_fit* f = frame_fit::of(frame)) f->set_most(pixels);
+}
+
+int whole_width(const QGroupBox* frame) {
+    const frame_fit* f = frame_fit::of(frame);
+    return f ? f->whole_width() : frame->width();
 }
 
 void set_text_room(QGroupBox* frame, int pixels) {

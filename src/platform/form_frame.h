@@ -33,6 +33,9 @@ void set_least_width(QGroupBox* frame, int pixels);
 // The width (pixels) above which the frame does not grow for its texts;
 // 0 for none. The least width wins over it. Fits the frame.
 void set_most_width(QGroupBox* frame, int pixels);
+// The width (pixels) at which the frame shows all its texts whole: what it
+// takes without a most width.
+int whole_width(const QGroupBox* frame);
 // The room (pixels) kept between the end of a label's text and the frame's
 // right edge: frame_text_room unless set. Fits the frame.
 constexpr int frame_text_room = 4;

@@ -486,6 +486,7 @@ void add_cartridge::combo1_click() {
     if (i < 0) return;
     l_.st.new_chamber_id = combo1_->itemData(i).toInt();
     if (!fill_makers()) return;
+    show_maker();
     label_[2]->setEnabled(true);
     combo2_->setEnabled(true);
     focus(combo2_);
@@ -523,6 +524,7 @@ void add_cartridge::combo2_enter() {
     for (int i = 0; i < combo2_->count(); ++i) {
         if (text_equal_ignoring_case(name, combo2_->itemText(i).toStdString())) {
             refuse_maker();
+            show_maker();
             return;
         }
     }
@@ -635,6 +637,12 @@ void add_cartridge::bullet_check() {
 void add_cartridge::refuse_maker() {
     msg(QStringLiteral("This manufacturer exists.\rSelect it versus Enter to use it."), 0, QString());
     combo2_->clearEditText();
+}
+
+void add_cartridge::show_maker() {
+    // The weight step is open only once a maker has been taken for the
+    // cartridge; SAVE writes that maker, so the box shows it.
+    if (text_[1]->isEnabled()) combo2_->setEditText(qs(l_.st.new_maker));
 }
 
 void add_cartridge::refuse_duplicate() {

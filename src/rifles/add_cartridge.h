@@ -139,6 +139,10 @@ private:
     void refuse_duplicate();
     // "This manufacturer exists." and the maker's text emptied.
     void refuse_maker();
+    // Once a maker has been taken (the weight step is open), the maker's box
+    // shows it again after its text was emptied or its list filled anew: the
+    // window shows the maker SAVE writes.
+    void show_maker();
     // Fills the maker list with the chosen chamber's makers; false when the
     // database could not be read (its box shown).
     bool fill_makers();

@@ -18,6 +18,7 @@
 #include "mainwin/active_cart.h"
 #include "mainwin/comp_cmds.h"
 #include "mainwin/results_area.h"
+#include "mainwin/wind_lead.h"
 #include "platform/cut_text.h"
 #include "platform/form_frame.h"
 #include "locale_guard.h"
@@ -431,61 +432,114 @@ TEST_P(frames, ASentenceThatWrapsKeepsItsLinesAligned) {
 
 TEST_P(frames, TheWidestCartridgeAndTheSettingsSentencesStayInsideTheWindow) {
     // The widest texts there are, in the summary box and the Active
-    // Cartridge frame, with a temperature set: the frames and the sentences
-    // at their corner fit the window at its normal size; the frames show the
-    // texts they have no room for cut short, whole as tips.
+    // Cartridge frame, with a temperature and a wind set: the frames and the
+    // sentences at their corner fit the window at its normal size, maximized
+    // on a screen 1024 pixels wide and on a wider one, and leave the wind
+    // picture and its speed clear; the frames show the texts they have no
+    // room for cut short, whole as tips.
     m->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(m.get()));
-    add_widest(50);
-    hot_day();
-    make_widest_active();
+    const int normal_width = m->width_twips();
+    d.expect_input(QStringLiteral("Enter wind speed in mph."), QStringLiteral("10"), QStringLiteral("Wind Drift"),
+                   std::nullopt, QStringLiteral("10"));
+    m->click("mnu_options_wind");
+    const wind_lead& wind = m->results()->wind();
+    ASSERT_FALSE(wind.image_cloud->isHidden());
+    ASSERT_EQ(wind.lbl_cloud->text(), QStringLiteral(" 10 mph"));
     const QGroupBox* cart = frame("frm_active_cart");
     const QLabel* elevation = sf()->findChild<QLabel*>("lbl_elevation");
     const QLabel* clicks = sf()->findChild<QLabel*>("lbl_set_moa");
+    auto expect_cloud_clear = [&] {
+        for (const QWidget* w : {static_cast<const QWidget*>(m->summary_box()), static_cast<const QWidget*>(cart),
+                                 static_cast<const QWidget*>(comp().frm_compensation),
+                                 static_cast<const QWidget*>(elevation), static_cast<const QWidget*>(clicks)})
+            for (const QWidget* cloud : {static_cast<const QWidget*>(wind.image_cloud),
+                                         static_cast<const QWidget*>(wind.lbl_cloud)})
+                if (!w->isHidden()) {
+                    EXPECT_FALSE(w->geometry().intersects(cloud->geometry()))
+                        << w->objectName().toStdString() << " over " << cloud->objectName().toStdString();
+                }
+    };
+    // The summary box alone, then with each frame beside it.
+    add_widest(50);
+    expect_cloud_clear();
+    hot_day();
+    expect_cloud_clear();
+    make_widest_active();
     struct settings {
         const char* resolution;
         const char* degrees;
         const char* clicks;
     };
-    for (const settings& set : {settings{"mnu_resolution_qtr", "10", "5"}, settings{"mnu_resolution_qtr", "-45", "-120"},
-                                settings{"mnu_resolution_eigth", "-45", "-240"}}) {
-        SCOPED_TRACE(std::string(set.degrees) + " / " + set.clicks);
-        m->click(set.resolution);
-        set_elevation(QLatin1String(set.degrees));
-        set_clicks(QLatin1String(set.clicks));
-        expect_whole(m->summary_box(), 2430, true);
-        expect_whole(cart, 2550, true);
-        expect_beside_summary(true);
-        for (const QGroupBox* f : sf()->findChildren<QGroupBox*>(Qt::FindDirectChildrenOnly)) {
-            if (f->isHidden()) continue;
-            EXPECT_LE(f->x() + f->width(), sf()->width()) << f->objectName().toStdString();
-        }
-        for (const QLabel* l : {elevation, clicks}) {
-            SCOPED_TRACE(l->objectName().toStdString());
-            ASSERT_FALSE(l->isHidden());
-            // The whole text on one line, at the frame's corner, inside the window.
-            EXPECT_FALSE(l->wordWrap());
-            EXPECT_GE(l->width(), l->sizeHint().width());
-            EXPECT_NEAR(sf()->tw(l->x()), sf()->tw(cart->x() + cart->width()) - 30, sf()->twips_per_pixel());
-            EXPECT_LE(l->x() + l->width(), sf()->width());
-            // Over no frame's text, and over a frame only by the 30 twips of
-            // its corner.
+    for (const int width : {normal_width, 1024 * 15, 1600 * 15}) {
+        for (const settings& set : {settings{"mnu_resolution_qtr", "10", "5"},
+                                    settings{"mnu_resolution_qtr", "-45", "-120"},
+                                    settings{"mnu_resolution_eigth", "-45", "-240"}}) {
+            SCOPED_TRACE(std::to_string(width) + " twips wide: " + set.degrees + " / " + set.clicks);
+            m->set_size_twips(width, 6430);
+            QTest::qWait(0);
+            m->click(set.resolution);
+            set_elevation(QLatin1String(set.degrees));
+            set_clicks(QLatin1String(set.clicks));
+            expect_whole(m->summary_box(), 2430, true);
+            expect_whole(cart, 2550, true);
+            expect_beside_summary(true);
             for (const QGroupBox* f : sf()->findChildren<QGroupBox*>(Qt::FindDirectChildrenOnly)) {
-                if (f->isHidden() || !l->geometry().intersects(f->geometry())) continue;
-                SCOPED_TRACE(f->objectName().toStdString());
-                EXPECT_GE(l->x(), f->x() + f->width() - sf()->px(30) - 1);
-                for (const QLabel* text : f->findChildren<QLabel*>(Qt::FindDirectChildrenOnly)) {
-                    if (text->isHidden()) continue;
-                    EXPECT_FALSE(l->geometry().intersects(QRect(f->mapTo(sf(), text->pos()), text->size())))
-                        << text->objectName().toStdString();
+                if (f->isHidden()) continue;
+                EXPECT_LE(f->x() + f->width(), sf()->width()) << f->objectName().toStdString();
+            }
+            expect_cloud_clear();
+            for (const QLabel* l : {elevation, clicks}) {
+                SCOPED_TRACE(l->objectName().toStdString());
+                ASSERT_FALSE(l->isHidden());
+                // The whole text on one line, at the frame's corner, inside the window.
+                EXPECT_FALSE(l->wordWrap());
+                EXPECT_GE(l->width(), l->sizeHint().width());
+                EXPECT_NEAR(sf()->tw(l->x()), sf()->tw(cart->x() + cart->width()) - 30, sf()->twips_per_pixel());
+                EXPECT_LE(l->x() + l->width(), sf()->width());
+                // Over no frame's text, and over a frame only by the 30 twips of
+                // its corner.
+                for (const QGroupBox* f : sf()->findChildren<QGroupBox*>(Qt::FindDirectChildrenOnly)) {
+                    if (f->isHidden() || !l->geometry().intersects(f->geometry())) continue;
+                    SCOPED_TRACE(f->objectName().toStdString());
+                    EXPECT_GE(l->x(), f->x() + f->width() - sf()->px(30) - 1);
+                    for (const QLabel* text : f->findChildren<QLabel*>(Qt::FindDirectChildrenOnly)) {
+                        if (text->isHidden()) continue;
+                        EXPECT_FALSE(l->geometry().intersects(QRect(f->mapTo(sf(), text->pos()), text->size())))
+                            << text->objectName().toStdString();
+                    }
                 }
             }
+            // The clicks sentence above the elevation sentence, their borders on
+            // one line, and the elevation sentence's bottom line where it was.
+            EXPECT_NEAR(clicks->y() + clicks->height(), elevation->y(), 1);
+            EXPECT_NEAR(sf()->tw(elevation->y() + elevation->height()), sf()->tw(cart->y() + cart->height()) + 20,
+                        sf()->twips_per_pixel());
         }
-        // The clicks sentence above the elevation sentence, their borders on
-        // one line, and the elevation sentence's bottom line where it was.
-        EXPECT_NEAR(clicks->y() + clicks->height(), elevation->y(), 1);
-        EXPECT_NEAR(sf()->tw(elevation->y() + elevation->height()), sf()->tw(cart->y() + cart->height()) + 20,
-                    sf()->twips_per_pixel());
+    }
+    // The cartridge cleared, the box alone widens; the same cartridge made
+    // active again, the box gives its room back.
+    m->click("mnu_cartridge_clear");
+    ASSERT_TRUE(cart->isHidden());
+    expect_cloud_clear();
+    make_widest_active();
+    ASSERT_FALSE(cart->isHidden());
+    expect_cloud_clear();
+    // Beside a real rifle the box keeps its texts whole; the frames, which
+    // cannot show the widest cartridge whole anyway, take the rest.
+    m->click("mnu_cartridge_clear");
+    add_zeroed("Winchester Model 70 Extra", 51, 80);
+    choose("Winchester Model 70 Extra");
+    hot_day();
+    make_widest_active();
+    for (const int width : {normal_width, 1024 * 15}) {
+        SCOPED_TRACE(std::to_string(width) + " twips wide, a real rifle");
+        m->set_size_twips(width, 6430);
+        QTest::qWait(0);
+        expect_whole(m->summary_box(), 2430);
+        expect_whole(cart, 2550, true);
+        expect_beside_summary(true);
+        expect_cloud_clear();
     }
     // While a run shows its progress, the bar stands over the sentences.
     results_area& area = *m->results();

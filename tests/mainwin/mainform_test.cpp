@@ -13,8 +13,10 @@
 #include <QLabel>
 #include <QLocale>
 #include <QMenu>
+#include <QPainter>
 #include <QScreen>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QToolBar>
 #include <filesystem>
 #include <fstream>
@@ -989,5 +991,56 @@ TEST_F(main_window, ToolbarComesBackAfterAFailedNewRifleOrSightIn) {
         });
         EXPECT_TRUE(ran) << key;
         EXPECT_TRUE(m->toolbar()->isEnabled()) << key;
+    }
+}
+
+namespace {
+// The pixels of a picture that stand out from a ground: their grey differs
+// from the ground's by a quarter of the scale or more.
+int standing_out(const QImage& img, QRgb ground) {
+    int n = 0;
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x) n += std::abs(qGray(img.pixel(x, y)) - qGray(ground)) >= 64;
+    return n;
+}
+}  // namespace
+
+// The start page, the small-fonts warning and Sight In darken the window
+// behind the toolbar: the toolbar keeps its own ground along the window's
+// whole top edge, so its separators and its greyed pictures look as on the
+// white window, enabled or not, at the design width and maximized on a
+// screen 1024 pixels wide.
+TEST_F(main_window, TheToolbarKeepsItsLookOnTheDarkenedWindow) {
+    start();
+    m->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(m.get()));
+    canvas* sf = m->surface();
+    QToolBar* bar = m->toolbar();
+    auto look = [&](const QColor& back) {
+        sf->set_back_color(back);
+        return sf->grab(QRect(0, 0, sf->width(), bar->height())).toImage().convertToFormat(QImage::Format_RGB32);
+    };
+    for (auto [width, enabled] : {std::pair{9435, true}, {9435, false}, {15360, false}}) {
+        SCOPED_TRACE(std::to_string(width) + (enabled ? " enabled" : " disabled"));
+        m->set_size_twips(width, 6430);
+        bar->setEnabled(enabled);
+        const QImage white = look(Qt::white);
+        const QImage dark = look(QColor(128, 128, 128));
+        EXPECT_EQ(dark, white);
+        // Each greyed picture (the rifle's commands at start, every one on a
+        // disabled toolbar) shows at least a quarter of what it shows enabled.
+        for (QAction* a : bar->actions()) {
+            if (a->isSeparator() || (enabled && a->isEnabled())) continue;
+            SCOPED_TRACE(a->data().toString().toStdString());
+            QImage picture(bar->iconSize(), QImage::Format_RGB32);
+            picture.fill(Qt::white);
+            {
+                QPainter p(&picture);
+                a->icon().paint(&p, picture.rect());
+            }
+            const QRect button = bar->widgetForAction(a)->geometry();
+            const QRgb ground = dark.pixel(button.topLeft() + QPoint(1, 1));
+            EXPECT_GE(4 * standing_out(dark.copy(button), ground), standing_out(picture, qRgb(255, 255, 255)));
+        }
     }
 }

@@ -3,6 +3,7 @@
 
 #include <QAction>
 #include <QDir>
+#include <QImage>
 #include <QLabel>
 #include <QTemporaryDir>
 #include <QMenuBar>
@@ -45,6 +46,7 @@ protected:
             seen_enabled = m->menuBar()->isEnabled() || m->surface()->isEnabled();
             seen_window_enabled = w.isEnabled();
             seen_toolbar = m->toolbar()->isEnabled();
+            seen_toolbar_look = toolbar_look();
             seen_back = m->surface()->back_color();
             seen_cloud = m->results()->wind().image_cloud->isVisibleTo(m.get());
             ++opened;
@@ -53,6 +55,9 @@ protected:
     }
     void TearDown() override { d.done(); }
     sight_in_cmd& cmd() { return *m->group<sight_in_cmd>(); }
+    QImage toolbar_look() {
+        return m->surface()->grab(m->toolbar()->geometry()).toImage().convertToFormat(QImage::Format_RGB32);
+    }
 
     session s;
     scripted_dialogs d;
@@ -63,6 +68,7 @@ protected:
     bool seen_window_enabled = false;
     bool seen_panel_open = false, seen_enabled = true, seen_toolbar = true, seen_cloud = true;
     QColor seen_back;
+    QImage seen_toolbar_look;
 };
 
 }  // namespace
@@ -80,6 +86,9 @@ TEST_F(sight_in_command, MainWindowIsInertWhileTheWindowIsUp) {
     EXPECT_TRUE(m->surface()->isEnabled());
     EXPECT_TRUE(m->toolbar()->isEnabled());
     EXPECT_EQ(m->surface()->back_color(), QColor(Qt::white));
+    // The disabled toolbar looked then as it does on the white window.
+    m->disable_toolbar();
+    EXPECT_EQ(seen_toolbar_look, toolbar_look());
 }
 
 TEST_F(sight_in_command, RefusedWithClicksOrElevationSet) {

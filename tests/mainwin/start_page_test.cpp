@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QGroupBox>
+#include <QImage>
 #include <QLabel>
 #include <QProgressBar>
 #include <QScreen>
@@ -118,14 +119,21 @@ TEST_F(first_activation, StartPageOffShowsNoPagePlaysNothingAndLoadsNoRifle) {
 TEST_F(first_activation, NoLastRifleOffersAnEmptyNameAndOpensSelectRifle) {
     load();
     QColor background_while_up;
+    QImage toolbar_while_up;
+    auto toolbar_look = [this] {
+        return m->surface()->grab(m->toolbar()->geometry()).toImage().convertToFormat(QImage::Format_RGB32);
+    };
     activate_with([&](start_window& p) {
         background_while_up = m->surface()->back_color();
+        toolbar_while_up = toolbar_look();
         p.choose(2);
     });
     ASSERT_TRUE(page_seen);
     EXPECT_EQ(page_text, QStringLiteral("Select the last rifle used, ."));
     EXPECT_EQ(background_while_up, QColor(128, 128, 128));
     EXPECT_EQ(m->surface()->back_color(), QColor(Qt::white));
+    // The toolbar looked then as it does on the white window.
+    EXPECT_EQ(toolbar_while_up, toolbar_look());
     // The shot started the page; its end is reported later.
     EXPECT_EQ(sound->log, (lines{"FileName=rifle.wav", "Wait=True", "Command=open", "Notify=True", "Command=play"}));
     // Choice 3: the Select Rifle frame, moved to its place.

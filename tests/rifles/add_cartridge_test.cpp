@@ -183,6 +183,13 @@ TEST_F(AddCartridgeWindow, ChamberListsItsMakersSortedAndMakerStepOpensTheWeight
     EXPECT_EQ(st.new_maker, "Nosler");
     EXPECT_TRUE(text(1)->hasFocus());
     EXPECT_TRUE(text(2)->isEnabled());
+    // Another chamber lists its own makers; the maker taken stays, shown in
+    // the box, and so do the later steps.
+    pick_chamber(52);
+    EXPECT_EQ(st.new_chamber_id, 52);
+    EXPECT_EQ(st.new_maker, "Nosler");
+    EXPECT_EQ(combo(2)->currentText(), "Nosler");
+    EXPECT_TRUE(text(1)->isEnabled());
 }
 
 TEST_F(AddCartridgeWindow, ChamberWithoutCartridgesOffersNoneInFile) {
@@ -388,6 +395,17 @@ TEST_F(AddCartridgeWindow, TwoSavesGiveConsecutiveKeysOfAddedRows) {
     EXPECT_TRUE(text(1)->hasFocus());
     EXPECT_FALSE(button("btn_another")->isEnabled());
     EXPECT_TRUE(combo(1)->isEnabled());
+    // A listed maker typed is refused: the cartridge keeps its maker, and
+    // the box shows it, the one SAVE writes.
+    for (const char* typed : {"HORNADY", "federal"}) {
+        SCOPED_TRACE(typed);
+        d.expect_msg("This manufacturer exists.\rSelect it versus Enter to use it.", 0, "");
+        type_maker(typed);
+        EXPECT_TRUE(d.done());
+        EXPECT_EQ(st.new_maker, "Hornady");
+        EXPECT_EQ(combo(2)->currentText(), "Hornady");
+        EXPECT_TRUE(text(1)->isEnabled());
+    }
     enter(1, "165");
     enter(2, "Handload");
     enter(3, "Spitzer");
@@ -408,6 +426,7 @@ TEST_F(AddCartridgeWindow, TwoSavesGiveConsecutiveKeysOfAddedRows) {
     EXPECT_EQ(a->Weight, 150);
     EXPECT_EQ(a->mv, 2950);
     EXPECT_EQ(a->bc, 0.512f);
+    EXPECT_EQ(b->manufacturer, "Hornady");
     EXPECT_EQ(b->Weight, 165);
     EXPECT_EQ(b->bc, 0.55f);
 }
