@@ -642,7 +642,7 @@ void add_cartridge::refuse_maker() {
 void add_cartridge::show_maker() {
     // The weight step is open only once a maker has been taken for the
     // cartridge; SAVE writes that maker, so the box shows it.
-    if (text_[1]->isEnabled()) combo2_->setEditText(qs(l_.st.new_maker));
+    if (text_[1]->isEnabled()) combo2_->setEditText(shown_name(l_.st.new_maker));
 }
 
 void add_cartridge::refuse_duplicate() {

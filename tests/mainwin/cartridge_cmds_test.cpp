@@ -383,6 +383,15 @@ TEST_F(CartridgeCommands, StoredNamesAreShownInEveryCartridgeListAsTypedOnesAreK
                 QTest::keyClick(b, Qt::Key_Return);
             };
             enter(1, "250");
+            // The maker typed again (where it fits the box) is refused, and
+            // the box shows the maker taken as the list shows it.
+            if (c.shown.size() <= 25) {
+                d.expect_msg("This manufacturer exists.\rSelect it versus Enter to use it.", 0, "");
+                makers->setEditText(c.shown);
+                QTest::keyClick(makers->lineEdit(), Qt::Key_Return);
+                EXPECT_EQ(makers->currentText(), c.shown);
+                EXPECT_EQ(g->add_state().new_maker, stored);
+            }
             enter(2, "Match");
             enter(3, "Hollow Point");
             enter(4, "2950");
