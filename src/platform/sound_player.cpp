@@ -28,9 +28,13 @@ constexpr int wait_margin_ms = 1500;
 // a server that starts a stream late must not have the next sound started
 // over the end of this one.
 constexpr int notify_margin_ms = 5000;
-// The server's buffer asked for: small, so that the end of a sound is known
-// soon after it has been heard; the sound thread feeds it well ahead.
-constexpr int buffer_ms = 150;
+// How far ahead of what is heard the server may hold a sound (its stream's
+// buffer and the sink's own latency together; it grants the buffer a little
+// less). The buffer carries a sound over a machine that stalls for a moment,
+// where the server then plays on from what it holds. The end of a sound is
+// still known soon after it has been heard, whatever this figure: the
+// silence after the sound is as long as the server holds.
+constexpr int latency_ms = 500;
 // A sound that has ended is kept this long before its stream is closed: it
 // only plays silence by then, and the server is not left without a stream
 // between one sound and the next.
@@ -53,9 +57,15 @@ public:
         open(QIODevice::ReadOnly | QIODevice::Unbuffered);
     }
     void add_silence(qint64 bytes) { tail_ += bytes; }
+    // Everything has been read.
+    bool finished() const { return offset_ >= size(); }
     bool isSequential() const override { return false; }
     qint64 size() const override { return samples_.size() + tail_; }
-    bool atEnd() const override { return offset_ >= size(); }
+    // Never at its end, as far as the sink can tell: on an underflow at the
+    // end of its source, Qt's PulseAudio sink drains the stream with a
+    // callback to itself that may come after the sink is gone. The end is
+    // told by finished(), and by reads that return nothing.
+    bool atEnd() const override { return false; }
     qint64 bytesAvailable() const override { return size() - offset_; }
 
 protected:
@@ -112,7 +122,7 @@ private:
 void sound_output::play(unsigned serial, std::shared_ptr<const wav_samples> sound, const QAudioDevice& device) {
     if (closing_) return;
     auto* sink = new QAudioSink(device, sound->format, this);
-    sink->setBufferSize(sound->format.bytesForDuration(qint64(buffer_ms) * 1000));
+    sink->setBufferSize(sound->format.bytesForDuration(qint64(latency_ms) * 1000));
     const char silence = sound->format.sampleFormat() == QAudioFormat::UInt8 ? char(0x80) : char(0);
     auto* stream = new sample_stream(sound->data, silence, sink);
     voices_.push_back({serial, sink, stream});
@@ -125,18 +135,20 @@ void sound_output::play(unsigned serial, std::shared_ptr<const wav_samples> soun
         emit ended(serial, false);
         return;
     }
-    // The server holds at most its buffer (and its own latency, no larger
-    // than that buffer) ahead of what has been played: once this much
+    // The server takes no more than the latency asked for (at least the
+    // buffer it granted) ahead of what has been played: once this much
     // silence after the sound has been taken, the sound has been heard.
     const qint64 frame = std::max(1, sound->format.bytesPerFrame());
-    const qint64 quiet = 3 * sink->bufferSize() + sound->format.bytesForDuration(50'000);
+    const qint64 ahead = std::max<qint64>(sound->format.bytesForDuration(qint64(latency_ms) * 1000),
+                                  sink->bufferSize() + sound->format.bytesForDuration(50'000));
+    const qint64 quiet = ahead + sound->format.bytesForDuration(50'000);
     stream->add_silence((quiet + frame - 1) / frame * frame);
 }
 
 void sound_output::state_changed(unsigned serial, QAudio::State state) {
     auto it = std::find_if(voices_.begin(), voices_.end(), [&](const voice& v) { return v.serial == serial; });
     if (it == voices_.end()) return;
-    if (state == QAudio::IdleState && it->stream->atEnd()) {
+    if (state == QAudio::IdleState && it->stream->finished()) {
         retire(serial, false);
         emit ended(serial, true);
     } else if (state == QAudio::StoppedState) {
@@ -410,7 +422,11 @@ void qt_sound_control::do_play() {
         QTimer::singleShot(length + notify_margin_ms, this, [this, serial] {
             if (playing_serial_ == serial) end_play(notify_code::failure);
         });
-    if (wait) wait_until([this, serial] { return playing_serial_ != serial; }, length + wait_margin_ms);
+    if (!wait) return;
+    wait_until([this, serial] { return playing_serial_ != serial; }, length + wait_margin_ms);
+    // Waited long enough: the program goes on, and the sound, late as it
+    // is, is left to play out rather than cut off by the next "close".
+    if (playing_serial_ == serial) end_play(notify_code::failure);
 }
 
 void qt_sound_control::on_ended(unsigned serial, bool heard) {
