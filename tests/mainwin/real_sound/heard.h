@@ -3,11 +3,13 @@
 // played, and how much of each was heard.
 //
 // A sound is found where the recording matches the first 30 ms of the sound
-// (normalised correlation). From there the recording is compared with the
+// (normalised correlation). From there the recording is followed along the
 // sound in 10 ms pieces: a piece is heard when it has the sound's shape
-// (correlation) and about its level. What is heard of the sound is the time up
-// to its first piece that was not heard: where it was cut off, or where
-// another sound was laid over it.
+// (correlation) and about its level. A machine that stalls for longer than
+// the server holds makes a sound pause, in silence, and go on where it
+// stopped; such a pause is stepped over and counted. What is heard of the
+// sound is how far into it the recording follows it: up to where it was cut
+// off, or where another sound was laid over it.
 
 #include <algorithm>
 #include <cmath>
@@ -15,7 +17,8 @@
 
 struct heard_sound {
     double start_s = 0;  // where it begins in the recording
-    double heard_s = 0;  // how much of it was heard from its start
+    double heard_s = 0;  // how much of it was heard, from its start on
+    int pauses = 0;      // times it stopped for a moment and went on
 };
 
 namespace heard_detail {
@@ -26,7 +29,7 @@ inline double dot(const float* a, const float* b, size_t n) {
     return s;
 }
 
-// Correlation and level of `rec` against `ref`, both `n` long.
+// The recording from `rec` on has the shape and level of `ref`, both `n` long.
 inline bool piece_heard(const float* ref, const float* rec, size_t n) {
     const double rr = dot(ref, ref, n), xx = dot(rec, rec, n);
     if (rr <= 0) return true;
@@ -34,6 +37,46 @@ inline bool piece_heard(const float* ref, const float* rec, size_t n) {
     const double ncc = dot(ref, rec, n) / std::sqrt(rr * xx);
     const double level = std::sqrt(xx / rr);
     return ncc >= 0.8 && level >= 0.5 && level <= 2.0;
+}
+
+// Follows `sound` through `rec` from `lag`; returns how many samples of the
+// sound were heard and counts the pauses stepped over.
+inline size_t follow(const std::vector<float>& rec, const std::vector<float>& sound, size_t lag, int rate,
+                     int& pauses) {
+    const size_t piece = size_t(rate / 100), longest_pause = size_t(5 * rate);
+    // Pieces far below the sound's loudest carry too little to judge.
+    double loudest = 0;
+    for (size_t at = 0; at + piece <= sound.size(); at += piece)
+        loudest = std::max(loudest, dot(sound.data() + at, sound.data() + at, piece));
+    auto judged = [&](size_t at) { return dot(sound.data() + at, sound.data() + at, piece) >= loudest * 1e-6; };
+    auto heard_at = [&](size_t at, size_t l) {
+        if (l + at + piece > rec.size()) return false;
+        return !judged(at) || piece_heard(sound.data() + at, rec.data() + l + at, piece);
+    };
+
+    size_t at = 0;
+    while (at + piece <= sound.size()) {
+        if (heard_at(at, lag)) {
+            at += piece;
+            continue;
+        }
+        // A pause: the sound goes on later with the next two pieces, the one
+        // that straddled the pause counted as heard.
+        const size_t next = at + piece;
+        if (next + 2 * piece > sound.size()) break;
+        size_t delay = 1;
+        while (delay <= longest_pause && !(heard_at(next, lag + delay) && heard_at(next + piece, lag + delay))) ++delay;
+        if (delay > longest_pause) break;
+        // A pause is silence; a sound started again from its beginning is
+        // no pause.
+        const auto quiet = std::count_if(rec.begin() + long(lag + at), rec.begin() + long(lag + next + delay),
+                                         [](float x) { return std::fabs(x) <= 8; });
+        if (size_t(quiet) < delay * 9 / 10) break;
+        lag += delay;
+        ++pauses;
+        at = next;
+    }
+    return at + piece > sound.size() ? sound.size() : at;
 }
 
 }  // namespace heard_detail
@@ -67,20 +110,10 @@ inline std::vector<heard_sound> find_sound(const std::vector<float>& rec, const 
         const size_t from = lag > apart ? lag - apart : 0, to = std::min(ncc.size(), lag + apart + 1);
         if (*std::max_element(ncc.begin() + long(from), ncc.begin() + long(to)) > ncc[lag]) continue;
         if (!found.empty() && lag - size_t(found.back().start_s * rate + 0.5) < apart) continue;
-
-        const size_t piece = size_t(rate / 100);
-        // Pieces far below the sound's loudest carry too little to judge.
-        double loudest = 0;
-        for (size_t at = 0; at + piece <= sound.size(); at += piece)
-            loudest = std::max(loudest, dot(sound.data() + at, sound.data() + at, piece));
-        size_t at = 0;
-        for (; at + piece <= sound.size(); at += piece) {
-            if (dot(sound.data() + at, sound.data() + at, piece) < loudest * 1e-6) continue;
-            if (lag + at + piece > rec.size() || !piece_heard(sound.data() + at, rec.data() + lag + at, piece))
-                break;
-        }
-        if (at + piece > sound.size()) at = sound.size();
-        found.push_back({double(lag) / rate, double(at) / rate});
+        heard_sound h;
+        h.start_s = double(lag) / rate;
+        h.heard_s = double(follow(rec, sound, lag, rate, h.pauses)) / rate;
+        found.push_back(h);
     }
     return found;
 }
