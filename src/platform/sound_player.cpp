@@ -140,7 +140,7 @@ void sound_output::play(unsigned serial, std::shared_ptr<const wav_samples> soun
     // silence after the sound has been taken, the sound has been heard.
     const qint64 frame = std::max(1, sound->format.bytesPerFrame());
     const qint64 ahead = std::max<qint64>(sound->format.bytesForDuration(qint64(latency_ms) * 1000),
-                                  sink->bufferSize() + sound->format.bytesForDuration(50'000));
+                                          sink->bufferSize() + sound->format.bytesForDuration(50'000));
     const qint64 quiet = ahead + sound->format.bytesForDuration(50'000);
     stream->add_silence((quiet + frame - 1) / frame * frame);
 }

@@ -103,7 +103,8 @@ bool read_wav(const QString& path, wav_samples& out);
 // sound itself has been played out. That moment ends the play: it raises the
 // completion event and lets a waiting "play" return. A sound is stopped only
 // by "close" (or a new "play") while it is still being played; one whose end
-// has been reported finishes on its own.
+// has been reported, or that a waiting "play" has given up waiting for,
+// finishes on its own.
 class qt_sound_control : public QObject, public sound_control {
     Q_OBJECT
 public:
