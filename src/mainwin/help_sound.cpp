@@ -18,6 +18,9 @@ help_sound::help_sound(mainform& mf) : m(mf), mmform_(std::make_unique<sound_pla
     m.on_command("hlp_search", [this] { hlp_search(); });
     m.on_command("hlp_about", [this] { hlp_about(); });
     m.on_load([this](mainform::load_stage st) {
+        // The sound window is loaded with the rest: its sounds are read now,
+        // ready for the start page's shot.
+        if (st == mainform::load_stage::after_start_values) mmform_->load_sounds();
         if (st != mainform::load_stage::done) return;
         // F1 and What's This through our help file.
         help().apply_whats_this(&m);

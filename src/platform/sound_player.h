@@ -5,7 +5,7 @@
 // lives on the hidden sound window `mmform`.
 //
 // The control is an interface with two implementations:
-//   - qt_sound_control plays through QSoundEffect (Qt Multimedia);
+//   - qt_sound_control plays the samples through Qt Multimedia's QAudioSink;
 //   - recording_sound_control only writes down what it is told, so tests can
 //     compare the exact command sequences and raise the completion event.
 //
@@ -18,14 +18,20 @@
 // makes the commands do nothing, silently.
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include <QAudioFormat>
+#include <QByteArray>
+#include <QDateTime>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
-class QSoundEffect;
+class QThread;
+class sound_output;
 
 class sound_control {
 public:
@@ -42,6 +48,10 @@ public:
     virtual void set_notify(bool on) = 0;
     // "open", "close" or "play"; any other text is ignored.
     virtual void command(const QString& cmd) = 0;
+
+    // Reads the named files of the current folder ahead, so that opening
+    // them later finds them ready. Sends no command.
+    virtual void load_files(const QStringList& names) { (void)names; }
 
     // The completion event (Done). It is posted to the event loop, never
     // raised directly by command().
@@ -64,16 +74,37 @@ public:
     void set_wait(bool on) override;
     void set_notify(bool on) override;
     void command(const QString& cmd) override;
+    void load_files(const QStringList& names) override;
 
     // Raises the completion event as a real control would at the end of a
     // notified play.
     void finish(notify_code code = notify_code::successful) { report_done(code); }
 
     std::vector<std::string> log;
+    std::vector<std::string> loaded;  // the files read ahead, apart from the commands
 };
 
-// Plays through QSoundEffect. One effect object at a time: "close" stops and
-// drops it, "open" loads the named file, "play" starts it from the beginning.
+// The samples of a PCM wave file, read once and kept.
+struct wav_samples {
+    QAudioFormat format;
+    QByteArray data;  // whole frames only
+    int length_ms = 0;
+};
+
+// Reads a PCM wave file (8, 16 or 32 bits, or 32-bit float). False when the
+// file cannot be read or is no wave file Qt can play.
+bool read_wav(const QString& path, wav_samples& out);
+
+// Plays through QAudioSink, on a thread of its own so that a busy window
+// never starves a sound. Each play writes the samples followed by a stretch
+// of silence to a fresh audio stream; the sound server takes no more than its
+// buffer ahead of what it has played, so when the stream has taken the last
+// byte of that silence (the sink falls idle at the end of its data), the
+// sound itself has been played out. That moment ends the play: it raises the
+// completion event and lets a waiting "play" return. A sound is stopped only
+// by "close" (or a new "play") while it is still being played; one whose end
+// has been reported, or that a waiting "play" has given up waiting for,
+// finishes on its own.
 class qt_sound_control : public QObject, public sound_control {
     Q_OBJECT
 public:
@@ -84,18 +115,27 @@ public:
     void set_wait(bool on) override;
     void set_notify(bool on) override;
     void command(const QString& cmd) override;
+    void load_files(const QStringList& names) override;
 
     // True while a sound is playing (for tests and diagnostics).
-    bool playing() const;
+    bool playing() const { return playing_serial_ != 0; }
     // The file found by the last "open", empty when none was.
     QString opened_path() const { return opened_path_; }
 
 private:
+    struct kept_file {
+        qint64 size = -1;
+        QDateTime modified;
+        std::shared_ptr<const wav_samples> samples;  // null: not playable
+    };
+
     void do_open();
     void do_close();
     void do_play();
-    void on_playing_changed();
-    void on_status_changed();
+    std::shared_ptr<const wav_samples> samples_of(const QString& path);
+    void start_output();
+    void on_ended(unsigned serial, bool heard);
+    void end_play(notify_code code);
     void post_done(notify_code code);
     // Runs the event loop without user input until `finished` holds or
     // `limit_ms` has passed.
@@ -103,12 +143,15 @@ private:
 
     QString file_name_;
     QString opened_path_;
+    std::shared_ptr<const wav_samples> opened_;
+    std::map<QString, kept_file> kept_;  // by full path
     bool wait_ = false;
     bool notify_ = false;
-    bool notify_pending_ = false;  // a notified play has not ended yet
-    int length_ms_ = -1;           // length of the opened file, -1 unknown
-    unsigned play_serial_ = 0;     // counts plays, so a late guard stops only its own
-    QSoundEffect* effect_ = nullptr;
+    bool notify_pending_ = false;  // the running play was started with Notify on
+    unsigned serial_ = 0;          // counts plays
+    unsigned playing_serial_ = 0;  // the play still running, 0 when none is
+    QThread* thread_ = nullptr;    // created by the first play
+    sound_output* output_ = nullptr;
 };
 
 // Finds `name` in `folder` without regard to letter case; an exact match wins.
@@ -131,6 +174,10 @@ public:
     sound_player& operator=(const sound_player&) = delete;
 
     sound_control& MMControl1() { return *control_; }
+
+    // The load step: the three sounds are read from the current folder and
+    // kept, ready to play.
+    void load_sounds();
 
     // The shot: "rifle.wav" by the effect sequence below.
     void fire();

@@ -134,7 +134,9 @@ TEST_F(first_activation, NoLastRifleOffersAnEmptyNameAndOpensSelectRifle) {
     EXPECT_EQ(m->surface()->back_color(), QColor(Qt::white));
     // The toolbar looked then as it does on the white window.
     EXPECT_EQ(toolbar_while_up, toolbar_look());
-    // The shot started the page; its end is reported later.
+    // The sounds were read by the load step; the shot started the page, its
+    // end is reported later.
+    EXPECT_EQ(sound->loaded, (lines{"rifle.wav", "hole.wav", "glass.wav"}));
     EXPECT_EQ(sound->log, (lines{"FileName=rifle.wav", "Wait=True", "Command=open", "Notify=True", "Command=play"}));
     // Choice 3: the Select Rifle frame, moved to its place.
     QWidget* frame = control("frm_select_rifle");

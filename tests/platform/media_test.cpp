@@ -267,6 +267,74 @@ TEST(sound_files, generated_waves_are_short_16_bit_mono_pcm) {
     }
 }
 
+// Wave files as they may be found in the working folder: what can be played
+// is read whole, anything else is refused (and later plays as silence).
+TEST(sound_files, wave_files_are_read_or_refused) {
+    struct wave {
+        int tag = 1, channels = 1, rate = 22050, bits = 16;
+        int data_bytes = 400;      // what the data chunk's header says
+        int data_present = 400;    // what the file holds
+        bool list_first = false;   // an extra chunk before the format
+        bool data_first = false;   // the data before the format
+        const char* riff = "RIFF";
+    };
+    auto bytes = [](const wave& w) {
+        auto u16 = [](QByteArray& b, int v) { b.append(char(v & 0xff)).append(char((v >> 8) & 0xff)); };
+        auto u32 = [&](QByteArray& b, quint32 v) { u16(b, int(v & 0xffff)), u16(b, int(v >> 16)); };
+        const int block = w.channels * w.bits / 8;
+        QByteArray fmt("fmt ");
+        u32(fmt, 16), u16(fmt, w.tag), u16(fmt, w.channels), u32(fmt, quint32(w.rate)),
+            u32(fmt, quint32(w.rate * block)), u16(fmt, block), u16(fmt, w.bits);
+        QByteArray data("data");
+        u32(data, quint32(w.data_bytes));
+        for (int i = 0; i < w.data_present; ++i) data.append(char(i * 7));
+        QByteArray body("WAVE");
+        if (w.list_first) body.append(QByteArray("LIST\x05\0\0\0abcde\0", 14));
+        body.append(w.data_first ? data + fmt : fmt + data);
+        QByteArray b(w.riff);
+        u32(b, quint32(body.size()));
+        return b + body;
+    };
+    struct {
+        const char* what;
+        wave w;
+        QAudioFormat::SampleFormat format;  // Unknown: refused
+        int data_size, length_ms;
+    } cases[] = {
+        {"16-bit mono", {}, QAudioFormat::Int16, 400, 9},
+        {"8-bit", {.rate = 8000, .bits = 8, .data_bytes = 800, .data_present = 800}, QAudioFormat::UInt8, 800, 100},
+        {"stereo", {.channels = 2, .rate = 44100, .data_bytes = 1764, .data_present = 1764}, QAudioFormat::Int16,
+         1764, 10},
+        {"float", {.tag = 3, .rate = 1000, .bits = 32}, QAudioFormat::Float, 400, 100},
+        {"32-bit", {.rate = 1000, .bits = 32}, QAudioFormat::Int32, 400, 100},
+        {"a chunk before the format", {.list_first = true}, QAudioFormat::Int16, 400, 9},
+        // A cut-off file plays the whole frames it holds.
+        {"cut off", {.data_bytes = 4000, .data_present = 401}, QAudioFormat::Int16, 400, 9},
+        {"24-bit", {.bits = 24, .data_bytes = 399, .data_present = 399}, QAudioFormat::Unknown, 0, 0},
+        {"compressed", {.tag = 2}, QAudioFormat::Unknown, 0, 0},
+        {"no samples", {.data_bytes = 0, .data_present = 0}, QAudioFormat::Unknown, 0, 0},
+        {"data before the format", {.data_first = true}, QAudioFormat::Unknown, 0, 0},
+        {"not a RIFF file", {.riff = "RIFX"}, QAudioFormat::Unknown, 0, 0},
+    };
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    for (const auto& c : cases) {
+        QFile f(dir.filePath("x.wav"));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(bytes(c.w));
+        f.close();
+        wav_samples got;
+        const bool ok = read_wav(f.fileName(), got);
+        EXPECT_EQ(ok, c.format != QAudioFormat::Unknown) << c.what;
+        if (!ok) continue;
+        EXPECT_EQ(got.format.sampleFormat(), c.format) << c.what;
+        EXPECT_EQ(got.format.channelCount(), c.w.channels) << c.what;
+        EXPECT_EQ(got.format.sampleRate(), c.w.rate) << c.what;
+        EXPECT_EQ(got.data.size(), c.data_size) << c.what;
+        EXPECT_EQ(got.length_ms, c.length_ms) << c.what;
+    }
+}
+
 // ---------------------------------------------------------------------------
 // Help
 
