@@ -733,13 +733,17 @@ void store::replace_chrono(const chrono_row& c) {
     store_transaction tx(*this);
     require_unchanged(row_changed_error::kind::rifle, "replace chrono", c.gun_ID);
     require_unchanged(row_changed_error::kind::cartridge, "replace chrono", c.cart_ID);
+    update_first_chrono(c, "replace chrono");
+    tx.commit();
+}
+
+void store::update_first_chrono(const chrono_row& c, const char* what) {
     sql_statement st(db_,
                      "UPDATE chrono SET mv = ?1, Date = ?2 WHERE rowid = "
                      "(SELECT rowid FROM chrono WHERE gun_ID = ?3 AND cart_ID = ?4 ORDER BY rowid LIMIT 1)");
     st.bind(1, c.mv).bind(2, iso_date(c.Date)).bind(3, c.gun_ID).bind(4, c.cart_ID);
     st.run();
-    expect_one_row(db_, "replace chrono", c.gun_ID);
-    tx.commit();
+    expect_one_row(db_, what, c.gun_ID);
 }
 
 void store::replace_damaged_chrono(const chrono_row& c) {
@@ -750,16 +754,10 @@ void store::replace_damaged_chrono(const chrono_row& c) {
     if (now.row)
         throw db_error("replace damaged chrono: the reading of rifle " + std::to_string(c.gun_ID) +
                        " and cartridge " + std::to_string(c.cart_ID) + " was replaced meanwhile");
-    if (!now.damaged) {
+    if (!now.damaged)
         insert_chrono(c);
-    } else {
-        sql_statement st(db_,
-                         "UPDATE chrono SET mv = ?1, Date = ?2 WHERE rowid = "
-                         "(SELECT rowid FROM chrono WHERE gun_ID = ?3 AND cart_ID = ?4 ORDER BY rowid LIMIT 1)");
-        st.bind(1, c.mv).bind(2, iso_date(c.Date)).bind(3, c.gun_ID).bind(4, c.cart_ID);
-        st.run();
-        expect_one_row(db_, "replace damaged chrono", c.gun_ID);
-    }
+    else
+        update_first_chrono(c, "replace damaged chrono");
     tx.commit();
 }
 

@@ -338,6 +338,9 @@ private:
     // row_changed_error when this copy has read the row and it holds other
     // values now.
     void require_unchanged(row_changed_error::kind k, const char* what, std::int32_t key, bool gone_is_fine = false);
+    // Writes mv and Date of the pair's first chrono row; fails when there is
+    // none.
+    void update_first_chrono(const chrono_row& row, const char* what);
 
     sqlite_db db_;
     seen_rows seen_rifles_, seen_cartridges_;

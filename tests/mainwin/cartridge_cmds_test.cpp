@@ -11,6 +11,7 @@
 #include <QtTest/QTest>
 #include <memory>
 
+#include "../form_input.h"
 #include "common/numtext.h"
 #include "mainwin/active_cart.h"
 #include "mainwin/cartridge_cmds.h"
@@ -45,17 +46,6 @@ protected:
         rifle_window::add(r);
     }
 
-    static void choose(QComboBox* c, const QString& text) {
-        const int i = c->findText(text);
-        ASSERT_GE(i, 0) << text.toStdString();
-        c->setCurrentIndex(i);
-        emit c->activated(i);
-    }
-    static QStringList items(const QComboBox* c) {
-        QStringList out;
-        for (int i = 0; i < c->count(); ++i) out << c->itemText(i);
-        return out;
-    }
     // A new 7mm Remington Magnum cartridge of this maker typed into the Add
     // Cartridge window, ready to save: 150 gr. Match Hollow Point.
     static void type_cartridge(add_cartridge& w, const QString& maker) {
@@ -80,9 +70,9 @@ protected:
     // Cartridge > Delete, then chamber, maker and line.
     void pick(const QString& chamber, const QString& maker, const QString& line) {
         m->click("mnu_edit_delete_cartridge");
-        choose(g->combo_delete_chamber, chamber);
-        choose(g->combo_delete_manu, maker);
-        choose(g->combo_delete_bullet, line);
+        choose_item(g->combo_delete_chamber, chamber);
+        choose_item(g->combo_delete_manu, maker);
+        choose_item(g->combo_delete_bullet, line);
     }
 
     cartridge_cmds* g = nullptr;
@@ -104,7 +94,7 @@ TEST_F(CartridgeCommands, FrameOpensAtTheChamberStep) {
     EXPECT_TRUE(s.ui.panel_open);
     EXPECT_EQ(g->combo_delete_chamber->count(), static_cast<int>(s.db->chambers().size()));
     EXPECT_EQ(g->combo_delete_chamber->currentIndex(), -1);
-    const QStringList chambers = items(g->combo_delete_chamber);
+    const QStringList chambers = combo_items(g->combo_delete_chamber);
     for (int i = 1; i < chambers.size(); ++i)
         EXPECT_LE(chambers[i - 1].compare(chambers[i], Qt::CaseInsensitive), 0) << chambers[i].toStdString();
     EXPECT_FALSE(g->combo_delete_manu->isEnabled());
@@ -138,26 +128,26 @@ TEST_F(CartridgeCommands, OnlyTheUsersOwnCartridgesAreListedSorted) {
     std::string factory_only;
     for (const chamber_row& c : s.db->chambers())
         if (c.chamb_ID != 49 && c.chamb_ID != 52) factory_only = c.chamber;
-    choose(g->combo_delete_chamber, QString::fromStdString(factory_only));
+    choose_item(g->combo_delete_chamber, QString::fromStdString(factory_only));
     d.done();
     EXPECT_EQ(g->combo_delete_manu->count(), 0);
     EXPECT_FALSE(g->combo_delete_manu->isEnabled());
 
-    choose(g->combo_delete_chamber, "7mm Remington Magnum");
-    EXPECT_EQ(items(g->combo_delete_manu), QStringList({"Acme", "Zeta Loads"}));
+    choose_item(g->combo_delete_chamber, "7mm Remington Magnum");
+    EXPECT_EQ(combo_items(g->combo_delete_manu), QStringList({"Acme", "Zeta Loads"}));
     EXPECT_TRUE(g->combo_delete_manu->isEnabled());
     EXPECT_FALSE(g->btn_delete_DELETE->isEnabled());
-    choose(g->combo_delete_manu, "Acme");
+    choose_item(g->combo_delete_manu, "Acme");
     EXPECT_EQ(s.ui.delete_maker, "Acme");
-    EXPECT_EQ(items(g->combo_delete_bullet),
+    EXPECT_EQ(combo_items(g->combo_delete_bullet),
               QStringList({"140 gr. Hunting Soft Point", "150 gr. Match Hollow Point", "95 gr. Varmint V-Max"}));
     EXPECT_FALSE(g->btn_delete_DELETE->isEnabled());
-    choose(g->combo_delete_bullet, "150 gr. Match Hollow Point");
+    choose_item(g->combo_delete_bullet, "150 gr. Match Hollow Point");
     EXPECT_TRUE(g->btn_delete_DELETE->isEnabled());
     // Choosing a maker again shuts DELETE until a line is chosen.
-    choose(g->combo_delete_manu, "Zeta Loads");
+    choose_item(g->combo_delete_manu, "Zeta Loads");
     EXPECT_FALSE(g->btn_delete_DELETE->isEnabled());
-    EXPECT_EQ(items(g->combo_delete_bullet), QStringList({"175 gr. Handload Spitzer"}));
+    EXPECT_EQ(combo_items(g->combo_delete_bullet), QStringList({"175 gr. Handload Spitzer"}));
 }
 
 TEST_F(CartridgeCommands, RefusalsInTheirOrderThenTheDeletion) {
@@ -238,7 +228,7 @@ TEST_F(CartridgeCommands, RefusalsInTheirOrderThenTheDeletion) {
     // No longer listed.
     m->click("mnu_edit_delete_cartridge");
     d.expect_msg("No cartridges have been added for this chamber.", 0, "");
-    choose(g->combo_delete_chamber, "7mm Remington Magnum");
+    choose_item(g->combo_delete_chamber, "7mm Remington Magnum");
     d.done();
     EXPECT_EQ(g->combo_delete_manu->count(), 0);
 }
@@ -350,9 +340,9 @@ TEST_F(CartridgeCommands, StoredNamesAreShownInEveryCartridgeListAsTypedOnesAreK
         m->group<new_rifle_group>()->run_window = [&](frm_newr& w) {
             w.txt_scope->setText("1.5");
             w.btn_scope_OK->click();
-            choose(w.combo_chamber, "7mm Remington Magnum");
+            choose_item(w.combo_chamber, "7mm Remington Magnum");
             w.combo_manu_got_focus();
-            choose(w.combo_manu, c.shown);
+            choose_item(w.combo_manu, c.shown);
             const int i = w.combo_wt->findData(k);
             ASSERT_GE(i, 0);
             EXPECT_EQ(w.combo_wt->itemText(i), line);
@@ -373,9 +363,9 @@ TEST_F(CartridgeCommands, StoredNamesAreShownInEveryCartridgeListAsTypedOnesAreK
         // under the maker as it is stored.
         g->on_add_window_shown = [&](add_cartridge& w) {
             auto* chamber = w.findChild<QComboBox*>("Combo1");
-            choose(chamber, "7mm Remington Magnum");
+            choose_item(chamber, "7mm Remington Magnum");
             auto* makers = w.findChild<QComboBox*>("Combo2");
-            choose(makers, c.shown);
+            choose_item(makers, c.shown);
             EXPECT_EQ(g->add_state().new_maker, stored);
             auto enter = [&](int n, const QString& t) {
                 auto* b = w.findChild<QLineEdit*>(QStringLiteral("Text%1").arg(n));

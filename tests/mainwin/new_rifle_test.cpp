@@ -10,6 +10,7 @@
 #include <cmath>
 #include <optional>
 
+#include "../form_input.h"
 #include "ballistic/searches.h"
 #include "common/numtext.h"
 #include "mainwin/comp_cmds.h"
@@ -52,28 +53,17 @@ protected:
     }
     new_rifle_group& g() { return *m->group<new_rifle_group>(); }
 
-    static void type(QLineEdit* t, const QString& text) {
-        t->clear();
-        QTest::keyClicks(t, text);
-        QTest::keyClick(t, Qt::Key_Return);
-    }
-    static void pick(QComboBox* c, const QString& text) {
-        const int i = c->findText(text);
-        ASSERT_GE(i, 0) << text.toStdString();
-        c->setCurrentIndex(i);
-        emit c->activated(i);
-    }
     void drive(frm_newr& w) {
         window_title = w.windowTitle();
         window_at = w.pos();
-        type(w.txt_scope, want.scope);
+        type_line(w.txt_scope, want.scope);
         w.btn_scope_OK->click();
-        pick(w.combo_chamber, want.chamber);
+        choose_item(w.combo_chamber, want.chamber);
         w.combo_manu_got_focus();
-        pick(w.combo_manu, want.maker);
-        pick(w.combo_wt, want.cartridge);
+        choose_item(w.combo_manu, want.maker);
+        choose_item(w.combo_wt, want.cartridge);
         if (want.reading) w.check_chrono->click();
-        type(w.txt_range, want.range);
+        type_line(w.txt_range, want.range);
         w.btn_range_ok->click();
         if (meanwhile) meanwhile();
         if (want.ok)

@@ -12,6 +12,7 @@
 #include <functional>
 #include <optional>
 
+#include "../form_input.h"
 #include "mainwin/active_cart.h"
 #include "mainwin/cartridge_cmds.h"
 #include "mainwin/rifle_edits.h"
@@ -52,22 +53,6 @@ protected:
     cartridge_cmds& carts() { return *m->group<cartridge_cmds>(); }
     rifle_manage& manage() { return *m->group<rifle_manage>(); }
 
-    static void type(QLineEdit* t, const QString& text) {
-        t->clear();
-        QTest::keyClicks(t, text);
-        QTest::keyClick(t, Qt::Key_Return);
-    }
-    static void choose_in(QComboBox* c, const QString& text) {
-        const int i = c->findText(text);
-        ASSERT_GE(i, 0) << text.toStdString();
-        c->setCurrentIndex(i);
-        emit c->activated(i);
-    }
-    static QStringList items(const QComboBox* c) {
-        QStringList out;
-        for (int i = 0; i < c->count(); ++i) out << c->itemText(i);
-        return out;
-    }
     // Cartridge > Select Active with a maker and a line chosen.
     void select_cartridge(const QString& maker, const QString& line) {
         m->click("mnu_cartridge_select");
@@ -85,7 +70,7 @@ protected:
     void apply(const QString& box) {
         d.expect_msg(apply_question, 49, "Apply Active Cartridge", btn_ok);
         m->click("mnu_edit_rifle_active");
-        type(edits().txt_range2, "300");
+        type_line(edits().txt_range2, "300");
         d.expect_msg(box, 16, "");
         edits().btn_range2_OK->click();
     }
@@ -142,10 +127,10 @@ TEST_F(replaced_rows, ACommandOnARowAnotherCopyReplacedChangesNothing) {
          [&](const auto& meanwhile) {
              meanwhile();
              m->click("mnu_edit_rifle_scope");
-             type(edits().text_edit_scope, "2.3");
+             type_line(edits().text_edit_scope, "2.3");
              d.expect_msg(scope_question, 49, "Edit Scope Height", btn_ok);
              edits().btn_edit_scope_height_ok->click();
-             type(edits().txt_range2, "300");
+             type_line(edits().txt_range2, "300");
              d.expect_msg(rifle_box, 16, "");
              edits().btn_range2_OK->click();
          },
@@ -154,7 +139,7 @@ TEST_F(replaced_rows, ACommandOnARowAnotherCopyReplacedChangesNothing) {
          [&](const auto& meanwhile) {
              meanwhile();
              m->click("mnu_edit_rifle_sightin");
-             type(edits().txt_range2, "300");
+             type_line(edits().txt_range2, "300");
              d.expect_msg(rifle_box, 16, "");
              edits().btn_range2_OK->click();
          },
@@ -221,21 +206,21 @@ TEST_F(replaced_rows, ACommandOnARowAnotherCopyReplacedChangesNothing) {
         {"Delete Cartridge", true,
          [&](const auto& meanwhile) {
              m->click("mnu_edit_delete_cartridge");
-             choose_in(carts().combo_delete_chamber, "7mm Remington Magnum");
-             choose_in(carts().combo_delete_manu, "Acme");
-             choose_in(carts().combo_delete_bullet, "150 gr. Handload Spitzer");
+             choose_item(carts().combo_delete_chamber, "7mm Remington Magnum");
+             choose_item(carts().combo_delete_manu, "Acme");
+             choose_item(carts().combo_delete_bullet, "150 gr. Handload Spitzer");
              meanwhile();
              d.expect_msg("Do you want to FOREVER delete this cartridge?", 36, "Delete Cartridge", btn_yes);
              d.expect_msg(cartridge_box, 16, "");
              // The box stands over the maker's cartridges as they are stored.
              QStringList at_box;
              d.on_show = [&](const shown_box& b) {
-                 if (b.text == cartridge_box) at_box = items(carts().combo_delete_bullet);
+                 if (b.text == cartridge_box) at_box = combo_items(carts().combo_delete_bullet);
              };
              carts().btn_delete_DELETE->click();
              d.on_show = nullptr;
              EXPECT_EQ(at_box, QStringList{"168 gr. Match BTHP"});
-             EXPECT_EQ(items(carts().combo_delete_bullet), QStringList{"168 gr. Match BTHP"});
+             EXPECT_EQ(combo_items(carts().combo_delete_bullet), QStringList{"168 gr. Match BTHP"});
              EXPECT_FALSE(carts().btn_delete_DELETE->isEnabled());
          },
          true},
@@ -247,12 +232,12 @@ TEST_F(replaced_rows, ACommandOnARowAnotherCopyReplacedChangesNothing) {
              d.expect_msg(cartridge_box, 16, "");
              QStringList at_box;
              d.on_show = [&](const shown_box& b) {
-                 if (b.text == cartridge_box) at_box = items(cart().combo_wt2);
+                 if (b.text == cartridge_box) at_box = combo_items(cart().combo_wt2);
              };
              cart().check_chrono2->click();
              d.on_show = nullptr;
              EXPECT_EQ(at_box, QStringList{" 168gr. Match BTHP"});
-             EXPECT_EQ(items(cart().combo_wt2), QStringList{" 168gr. Match BTHP"});
+             EXPECT_EQ(combo_items(cart().combo_wt2), QStringList{" 168gr. Match BTHP"});
              EXPECT_FALSE(cart().check_chrono2->isChecked());
              EXPECT_FALSE(cart().btn_cart_OK_button->isEnabled());
          },

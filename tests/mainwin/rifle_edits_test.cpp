@@ -7,6 +7,7 @@
 #include <QtTest/QTest>
 #include <initializer_list>
 
+#include "../form_input.h"
 #include "ballistic/compensation.h"
 #include "ballistic/searches.h"
 #include "common/numtext.h"
@@ -45,11 +46,6 @@ protected:
     rifle_edits& g() { return *m->group<rifle_edits>(); }
     active_cartridge_group& cart() { return *m->group<active_cartridge_group>(); }
 
-    static void type(QLineEdit* t, const QString& text) {
-        t->clear();
-        QTest::keyClicks(t, text);
-        QTest::keyClick(t, Qt::Key_Return);
-    }
     // The zero angle the solver finds for the rifle as it now is, with these
     // changes, under the current conditions.
     double solved(float scope, double range, double mv, double bc) {
@@ -138,7 +134,7 @@ TEST_F(edits_window, ScopeHeightChecks) {
     for (const row& r : rows) {
         g().scroll_scope2->set_position(15);
         if (!r.accepted) d.expect_msg(scope_msg, 48, "New Rifle");
-        type(g().text_edit_scope, r.typed);
+        type_line(g().text_edit_scope, r.typed);
         d.done();
         EXPECT_EQ(g().scroll_scope2->position(), r.bar) << r.typed;
         EXPECT_EQ(g().text_edit_scope->text(), r.shown) << r.typed;
@@ -149,7 +145,7 @@ TEST_F(edits_window, ScopeHeightChecks) {
 TEST_F(edits_window, ScopeOkRefusesAHeightThatFailedItsCheck) {
     m->click("mnu_edit_rifle_scope");
     d.expect_msg(scope_msg, 48, "New Rifle");
-    type(g().text_edit_scope, "7");
+    type_line(g().text_edit_scope, "7");
     d.expect_msg(scope_msg, 48, "New Rifle");
     g().btn_edit_scope_height_ok->click();
     d.done();
@@ -159,7 +155,7 @@ TEST_F(edits_window, ScopeOkRefusesAHeightThatFailedItsCheck) {
 
 TEST_F(edits_window, CancelAtTheHeightQuestionKeepsTheFrame) {
     m->click("mnu_edit_rifle_scope");
-    type(g().text_edit_scope, "2");
+    type_line(g().text_edit_scope, "2");
     d.expect_msg(scope_question, 49, "Edit Scope Height", btn_cancel);
     g().btn_edit_scope_height_ok->click();
     d.done();
@@ -172,7 +168,7 @@ TEST_F(edits_window, CancelAtTheHeightQuestionKeepsTheFrame) {
 
 TEST_F(edits_window, NewHeightForcesANewRangeAndIsStoredWithItsZero) {
     m->click("mnu_edit_rifle_scope");
-    type(g().text_edit_scope, "2.35");
+    type_line(g().text_edit_scope, "2.35");
     d.expect_msg(scope_question, 49, "Edit Scope Height", btn_ok);
     g().btn_edit_scope_height_ok->click();
     d.done();
@@ -190,7 +186,7 @@ TEST_F(edits_window, NewHeightForcesANewRangeAndIsStoredWithItsZero) {
     EXPECT_EQ(stored().scope, 1.5f);
 
     const double want = solved(2.3f, 250, 3110, 0.343);
-    type(g().txt_range2, "250");
+    type_line(g().txt_range2, "250");
     g().btn_range2_OK->click();
     EXPECT_FALSE(shown(g().frm_range2));
     EXPECT_TRUE(g().btn_range2_cancel->isEnabled());
@@ -224,7 +220,7 @@ TEST_F(edits_window, RangeChecks) {
     for (const row& r : rows) {
         g().scroll_range2->set_position(100);
         if (!r.accepted) d.expect_msg(range_msg, 48, "New Rifle");
-        type(g().txt_range2, r.typed);
+        type_line(g().txt_range2, r.typed);
         d.done();
         EXPECT_EQ(g().scroll_range2->position(), r.bar) << r.typed;
         EXPECT_EQ(g().txt_range2->text(), r.shown) << r.typed;
@@ -286,7 +282,7 @@ TEST_F(edits_window, NewZeroRecordsTheCurrentConditions) {
     calc_bctemp(s.air, s.rifle, s.active);
     m->click("mnu_edit_rifle_sightin");
     const double want = solved(1.5f, 300, 3110, 0.343);
-    type(g().txt_range2, "300");
+    type_line(g().txt_range2, "300");
     g().btn_range2_OK->click();
     EXPECT_EQ(stored().temp, 80);
     EXPECT_EQ(stored().bp, 29.53);
@@ -300,7 +296,7 @@ TEST_F(edits_window, NewZeroRecordsTheCurrentConditions) {
     s.settings.altitude_entry = true;
     s.air.air_altitude = 5000;
     m->click("mnu_edit_rifle_sightin");
-    type(g().txt_range2, "300");
+    type_line(g().txt_range2, "300");
     g().btn_range2_OK->click();
     EXPECT_EQ(summary("summary_conditions"), "at T=  80" + deg + "F, Altitude =  5000'");
 }
@@ -313,7 +309,7 @@ TEST_F(edits_window, RangeTooFarKeepsTheOldZero) {
     add(slow);
     choose("Slow");
     m->click("mnu_edit_rifle_sightin");
-    type(g().txt_range2, "500");
+    type_line(g().txt_range2, "500");
     d.expect_msg(too_slow, 16, "Calc Basic Angle");
     g().btn_range2_OK->click();
     d.done();
@@ -333,10 +329,10 @@ TEST_F(edits_window, FailedSolveAfterANewHeightRestoresTheHeight) {
     add(slow);
     choose("Slow");
     m->click("mnu_edit_rifle_scope");
-    type(g().text_edit_scope, "3");
+    type_line(g().text_edit_scope, "3");
     d.expect_msg(scope_question, 49, "Edit Scope Height", btn_ok);
     g().btn_edit_scope_height_ok->click();
-    type(g().txt_range2, "500");
+    type_line(g().txt_range2, "500");
     d.expect_msg(too_slow, 16, "Calc Basic Angle");
     g().btn_range2_OK->click();
     d.done();
@@ -357,7 +353,7 @@ TEST_F(edits_window, ClicksDuringTheSolveChangeNothing) {
     m->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(m.get()));
     m->click("mnu_edit_rifle_sightin");
-    type(g().txt_range2, "300");
+    type_line(g().txt_range2, "300");
     bool ran = false, solving = false, frame_up = false;
     // At the solve's first yield: a second OK, a Cancel, and Escape, which
     // is the Cancel.
@@ -431,12 +427,12 @@ TEST_F(edits_window, ApplyWritesTheNewCartridgeAndZero) {
 
     // A range out of limits keeps the apply pending.
     d.expect_msg(range_msg, 48, "New Rifle");
-    type(g().txt_range2, "600");
+    type_line(g().txt_range2, "600");
     d.done();
     EXPECT_EQ(s.ui.apply_pending, 1);
 
     const double want = solved(1.5f, 300, 2940, widen_single(0.631f));
-    type(g().txt_range2, "300");
+    type_line(g().txt_range2, "300");
     g().btn_range2_OK->click();
     EXPECT_EQ(s.ui.apply_pending, 0);
     EXPECT_EQ(g().frm_range2->title(), "Edit Sight-in Range");
@@ -467,7 +463,7 @@ TEST_F(edits_window, ApplyOfAMeasuredCartridgeShowsAndUsesItsVelocity) {
     m->click("mnu_edit_rifle_active");
     d.done();
     const double want = solved(1.5f, 300, 2900, widen_single(0.631f));
-    type(g().txt_range2, "300");
+    type_line(g().txt_range2, "300");
     g().btn_range2_OK->click();
     EXPECT_EQ(summary("summary_mv"), "2900 f/s measured " + mainform::short_date(QDate(2025, 3, 1)));
     EXPECT_EQ(s.rifle.rifle_mv, 2900);
@@ -488,7 +484,7 @@ TEST_F(edits_window, ApplyThatCannotBeSolvedIsAbandoned) {
     make_active("Remington", " 405gr. Express Soft Point");
     d.expect_msg(apply_question, 49, "Apply Active Cartridge", btn_ok);
     m->click("mnu_edit_rifle_active");
-    type(g().txt_range2, "500");
+    type_line(g().txt_range2, "500");
     d.expect_msg(too_slow, 16, "Calc Basic Angle");
     g().btn_range2_OK->click();
     d.done();
@@ -541,7 +537,7 @@ TEST_F(edits_window, AZeroThatCannotBeStoredLeavesTheStoredRifleShown) {
         if (e == edit::range) m->click("mnu_edit_rifle_sightin");
         if (e == edit::height) {
             m->click("mnu_edit_rifle_scope");
-            type(g().text_edit_scope, "2.35");
+            type_line(g().text_edit_scope, "2.35");
             d.expect_msg(scope_question, 49, "Edit Scope Height", btn_ok);
             g().btn_edit_scope_height_ok->click();
         }
@@ -549,7 +545,7 @@ TEST_F(edits_window, AZeroThatCannotBeStoredLeavesTheStoredRifleShown) {
             d.expect_msg(apply_question, 49, "Apply Active Cartridge", btn_ok);
             m->click("mnu_edit_rifle_active");
         }
-        type(g().txt_range2, "300");
+        type_line(g().txt_range2, "300");
         // The box already stands over the stored rifle.
         QStringList shown_at_box;
         float scope_at_box = 0;
@@ -616,7 +612,7 @@ TEST_F(edits_window, AZeroForARowAnotherCopyDeletedWritesNothing) {
             other.delete_rifle(3);
         }
         const std::string before = file_bytes(db.path());
-        type(g().txt_range2, "300");
+        type_line(g().txt_range2, "300");
         bool file_free_at_box = false;
         d.on_show = [&](const shown_box&) { file_free_at_box = writable_now(db.path()); };
         d.expect_msg(QLatin1String(store_failure_text) + "\r" + QString::fromStdString(r.detail), 16, "");

@@ -20,6 +20,7 @@
 #include <initializer_list>
 #include <memory>
 
+#include "../form_input.h"
 #include "../refused_leave.h"
 #include "ballistic/searches.h"
 #include "platform/scripted_dialogs.h"
@@ -48,38 +49,22 @@ protected:
     }
     void TearDown() override { d.done(); }
 
-    static void type(QLineEdit* t, const QString& text) {
-        t->clear();
-        QTest::keyClicks(t, text);
-        QTest::keyClick(t, Qt::Key_Return);
-    }
-    static void choose(QComboBox* c, const QString& text) {
-        const int i = c->findText(text);
-        ASSERT_GE(i, 0) << text.toStdString();
-        c->setCurrentIndex(i);
-        emit c->activated(i);
-    }
-    static QStringList items(QComboBox* c) {
-        QStringList out;
-        for (int i = 0; i < c->count(); ++i) out << c->itemText(i);
-        return out;
-    }
     // Through the scope step with 1.5 inches.
     void to_chamber() {
-        type(w->txt_scope, "1.5");
+        type_line(w->txt_scope, "1.5");
         w->btn_scope_OK->click();
     }
     // Through the cartridge step with the 7mm Remington Magnum, Winchester 150 gr.
     void to_range() {
         to_chamber();
-        choose(w->combo_chamber, "7mm Remington Magnum");
+        choose_item(w->combo_chamber, "7mm Remington Magnum");
         w->combo_manu_got_focus();
-        choose(w->combo_manu, "Winchester");
-        choose(w->combo_wt, " 150gr. Super-X Power-Point");
+        choose_item(w->combo_manu, "Winchester");
+        choose_item(w->combo_wt, " 150gr. Super-X Power-Point");
     }
     void to_ready(const QString& range = "300") {
         to_range();
-        type(w->txt_range, range);
+        type_line(w->txt_range, range);
         w->btn_range_ok->click();
     }
 
@@ -109,7 +94,7 @@ TEST_F(NewRifleWindow, ScopeHeightLimits) {
     for (const row& r : rows) {
         w->scroll_scope->set_position(5);
         if (!r.accepted) d.expect_msg(scope_msg, 48, "New Rifle");
-        type(w->txt_scope, r.typed);
+        type_line(w->txt_scope, r.typed);
         EXPECT_EQ(w->scroll_scope->position(), r.bar) << r.typed;
         EXPECT_EQ(w->txt_scope->text(), r.shown) << r.typed;
         if (!r.accepted) {
@@ -137,7 +122,7 @@ TEST_F(NewRifleWindow, ScopeBarRunsUpwardInTenths) {
 
 TEST_F(NewRifleWindow, ScopeTextAtTheBarsTenthKeepsItsDigits) {
     w->scroll_scope->set_position(15);
-    type(w->txt_scope, "1.57");
+    type_line(w->txt_scope, "1.57");
     EXPECT_EQ(w->txt_scope->text(), "1.57");
     w->btn_scope_OK->click();
     EXPECT_FLOAT_EQ(pick.picked_scope, 1.57f);
@@ -145,11 +130,11 @@ TEST_F(NewRifleWindow, ScopeTextAtTheBarsTenthKeepsItsDigits) {
 
 TEST_F(NewRifleWindow, ScopeOkRefusesAHeightThatFailedItsCheck) {
     d.expect_msg(scope_msg, 48, "New Rifle");
-    type(w->txt_scope, "7");
+    type_line(w->txt_scope, "7");
     d.expect_msg(scope_msg, 48, "New Rifle");
     w->btn_scope_OK->click();
     EXPECT_EQ(w->step(), newr_step::scope);
-    type(w->txt_scope, "2");
+    type_line(w->txt_scope, "2");
     w->btn_scope_OK->click();
     EXPECT_EQ(w->step(), newr_step::chamber);
     EXPECT_FLOAT_EQ(pick.picked_scope, 2.0f);
@@ -175,31 +160,31 @@ TEST_F(NewRifleWindow, StepsOpenInTurnAndLockBehind) {
     EXPECT_EQ(w->combo_chamber->count(), 29);
     EXPECT_EQ(w->combo_chamber->itemText(0), ".22 Hornet");
 
-    choose(w->combo_chamber, "7mm Remington Magnum");
+    choose_item(w->combo_chamber, "7mm Remington Magnum");
     EXPECT_EQ(w->step(), newr_step::cartridge);
     EXPECT_EQ(pick.clicked_chamber_id, 49);
     EXPECT_EQ(pick.picked_caliber, " .284");
     EXPECT_TRUE(w->lbl_manu->isEnabled());
     EXPECT_FALSE(w->lbl_bullet->isEnabled());
-    EXPECT_EQ(items(w->combo_manu), (QStringList{"Federal", "Hornady", "Nosler", "Remington", "Winchester"}));
+    EXPECT_EQ(combo_items(w->combo_manu), (QStringList{"Federal", "Hornady", "Nosler", "Remington", "Winchester"}));
 
     // Another chamber can still be chosen until the maker list has the focus.
-    choose(w->combo_chamber, ".223 Remington");
+    choose_item(w->combo_chamber, ".223 Remington");
     EXPECT_EQ(pick.clicked_chamber_id, 14);
-    choose(w->combo_chamber, "7mm Remington Magnum");
+    choose_item(w->combo_chamber, "7mm Remington Magnum");
     w->combo_manu_got_focus();
     EXPECT_EQ(w->step(), newr_step::chamber_locked);
     EXPECT_FALSE(w->combo_chamber->isEnabled());
     EXPECT_EQ(w->combo_chamber->palette().color(QPalette::Disabled, QPalette::Text), QColor(0x80, 0x80, 0x80));
 
-    choose(w->combo_manu, "Winchester");
+    choose_item(w->combo_manu, "Winchester");
     EXPECT_TRUE(w->lbl_bullet->isEnabled());
     EXPECT_TRUE(w->state().pick_rs_open);
-    EXPECT_EQ(items(w->combo_wt), (QStringList{" 150gr. Super-X Power-Point", " 175gr. Super-X Power-Point"}));
+    EXPECT_EQ(combo_items(w->combo_wt), (QStringList{" 150gr. Super-X Power-Point", " 175gr. Super-X Power-Point"}));
     EXPECT_FALSE(w->check_chrono->isEnabled());
     EXPECT_FALSE(w->frm_range->isEnabled());
 
-    choose(w->combo_wt, " 150gr. Super-X Power-Point");
+    choose_item(w->combo_wt, " 150gr. Super-X Power-Point");
     EXPECT_EQ(w->step(), newr_step::range);
     EXPECT_TRUE(w->check_chrono->isEnabled());
     EXPECT_TRUE(w->lbl_chrono->isEnabled());
@@ -211,7 +196,7 @@ TEST_F(NewRifleWindow, StepsOpenInTurnAndLockBehind) {
     EXPECT_EQ(w->step(), newr_step::cartridge_locked);
     EXPECT_TRUE(w->state().range_dirty);
 
-    type(w->txt_range, "200");
+    type_line(w->txt_range, "200");
     w->btn_range_ok->click();
     EXPECT_EQ(w->step(), newr_step::ready);
     EXPECT_TRUE(w->btn_ok->isEnabled());
@@ -241,18 +226,18 @@ TEST_F(NewRifleWindow, ListsAndButtonsInTheFormsFontShowChamberNamesWhole) {
     const int room = w->combo_chamber->style()
                          ->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxEditField, w->combo_chamber)
                          .width();
-    for (const QString& name : items(w->combo_chamber))
+    for (const QString& name : combo_items(w->combo_chamber))
         EXPECT_LE(w->combo_chamber->fontMetrics().horizontalAdvance(name), room) << name.toStdString();
 }
 
 TEST_F(NewRifleWindow, CartridgeLinesLineUpTwoAndThreeDigitWeights) {
     to_chamber();
-    choose(w->combo_chamber, ".223 Remington");
+    choose_item(w->combo_chamber, ".223 Remington");
     w->combo_manu_got_focus();
-    choose(w->combo_manu, "Remington");
-    EXPECT_EQ(items(w->combo_wt), (QStringList{" 55 gr. Express Pointed Soft Point"}));
-    choose(w->combo_manu, "Federal");
-    EXPECT_EQ(items(w->combo_wt),
+    choose_item(w->combo_manu, "Remington");
+    EXPECT_EQ(combo_items(w->combo_wt), (QStringList{" 55 gr. Express Pointed Soft Point"}));
+    choose_item(w->combo_manu, "Federal");
+    EXPECT_EQ(combo_items(w->combo_wt),
               (QStringList{" 55 gr. American Eagle Full Metal Jacket", " 69 gr. Gold Medal Sierra MatchKing"}));
     EXPECT_EQ(w->combo_wt->itemData(0).toInt(), 8);
 }
@@ -297,9 +282,9 @@ TEST_F(NewRifleWindow, ListsOfALargeStoreHoldWhatASortedListShowsOfTheQueryRows)
     to_chamber();
     const auto chambers = query("SELECT chamb_ID, chamber FROM chamber", [&](sqlite3_stmt* st) { return column(st, 1); });
     EXPECT_EQ(shown(w->combo_chamber), one_by_one(chambers));
-    choose(w->combo_chamber, "7mm Remington Magnum");
+    choose_item(w->combo_chamber, "7mm Remington Magnum");
     w->combo_manu_got_focus();
-    choose(w->combo_manu, "Bulk");
+    choose_item(w->combo_manu, "Bulk");
     const auto lines =
         query("SELECT cart_ID, Weight, Type, bullet FROM cartridge WHERE chamb_ID = 49 AND manufacturer = 'Bulk'",
               [&](sqlite3_stmt* st) {
@@ -323,12 +308,12 @@ TEST_F(NewRifleWindow, ChamberWithoutCartridgesAsksForAnother) {
     raw_db(tdb.path()).exec("DELETE FROM cartridge WHERE chamb_ID=70");
     to_chamber();
     d.expect_msg(QString::fromLatin1(frm_newr::no_cartridges_message), 48, "New Rifle");
-    choose(w->combo_chamber, ".45-70 Government");
+    choose_item(w->combo_chamber, ".45-70 Government");
     d.done();
     EXPECT_EQ(w->combo_manu->count(), 0);
     EXPECT_TRUE(w->lbl_manu->isEnabled());
     EXPECT_TRUE(w->combo_chamber->isEnabled());
-    choose(w->combo_chamber, "7mm Remington Magnum");
+    choose_item(w->combo_chamber, "7mm Remington Magnum");
     EXPECT_EQ(w->combo_manu->count(), 5);
 }
 
@@ -343,11 +328,11 @@ TEST_F(NewRifleWindow, AnotherMakerAfterTheRangeOkWaitsForACartridge) {
     w->btn_range_ok->click();
     EXPECT_TRUE(w->btn_ok->isEnabled());
     // The cartridge frame is still open: a new maker empties the choice.
-    choose(w->combo_manu, "Federal");
+    choose_item(w->combo_manu, "Federal");
     EXPECT_FALSE(w->btn_ok->isEnabled());
     w->btn_ok_click();
     EXPECT_FALSE(pick.newrifle_ok);
-    choose(w->combo_wt, " 150gr. Power-Shok Soft Point");
+    choose_item(w->combo_wt, " 150gr. Power-Shok Soft Point");
     w->btn_range_ok->click();
     w->btn_ok->click();
     EXPECT_TRUE(pick.newrifle_ok);
@@ -357,16 +342,16 @@ TEST_F(NewRifleWindow, AnotherMakerAfterTheRangeOkWaitsForACartridge) {
 TEST_F(NewRifleWindow, DamagedCartridgeIsMarkedAndRefusedWithItsOwnBoxKeepingTheWindowAndItsEntries) {
     raw_db(tdb.path()).exec("UPDATE cartridge SET bc = -0.4 WHERE cart_ID = 27");
     to_chamber();
-    choose(w->combo_chamber, "7mm Remington Magnum");
+    choose_item(w->combo_chamber, "7mm Remington Magnum");
     w->combo_manu_got_focus();
-    choose(w->combo_manu, "Winchester");
+    choose_item(w->combo_manu, "Winchester");
     const QString damaged = " 150gr. Super-X Power-Point - DAMAGED";
-    EXPECT_TRUE(items(w->combo_wt).contains(damaged));
-    EXPECT_TRUE(items(w->combo_wt).contains(" 175gr. Super-X Power-Point"));
+    EXPECT_TRUE(combo_items(w->combo_wt).contains(damaged));
+    EXPECT_TRUE(combo_items(w->combo_wt).contains(" 175gr. Super-X Power-Point"));
     d.expect_msg("The cartridge Winchester 150 gr. Super-X Power-Point is corrupt.  You must use Delete Cartridge in "
                  "the Cartridge menu to delete it.",
                  16, QString());
-    choose(w->combo_wt, damaged);
+    choose_item(w->combo_wt, damaged);
     EXPECT_TRUE(d.done());
     // Nothing is handed back and the window goes on where it was: another
     // cartridge can be chosen, everything chosen before stays.
@@ -377,8 +362,8 @@ TEST_F(NewRifleWindow, DamagedCartridgeIsMarkedAndRefusedWithItsOwnBoxKeepingThe
     EXPECT_EQ(w->txt_scope->text(), "1.5");
     EXPECT_EQ(w->combo_chamber->currentText(), "7mm Remington Magnum");
     EXPECT_EQ(w->combo_manu->currentText(), "Winchester");
-    choose(w->combo_wt, " 175gr. Super-X Power-Point");
-    type(w->txt_range, "300");
+    choose_item(w->combo_wt, " 175gr. Super-X Power-Point");
+    type_line(w->txt_range, "300");
     w->btn_range_ok->click();
     w->btn_ok->click();
     EXPECT_TRUE(pick.newrifle_ok);
@@ -402,7 +387,7 @@ TEST_F(NewRifleWindow, RangeLimits) {
     for (const row& r : rows) {
         w->scroll_range->set_position(50);
         if (!r.accepted) d.expect_msg(range_msg, 48, "New Rifle");
-        type(w->txt_range, r.typed);
+        type_line(w->txt_range, r.typed);
         EXPECT_EQ(w->scroll_range->position(), r.bar) << r.typed;
         EXPECT_EQ(w->txt_range->text(), r.shown) << r.typed;
         if (!r.accepted) {
@@ -425,7 +410,7 @@ TEST_F(NewRifleWindow, RangeBarMovesByQuarterAndWholeHundreds) {
 TEST_F(NewRifleWindow, RangeOkRefusesARangeThatFailedItsCheck) {
     to_range();
     d.expect_msg(range_msg, 48, "New Rifle");
-    type(w->txt_range, "600");
+    type_line(w->txt_range, "600");
     d.expect_msg(range_msg, 48, "New Rifle");
     w->btn_range_ok->click();
     EXPECT_FALSE(w->btn_ok->isEnabled());
@@ -501,7 +486,7 @@ TEST_F(NewRifleWindow, OkHandsBackTheRifleAndCartridge) {
     d.expect_msg(chrono_q, 36, "Chrono Data", btn_yes);
     d.expect_input(chrono_in, "3000", "Chrono Data");
     w->check_chrono->click();
-    type(w->txt_range, "300");
+    type_line(w->txt_range, "300");
     w->btn_range_ok->click();
     w->btn_ok->click();
     EXPECT_TRUE(pick.newrifle_ok);
@@ -569,7 +554,7 @@ TEST_F(NewRifleWindow, TheKeysAloneCompleteTheWindow) {
         ASSERT_TRUE(c->hasFocus()) << c->objectName().toStdString();
     };
     focus_on(w->txt_scope);
-    type(w->txt_scope, "1.5");
+    type_line(w->txt_scope, "1.5");
     focus_on(w->btn_scope_OK);
     QTest::keyClick(w->btn_scope_OK, Qt::Key_Return);
     ASSERT_EQ(w->step(), newr_step::chamber);
@@ -579,7 +564,7 @@ TEST_F(NewRifleWindow, TheKeysAloneCompleteTheWindow) {
     }
     ASSERT_EQ(w->step(), newr_step::range);
     focus_on(w->txt_range);
-    type(w->txt_range, "200");
+    type_line(w->txt_range, "200");
     focus_on(w->btn_range_ok);
     QTest::keyClick(w->btn_range_ok, Qt::Key_Return);
     ASSERT_TRUE(w->btn_ok->hasFocus());
@@ -613,15 +598,15 @@ TEST_F(NewRifleWindow, ListsThatCannotBeReadShowOneBoxAndStayEmpty) {
     };
     const row rows[] = {
         {"chamber", [] {}, [this] { to_chamber(); }, &frm_newr::combo_chamber},
-        {"cartridge", [this] { to_chamber(); }, [this] { choose(w->combo_chamber, "7mm Remington Magnum"); },
+        {"cartridge", [this] { to_chamber(); }, [this] { choose_item(w->combo_chamber, "7mm Remington Magnum"); },
          &frm_newr::combo_manu},
         {"cartridge",
          [this] {
              to_chamber();
-             choose(w->combo_chamber, "7mm Remington Magnum");
+             choose_item(w->combo_chamber, "7mm Remington Magnum");
              w->combo_manu_got_focus();
          },
-         [this] { choose(w->combo_manu, "Winchester"); }, &frm_newr::combo_wt},
+         [this] { choose_item(w->combo_manu, "Winchester"); }, &frm_newr::combo_wt},
     };
     for (const row& r : rows) {
         w = std::make_unique<frm_newr>(frm_newr::links{*db, d, pick, active, rifle, [this] { ++helps; }});
