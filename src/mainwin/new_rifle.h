@@ -33,10 +33,10 @@ public:
     // too-slow bullet.
     [[nodiscard]] add_end add_rifle(bool with_chrono = false);
     // Rewrites the current rifle's row: Name (rifle_name, which the summary
-    // box's caption shows),
-    // scope, temp, bp, theta, z_date and Z_yards. False when it failed, after
-    // the database box, or after a box of `name_taken_text` (style 0) when
-    // it is given and another rifle holds the name.
+    // box's caption shows), scope, temp, bp, theta, z_date and Z_yards.
+    // False when it failed, after the database box, or after a box of
+    // `name_taken_text` (style 0) when it is given and another rifle holds
+    // the name.
     [[nodiscard]] bool save_rifle(const QString& name_taken_text = QString());
 
     // Shows the New Rifle window modally; tests drive the window instead.

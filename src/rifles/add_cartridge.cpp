@@ -24,6 +24,7 @@
 #include "platform/dialogs.h"
 #include "platform/form_keys.h"
 #include "platform/help_viewer.h"
+#include "platform/list_fill.h"
 #include "platform/pointer.h"
 #include "platform/text_box.h"
 #include "platform/text_util.h"
@@ -496,10 +497,12 @@ bool add_cartridge::fill_makers() {
     combo2_->clear();
     std::vector<std::string> makers;
     if (!store_step(l_.dlg, [&] { makers = l_.db.manufacturers(l_.st.new_chamber_id); })) return false;
-    if (makers.empty()) combo2_->addItem(none_in_file);
     // Each maker carries its stored text, which a cartridge added under it
     // takes.
-    for (const std::string& m : makers) combo2_->addItem(shown_name(m), qs(m));
+    if (makers.empty())
+        combo2_->addItem(none_in_file);
+    else
+        fill_names(combo2_, makers);
     combo2_->setCurrentIndex(-1);
     combo2_->clearEditText();
     return true;
