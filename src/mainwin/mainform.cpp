@@ -22,6 +22,7 @@
 #include "mainwin/results_area.h"
 #include "platform/canvas.h"
 #include "platform/dialogs.h"
+#include "platform/form_keys.h"
 #include "rifles/store.h"
 #include "rifles/store_failure.h"
 
@@ -66,9 +67,13 @@ mainform::mainform(session& sess, dialogs& d, settings_store& settings, db_opene
     surface_ = new canvas(this);
     surface_->setObjectName("mainform_surface");
     setCentralWidget(surface_);
+    // Keys rest on the surface, which does nothing with them, until a frame
+    // or a control takes the focus; they come back to it when that goes.
+    surface_->setFocus(Qt::OtherFocusReason);
     // On a screen of another ratio the results are redrawn as on a resize.
     connect(surface_, &canvas::ratio_changed, this, [this] { post_resize(); });
     build_menus();
+    menu_bar_keys(menuBar());
     build_toolbar();
     build_summary_box();
     results_ = std::make_unique<results_area>(*this);

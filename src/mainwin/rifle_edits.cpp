@@ -123,6 +123,9 @@ rifle_edits::rifle_edits(mainform& mf) : m(mf) {
     scroll_scope2->setFocusPolicy(Qt::StrongFocus);
     sf->place(scroll_scope2, 240, 396, 300, 1260);
     text_edit_scope = text_box(frm_edit_scope, "text_edit_scope", 696, 408, 420, 330);
+    // The height is typed: the box comes first in the frame's tab order, and
+    // so takes the focus when the frame opens.
+    QWidget::setTabOrder(text_edit_scope, scroll_scope2);
     Label4 = label(frm_edit_scope, "Label4", "inches", 1272, 504, 468, 192);
     btn_edit_scope_height_ok = button(frm_edit_scope, "btn_edit_scope_height_ok", "OK", 756, 1200, 420, 444);
     btn_edit_scope_height_cancel =

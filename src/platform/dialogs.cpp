@@ -283,7 +283,7 @@ QPoint clear_place(const QRect& box, const QRect& area, const QRect& screen) {
     return {std::max(box.left(), screen.right() + 1 - box.width()), box.top()};
 }
 
-qt_dialogs::qt_dialogs(QWidget* parent) : parent_(parent) { watch_held_keys(); }
+qt_dialogs::qt_dialogs(QWidget* parent) : parent_(parent) { watch_keys(); }
 
 void qt_dialogs::set_parent(QWidget* parent) { parent_ = parent; }
 

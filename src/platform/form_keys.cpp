@@ -5,6 +5,9 @@
 #include <QDialog>
 #include <QEvent>
 #include <QKeyEvent>
+#include <QMainWindow>
+#include <QMenuBar>
+#include <QProxyStyle>
 #include <QPointer>
 #include <QPushButton>
 #include <QShortcut>
@@ -86,6 +89,72 @@ private:
     static inline QPointer<held_keys> instance_;
     key_state keys_[3];
 };
+
+// Where the focus rests in a window when the control holding it goes away:
+// the main window's surface, which does nothing with a key, or else the
+// window itself.
+QWidget* resting_place(QWidget* window) {
+    if (auto* main = qobject_cast<QMainWindow*>(window))
+        if (QWidget* central = main->centralWidget()) return central;
+    return window;
+}
+
+// Whether the window's focus (the control that has it, or that gets it when
+// the window is active again) lies in `w`.
+bool holds_focus(const QWidget* w) {
+    const QWidget* f = w->window()->focusWidget();
+    return f && (f == w || w->isAncestorOf(f));
+}
+
+// Gives the focus of w's window to its resting place when it lies in w.
+void rest_focus(QWidget* w) {
+    QWidget* window = w->window();
+    QWidget* rest = resting_place(window);
+    if (rest != w && !w->isAncestorOf(rest) && holds_focus(w) && rest->isVisible() && rest->isEnabled())
+        rest->setFocus(Qt::OtherFocusReason);
+}
+
+// Keys go only to what is on screen. Qt hands the focus of a control that
+// hides on to the next one only while its window is active: a frame closed
+// under a message box (the No of a question) leaves the focus on its hidden
+// button, and the main window gives it back to that button when the box has
+// gone, where a fresh key would press it. Here a control that hides with the
+// focus in it hands the focus to its window's resting place at once, and a
+// key for a control that is hidden or disabled is dropped (its shortcut
+// still runs).
+class shown_keys : public QObject {
+public:
+    static void start() {
+        if (!instance_ && qApp) instance_ = new shown_keys;
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* e) override {
+        const auto type = e->type();
+        if (type != QEvent::Hide && type != QEvent::KeyPress && type != QEvent::KeyRelease &&
+            type != QEvent::ShortcutOverride)
+            return false;
+        auto* w = qobject_cast<QWidget*>(watched);
+        if (!w) return false;
+        if (type == QEvent::Hide) {
+            // A window that hides takes its controls with it.
+            if (!w->isWindow() && w->window()->isVisible()) rest_focus(w);
+            return false;
+        }
+        // A window that is not on screen gets no key from a person; one sent
+        // to it by the program itself is its own business.
+        if (!w->window()->isVisible() || (w->isVisible() && w->isEnabled())) return false;
+        rest_focus(w);
+        // Not taken as the control's own key: a shortcut of the window runs.
+        if (type == QEvent::ShortcutOverride) e->ignore();
+        return true;
+    }
+
+private:
+    shown_keys() : QObject(qApp) { qApp->installEventFilter(this); }
+    static inline QPointer<shown_keys> instance_;
+};
+
 
 void escape_in(QWidget* window);
 
@@ -211,6 +280,48 @@ void escape_in(QWidget* window) {
         whole->run();
 }
 
+// The control a frame or window opens with the focus on: the first shown and
+// enabled entry of the area in tab order (a text box, a list, a check box,
+// a scroll bar: anything but a push button, so that a stray key presses no
+// OK or Cancel); null when it has none.
+QWidget* first_entry(QWidget* area) {
+    for (QWidget* w = area->nextInFocusChain(); w && w != area; w = w->nextInFocusChain()) {
+        if (!area->isAncestorOf(w) || qobject_cast<QPushButton*>(w)) continue;
+        if ((w->focusPolicy() & Qt::TabFocus) && w->isVisible() && w->isEnabled()) return w;
+    }
+    return nullptr;
+}
+
+// An area that opens takes the focus: once the command that opened it has
+// returned (it may set the focus itself, or enable the controls it offers
+// first), the focus goes to the area's first entry unless it already lies on
+// an entry of the area that is shown and enabled. A push button does not
+// keep it: it is where Qt puts the focus of a window that opens without one,
+// or hands it on to from a control the command disabled.
+class focus_on_open : public QObject {
+public:
+    explicit focus_on_open(QWidget* area) : QObject(area), area_(area) { area->installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* e) override {
+        if (watched == area_ && e->type() == QEvent::Show)
+            QMetaObject::invokeMethod(this, [this] { take_focus(); }, Qt::QueuedConnection);
+        return false;
+    }
+
+private:
+    void take_focus() {
+        if (!area_->isVisible()) return;
+        const QWidget* f = area_->window()->focusWidget();
+        if (f && f != area_ && area_->isAncestorOf(f) && f->isVisible() && f->isEnabled() &&
+            !qobject_cast<const QPushButton*>(f))
+            return;
+        if (QWidget* entry = first_entry(area_)) entry->setFocus(Qt::TabFocusReason);
+    }
+
+    QWidget* area_;
+};
+
 // Enter on a focused push button clicks it. Qt does that by itself only for
 // buttons of a dialog, and there only through the dialog's default button.
 class enter_clicks : public QObject {
@@ -279,23 +390,30 @@ void frame_keys(QWidget* area, QAbstractButton* cancel) {
 
 void frame_keys(QWidget* area, std::function<bool()> can, std::function<void()> run) {
     if (!area) return;
-    held_keys::start();
+    watch_keys();
     const auto entries = children_of<escape_entry>(area, Qt::FindDirectChildrenOnly);
     if (!entries.empty())
         entries.front()->set(std::move(can), std::move(run));
     else
         new escape_entry(area, std::move(can), std::move(run));
     if (!children_of<enter_clicks>(area, Qt::FindDirectChildrenOnly).empty()) return;
+    new focus_on_open(area);
     auto* enter = new enter_clicks(area);
     for (QPushButton* b : area->findChildren<QPushButton*>()) b->installEventFilter(enter);
 }
 
 void click_by_keys(QWidget* control, std::function<void()> click) {
-    held_keys::start();
+    watch_keys();
     if (control) new key_clicks(control, std::move(click));
 }
 
-void watch_held_keys() { held_keys::start(); }
+void watch_keys() {
+    // The filter installed last sees an event first: the held keys are told
+    // of every press and release before a key for a hidden control is
+    // dropped.
+    shown_keys::start();
+    held_keys::start();
+}
 
 void paint_focus_mark(QWidget* control, QPainter& p) {
     if (!control->hasFocus()) return;
@@ -313,4 +431,44 @@ void no_min_max_buttons(QWidget* window) {
     if (!(f & Qt::FramelessWindowHint))
         f |= Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint;
     if (f != window->windowFlags()) window->setWindowFlags(f);
+}
+
+namespace {
+// The style of a menu bar that Alt selects.
+class alt_selects_bar : public QProxyStyle {
+public:
+    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                  QStyleHintReturn* ret) const override {
+        if (hint == SH_MenuBar_AltKeyNavigation) return 1;
+        return QProxyStyle::styleHint(hint, option, widget, ret);
+    }
+};
+}  // namespace
+
+void menu_bar_keys(QMenuBar* bar) {
+    if (!bar) return;
+    // Based on the application's style, whatever it is; the bar owns it.
+    auto* style = new alt_selects_bar;
+    style->setParent(bar);
+    bar->setStyle(style);
+    QWidget* window = bar->window();
+    auto* f10 = new QShortcut(QKeySequence(Qt::Key_F10), window);
+    f10->setContext(Qt::WindowShortcut);
+    QObject::connect(f10, &QShortcut::activated, bar, [bar] {
+        // Qt offers no call that puts a menu bar in the mode in which the
+        // keys walk it; the bar takes that mode when Alt is pressed and
+        // released alone in its window, so F10 hands it that pair.
+        QWidget* window = bar->window();
+        // A key event carries the modifiers as they were before it: Alt
+        // itself is not yet down when it is pressed.
+        QKeyEvent alt_down(QEvent::ShortcutOverride, Qt::Key_Alt, Qt::NoModifier);
+        QCoreApplication::sendEvent(window, &alt_down);
+        QKeyEvent alt_up(QEvent::KeyRelease, Qt::Key_Alt, Qt::NoModifier);
+        QCoreApplication::sendEvent(window, &alt_up);
+        for (QAction* a : bar->actions())
+            if (a->isVisible() && a->isEnabled() && !a->isSeparator()) {
+                if (a->menu()) bar->setActiveAction(a);
+                return;
+            }
+    });
 }

@@ -118,6 +118,7 @@ add_cartridge::add_cartridge(const links& l, std::function<void()> help, QWidget
     mnu_help_->setObjectName("mnu_help");
     connect(mnu_exit_, &QAction::triggered, this, [this] { exit_click(); });
     connect(mnu_help_, &QAction::triggered, this, [this] { help_click(); });
+    menu_bar_keys(menubar_);
 
     // The client area holds every control at its design place. It is a
     // little taller than the design's window so the bottom row of buttons

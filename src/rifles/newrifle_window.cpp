@@ -161,6 +161,7 @@ void frm_newr::build() {
     mnu_help = new QAction(QStringLiteral("Help"), menubar);
     mnu_help->setObjectName(QStringLiteral("mnu_help"));
     menubar->addAction(mnu_help);
+    menu_bar_keys(menubar);
 
     client = new QWidget(this);
     client->setObjectName(QStringLiteral("client"));
@@ -241,6 +242,9 @@ void frm_newr::build() {
     place(lbl_inches, 1170, 405, 450, 195);
     btn_scope_OK = button(frm_scope, "btn_scope_OK", QStringLiteral("OK"));
     place(btn_scope_OK, 1410, 690, 525, 480);
+    // The height is typed: the box comes first in the frame's tab order, and
+    // so takes the focus when the window opens.
+    QWidget::setTabOrder(txt_scope, scroll_scope);
 
     // Chamber step.
     frm_select_chamber = frame(client, "frm_select_chamber", QStringLiteral("Select Chamber"));

@@ -244,6 +244,7 @@ sightin::sightin(const links& l, hooks h, QWidget* parent)
     tgt_clear_ = add(menubar_, "tgt_clear", "Clear", false);
     mnu_help_ = add(menubar_, "mnu_help", "Help", true);
 
+    menu_bar_keys(menubar_);
     connect(tgt_exit_, &QAction::triggered, this, [this] { tgt_exit_click(); });
     connect(tgt_done_, &QAction::triggered, this, [this] { tgt_done_click(); });
     connect(tgt_clear_, &QAction::triggered, this, [this] { tgt_clear_click(); });

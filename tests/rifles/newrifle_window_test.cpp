@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QStyle>
 #include <QStyleOptionComboBox>
+#include <QMenuBar>
 #include <QtTest/QTest>
 #include <algorithm>
 #include <cmath>
@@ -623,3 +624,20 @@ TEST_F(NewRifleWindow, ListsThatCannotBeReadShowOneBoxAndStayEmpty) {
 }
 
 }  // namespace
+
+// By the keyboard alone: the window opens with the focus in the height box,
+// so the height is typed at once, and F10 reaches its menu (Exit leaves).
+TEST_F(NewRifleWindow, KeyboardAloneTypesTheHeightAndReachesTheMenu) {
+    w->show();
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+    QCoreApplication::processEvents();
+    ASSERT_EQ(QApplication::focusWidget(), w->txt_scope);
+    QTest::keyClicks(QApplication::focusWidget(), "2.5");
+    EXPECT_EQ(w->txt_scope->text(), "2.5");
+    QTest::keyClick(QGuiApplication::focusWindow(), Qt::Key_F10);
+    EXPECT_EQ(w->menubar->activeAction(), w->mnu_exit);
+    QTest::keyClick(QGuiApplication::focusWindow(), Qt::Key_Return);
+    EXPECT_FALSE(w->isVisible());
+    EXPECT_FALSE(pick.newrifle_ok);
+}
