@@ -66,7 +66,9 @@ prefs_group::prefs_group(mainform& mf) : m(mf) {
         return l;
     };
     check_password = check("check_password", 405, 345, 170, 195);
-    check_password->setText(QStringLiteral(" "));
+    // Its caption is a blank, which shows as none: it is left empty, since
+    // the focus of a check box is drawn around its caption, and around a
+    // blank it could not be seen (empty, it is drawn around the box).
     Label2 = label(frm_prefs, "Label2", "Password protection for rifle/cartridge DELETE.", 765, 330, 3360, 195);
     check_prefs_start = check("check_prefs_start", 405, 624, 170, 192);
     Label3 = label(frm_prefs, "Label3", "Show start-up page.", 750, 645, 3270, 195);

@@ -316,7 +316,8 @@ private:
         if (f && f != area_ && area_->isAncestorOf(f) && f->isVisible() && f->isEnabled() &&
             !qobject_cast<const QPushButton*>(f))
             return;
-        if (QWidget* entry = first_entry(area_)) entry->setFocus(Qt::TabFocusReason);
+        // As a key moves it: the entry shows that it has the focus.
+        if (QWidget* entry = first_entry(area_)) entry->setFocus(Qt::ShortcutFocusReason);
     }
 
     QWidget* area_;
