@@ -341,7 +341,12 @@ store::store(const std::string& path) : path_(path), db_(path) {
 }
 
 sqlite_db& store::db_for_change() {
-    if (open_transactions_ > 0 || !db_.has_moved()) return db_;
+    if (open_transactions_ == 0) reopen_if_moved();
+    return db_;
+}
+
+void store::reopen_if_moved() {
+    if (!db_.has_moved()) return;
     // The file under the path is opened as at the start; until that works,
     // the old one stays open for reading.
     std::error_code ec;
@@ -351,7 +356,6 @@ sqlite_db& store::db_for_change() {
     again.quick_check();
     check_schema(again);
     db_ = std::move(again);
-    return db_;
 }
 
 std::unique_ptr<store> store::open(const std::string& path) {
@@ -394,12 +398,14 @@ void store::require_unchanged(row_changed_error::kind k, const char* what, std::
                                 " is not the one this copy of the program read");
 }
 
-store_transaction::store_transaction(store& s) : s_(s), tx_(s.db_for_change()), first_note_(s.notes_.size()) {
+store_transaction::store_transaction(store& s) : s_(s), first_note_(s.notes_.size()) {
+    tx_.emplace(s.db_for_change());
     ++s_.open_transactions_;
 }
 
 store_transaction::~store_transaction() {
     if (done_) return;
+    tx_.reset();
     // What this copy knew of the rows before goes back with the rows.
     while (s_.notes_.size() > first_note_) {
         store::noted& n = s_.notes_.back();
@@ -409,11 +415,18 @@ store_transaction::~store_transaction() {
             n.rows->erase(n.key);
         s_.notes_.pop_back();
     }
-    --s_.open_transactions_;
+    if (--s_.open_transactions_ > 0) return;
+    // A change SQLite refused because the file was moved or deleted after
+    // the change began: the file under the path is opened again now, before
+    // the failure is reported, when it can be; else the next change tries.
+    try {
+        s_.reopen_if_moved();
+    } catch (...) {
+    }
 }
 
 void store_transaction::commit() {
-    tx_.commit();
+    tx_->commit();
     done_ = true;
     // An outer transaction may still undo what this one noted.
     if (--s_.open_transactions_ == 0) s_.notes_.clear();

@@ -376,6 +376,10 @@ private:
     // has been moved, deleted or replaced since it was opened, and no
     // transaction is open.
     sqlite_db& db_for_change();
+    // Opens the file under the path again, as at the start, when the one
+    // open has been moved, deleted or replaced; throws db_error when that
+    // cannot be done (db_open_error saying so when no file is there).
+    void reopen_if_moved();
     // Writes mv and Date of the pair's first chrono row; fails when there is
     // none.
     void update_first_chrono(const chrono_row& row, const char* what);
@@ -408,7 +412,7 @@ public:
 
 private:
     store& s_;
-    sql_transaction tx_;
+    std::optional<sql_transaction> tx_;
     std::size_t first_note_;
     bool done_ = false;
 };

@@ -1637,6 +1637,30 @@ TEST(StoreMovedFile, TheRowsOfAnotherFileInItsPlaceAreCheckedAsBefore) {
     EXPECT_EQ(file_bytes(db.path()), before);
 }
 
+TEST(StoreMovedFile, AChangeTheMoveCutShortLeavesTheFilePutBackOpen) {
+    // The file is replaced after the change has begun: SQLite refuses the
+    // write, and the store has the file now in its place open before the
+    // failure reaches the caller.
+    temp_db db;
+    store s(db.path());
+    const std::string copy = db.path() + ".copy";
+    std::filesystem::copy_file(db.path(), copy);
+    raw_db(copy).exec("INSERT INTO chamber (chamb_ID, chamber, caliber) VALUES (901, 'Put Back', 0.3)");
+    try {
+        store_transaction tx(s);
+        std::filesystem::rename(copy, db.path());
+        add_zulu(s);
+        tx.commit();
+        ADD_FAILURE() << "written";
+    } catch (const db_error& e) {
+        EXPECT_EQ(std::string(e.what()), "the database file was moved or deleted while the program was running");
+    }
+    EXPECT_TRUE(s.load_chamber(901));
+    EXPECT_EQ(zulu_rows(db.path()), 0);
+    EXPECT_NO_THROW(add_zulu(s));
+    EXPECT_EQ(zulu_rows(db.path()), 1);
+}
+
 TEST(StoreMovedFile, AWriteToAFileMovedUnderTheConnectionDoesNotSayReadOnly) {
     temp_db db;
     sqlite_db conn(db.path());
