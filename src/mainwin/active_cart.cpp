@@ -230,9 +230,18 @@ void active_cartridge_group::btn_cart_OK() {
 
     std::optional<cartridge_row> cart;
     store::chrono_reading reading;
+    // The cartridge and the rifle's reading of it are taken only while the
+    // cartridge is the one listed and the rifle the one shown; otherwise the
+    // box that says so, for a cartridge over the maker's cartridges as they
+    // are stored now.
     const bool read = store_step(m, [&] {
-        cart = s.db->load_cartridge(a.picked_cart_id);
-        if (cart) reading = s.db->sound_chrono(s.rifle.rifle_id, a.picked_cart_id);
+        try {
+            cart = s.db->load_listed_cartridge(a.picked_cart_id);
+            if (cart) reading = s.db->shown_chrono(s.rifle.rifle_id, a.picked_cart_id);
+        } catch (const row_changed_error& e) {
+            if (e.which() == row_changed_error::kind::cartridge) combo_manu2_click();
+            throw;
+        }
         if (cart) check_cartridge_values(*cart);
     });
     const std::optional<chrono_row>& chrono = reading.row;
@@ -305,9 +314,15 @@ void active_cartridge_group::new_active() {
 }
 
 void active_cartridge_group::mnu_cartridge_clear() {
-    session& s = m.s;
-    if (s.ui.panel_open) return;
+    if (m.s.ui.panel_open) return;
     m.results()->hide_graphic();
+    clear_active();
+    redo_elevation_and_clicks();
+    recompensate();
+}
+
+void active_cartridge_group::clear_active() {
+    session& s = m.s;
     for (const char* name : {"mnu_edit_rifle_scope", "mnu_edit_rifle_sightin", "mnu_edit_rifle_name"})
         m.action(QLatin1String(name))->setEnabled(true);
     s.active.active_on = false;
@@ -323,8 +338,6 @@ void active_cartridge_group::mnu_cartridge_clear() {
 
     m.enable_cart_summary();
     m.action(QStringLiteral("mnu_edit_rifle_active"))->setEnabled(false);
-    redo_elevation_and_clicks();
-    recompensate();
 }
 
 void active_cartridge_group::run_button(const char* name) {

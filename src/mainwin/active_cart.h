@@ -27,6 +27,9 @@ public:
     // Cartridge > Select Active and Cartridge > Clear Active.
     void mnu_cartridge_select();
     void mnu_cartridge_clear();
+    // What Clear Active changes of the menus, the toolbar and the frames: no
+    // cartridge is active afterwards. Runs also under an input frame.
+    void clear_active();
     // Makes the cartridge held in active_cart the active one.
     void new_active();
     // Stores the chronograph velocity of a rifle just added by New Rifle: its
@@ -66,7 +69,8 @@ private:
     // Frees or locks the maker and cartridge lists while a reading is handled.
     void set_lists_enabled(bool on);
     // The muzzle velocity for a reading of the picked cartridge; nullopt when
-    // the window is closing. A cartridge that is gone throws db_error.
+    // the window is closing. A cartridge that is not the one listed any more
+    // throws row_changed_error.
     std::optional<double> measured_velocity(std::int32_t cart_id);
     // Redoes a shown elevation and clicks result for the new cartridge.
     void redo_elevation_and_clicks();

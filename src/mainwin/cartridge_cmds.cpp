@@ -216,8 +216,27 @@ void cartridge_cmds::btn_delete_DELETE_click() {
                          QStringLiteral(".  You must DELETE this rifle before you can DELETE this cartridge."),
                      48, delete_title);
     };
+    // A step on the cartridge chosen that finds another under its key (or
+    // none) fills the maker's cartridges again, so that its box stands over
+    // them as they are stored now.
+    const auto refilled = [this](auto step) {
+        return [this, step] {
+            try {
+                step();
+            } catch (const row_changed_error&) {
+                combo_delete_manu_click();
+                throw;
+            }
+        };
+    };
+    // Nothing of another cartridge that another copy of the program has put
+    // under the key is used, and nothing is asked about it.
     std::vector<std::string> users;
-    if (!store_step(m, [&] { users = s.db->rifles_using_cartridge(k); })) return;
+    if (!store_step(m, refilled([&] {
+            s.db->check_cartridge_read(k);
+            users = s.db->rifles_using_cartridge(k);
+        })))
+        return;
     if (!users.empty()) {
         refuse_used(users.front());
     } else if (m.dlg.msgbox(QStringLiteral("Do you want to FOREVER delete this cartridge?"), 36, delete_title) ==
@@ -227,20 +246,11 @@ void cartridge_cmds::btn_delete_DELETE_click() {
         // A rifle that another copy of the program has given this cartridge
         // meanwhile refuses the delete as above, and the frame closes as
         // then. A failed delete shows its box, and the cartridge stays in the
-        // lists. One that another copy has replaced by another cartridge
-        // under its key is not deleted: its box stands over the maker's
-        // cartridges as they are stored now.
+        // lists. One that another copy has deleted or replaced by another
+        // cartridge under its key meanwhile is not deleted.
         bool in_use = false;
         const bool deleted = store_step_or<cartridge_in_use_error>(
-            m,
-            [&] {
-                try {
-                    s.db->delete_cartridge(k);
-                } catch (const row_changed_error&) {
-                    combo_delete_manu_click();
-                    throw;
-                }
-            },
+            m, refilled([&] { s.db->delete_cartridge(k); }),
             [&](const cartridge_in_use_error& e) {
                 in_use = true;
                 refuse_used(e.rifle());

@@ -40,7 +40,7 @@ std::optional<double> active_cartridge_group::measured_velocity(std::int32_t car
     session& s = m.s;
     // The reading is for the picked cartridge, so its drag is that
     // cartridge's own coefficient.
-    const std::optional<cartridge_row> cart = s.db->load_cartridge(cart_id);
+    const std::optional<cartridge_row> cart = s.db->load_listed_cartridge(cart_id);
     // Another copy of the program may have deleted it since the list was filled.
     if (!cart) throw db_error("load cartridge: no cartridge with key " + std::to_string(cart_id));
     check_cartridge_values(*cart);
@@ -75,7 +75,9 @@ void active_cartridge_group::check_chrono2_click() {
             // A failed read or write shows its box and ends like No: nothing
             // stored, the box unchecked.
             const bool done = store_step_or<row_changed_error>(m, [&] {
-                const store::chrono_reading stored = s.db->sound_chrono(s.rifle.rifle_id, a.picked_cart_id);
+                // Never another rifle's reading, nor one of another cartridge
+                // under the key picked.
+                const store::chrono_reading stored = s.db->shown_chrono(s.rifle.rifle_id, a.picked_cart_id);
                 if (stored.damaged) {
                     // A damaged reading is used by no one and has no date to
                     // show: the new one takes its place without a question.

@@ -317,8 +317,12 @@ void elev_clicks::mnu_options_elev_set() {
 }
 
 void elev_clicks::mnu_options_elev_zero() {
+    if (m.s.ui.panel_open) return;
+    zero_elevation();
+}
+
+void elev_clicks::zero_elevation() {
     session& s = m.s;
-    if (s.ui.panel_open) return;
     m.results()->hide_graphic();
     text_elevation->setText(QStringLiteral("0"));
     s.calc.elev_degrees = 0;
@@ -384,8 +388,19 @@ void elev_clicks::mnu_options_set_moa() {
 }
 
 void elev_clicks::mnu_options_clear_moa() {
+    if (m.s.ui.panel_open) return;
+    clear_clicks();
+}
+
+void elev_clicks::reset() {
+    // The clicks first: with none set, zeroing the elevation redoes no
+    // clicks sentence, which would end an input frame's lock.
+    clear_clicks();
+    zero_elevation();
+}
+
+void elev_clicks::clear_clicks() {
     session& s = m.s;
-    if (s.ui.panel_open) return;
     m.results()->hide_graphic();
     text_moa->setText(QStringLiteral("0"));
     s.clicks.scope_offset = 0;

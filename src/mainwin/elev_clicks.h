@@ -51,6 +51,9 @@ public:
     void mnu_options_clear_moa();
     // OK of the clicks panel (also Enter in its text box).
     void btn_moa_ok_Click();
+    // No elevation and no clicks, as the load of a rifle leaves them, also
+    // under an input frame that is up (a rifle loaded again beneath it).
+    void reset();
     // The arrows of the two spin buttons.
     void elev_up();
     void elev_down();
@@ -88,6 +91,9 @@ private:
     void place_elevation_sentence();
     void place_clicks_sentence();
     void enable_sight_in(bool menu_too);
+    // What Elevation > Zero and Clicks > Clear do.
+    void zero_elevation();
+    void clear_clicks();
 
     mainform& m;
 };

@@ -14,6 +14,7 @@
 #include "ballistic/compensation.h"
 #include "ballistic/searches.h"
 #include "common/numtext.h"
+#include "mainwin/elev_clicks.h"
 #include "mainwin/results_area.h"
 #include "platform/canvas.h"
 #include "platform/cut_text.h"
@@ -31,15 +32,17 @@ QDate to_qdate(const std::chrono::year_month_day& d) {
     return QDate(int(d.year()), unsigned(d.month()), unsigned(d.day()));
 }
 
-// Everything a load reads, gathered before anything is changed.
-struct stored_rifle {
+}  // namespace
+
+struct select_rifle_group::stored {
+    std::int32_t gun_ID = 0;
+    std::string name;  // the rifle's Name, read alone
     rifle_row rifle;
     chamber_row chamber;
     cartridge_row cartridge;
     std::optional<chrono_row> chrono;
+    bool chrono_damaged = false;
 };
-
-}  // namespace
 
 select_rifle_group::select_rifle_group(mainform& mf) : m(mf) {
     canvas* sf = m.surface();
@@ -133,12 +136,17 @@ void select_rifle_group::sel_rifle_OK() {
     bool ok = false;
     const int key = list_select_rifle->currentData().toInt(&ok);
     if (!ok) return;
-    if (load_rifle(key) != load_end::missing) return;
-    // Another copy of the program has deleted it since the list was filled:
-    // the missing row's box, and the list as it is stored now.
-    report_store_failure(m, db_error("load rifle: no rifle with key " + std::to_string(key)));
-    if (fill_rifle_list()) return;
-    btn_sel_rifle_cancel();
+    const std::string listed = list_select_rifle->currentData(stored_name_role).toString().toStdString();
+    const load_end end = load_rifle(key, listed);
+    if (end != load_end::changed && end != load_end::missing) return;
+    // Another copy of the program has deleted the rifle listed since the list
+    // was filled, or put another under its key: nothing of that row is
+    // shown, and the box naming the rifle listed stands over the list as it
+    // is stored now.
+    if (!fill_rifle_list()) btn_sel_rifle_cancel();
+    report_store_failure(m, row_changed_error(row_changed_error::kind::rifle, listed,
+                                              "load rifle: the rifle with key " + std::to_string(key) +
+                                                  " is not the one listed"));
 }
 
 void select_rifle_group::select_last() {
@@ -163,53 +171,92 @@ void select_rifle_group::select_last() {
                  16, QStringLiteral("Select Last Rifle"));
 }
 
-select_rifle_group::load_end select_rifle_group::load_rifle(std::int32_t gun_ID) {
+select_rifle_group::load_end select_rifle_group::read_rifle(std::int32_t gun_ID,
+                                                            std::optional<std::string_view> listed, stored& in) {
     session& s = m.s;
-    stored_rifle in;
+    in.gun_ID = gun_ID;
     std::optional<std::string> name;
     bool found = false;
     bool damaged = false;
-    bool chrono_damaged = false;
+    bool changed = false;
     const bool read = store_step(m, [&] {
-        name = s.db->rifle_name(gun_ID);
-        if (!name) return;
         try {
-            auto row = s.db->load_rifle(gun_ID);
-            if (!row) return;
-            in.rifle = *row;
-            check_rifle_values(in.rifle);
-            // The rifle is stored, but its definition names a chamber or a
-            // cartridge that is not: the definition is damaged.
-            auto chamber = s.db->load_chamber(in.rifle.chamb_id);
-            if (!chamber) throw bad_row_error("rifle " + std::to_string(gun_ID) + ": no chamber row");
-            auto cart = s.db->load_cartridge(in.rifle.cart_ID);
-            if (!cart) throw bad_row_error("rifle " + std::to_string(gun_ID) + ": no cartridge row");
-            in.chamber = *chamber;
-            in.cartridge = *cart;
-            check_cartridge_values(in.cartridge);
-            // A damaged reading takes nothing from the rifle: it is left out.
-            const store::chrono_reading reading = s.db->sound_chrono(in.rifle.gun_ID, in.rifle.cart_ID);
-            in.chrono = reading.row;
-            chrono_damaged = reading.damaged;
-            found = true;
-        } catch (const bad_row_error&) {
-            // Its box says what is damaged; the rifle is then made current
-            // as a damaged rifle, so that it can be deleted.
-            damaged = true;
-            throw;
+            name = s.db->rifle_name(gun_ID, listed);
+            if (!name) return;
+            in.name = *name;
+            try {
+                auto row = s.db->load_rifle(gun_ID, listed);
+                if (!row) return;
+                in.rifle = *row;
+                check_rifle_values(in.rifle);
+                // The rifle is stored, but its definition names a chamber or a
+                // cartridge that is not: the definition is damaged.
+                auto chamber = s.db->load_chamber(in.rifle.chamb_id);
+                if (!chamber) throw bad_row_error("rifle " + std::to_string(gun_ID) + ": no chamber row");
+                auto cart = s.db->load_cartridge(in.rifle.cart_ID);
+                if (!cart) throw bad_row_error("rifle " + std::to_string(gun_ID) + ": no cartridge row");
+                in.chamber = *chamber;
+                in.cartridge = *cart;
+                check_cartridge_values(in.cartridge);
+                // A damaged reading takes nothing from the rifle: it is left out.
+                const store::chrono_reading reading = s.db->sound_chrono(in.rifle.gun_ID, in.rifle.cart_ID);
+                in.chrono = reading.row;
+                in.chrono_damaged = reading.damaged;
+                found = true;
+            } catch (const bad_row_error&) {
+                // Its box says what is damaged; the rifle is then made current
+                // as a damaged rifle, so that it can be deleted.
+                damaged = true;
+                throw;
+            }
+        } catch (const row_changed_error&) {
+            // The row under the key does not bear the name listed; the caller
+            // says so, or shows no rifle.
+            changed = true;
         }
     });
-    if (damaged && name) {
-        frm_select_rifle->hide();
-        s.ui.panel_open = false;
-        m.click(QStringLiteral("mnu_options_elev_zero"));
-        m.click(QStringLiteral("mnu_options_clear_moa"));
-        m.show_damaged_rifle(gun_ID, *name);
-        remember_current();
-        return load_end::damaged;
-    }
+    if (changed) return load_end::changed;
+    if (damaged && name) return load_end::damaged;
     if (!read) return load_end::failed;
     if (!found) return load_end::missing;
+    return load_end::loaded;
+}
+
+select_rifle_group::load_end select_rifle_group::load_rifle(std::int32_t gun_ID,
+                                                            std::optional<std::string_view> listed) {
+    stored in;
+    const load_end end = read_rifle(gun_ID, listed, in);
+    if (end != load_end::loaded && end != load_end::damaged) return end;
+    // The frame goes first: the elevation and clicks resets do nothing while
+    // a panel is open.
+    frm_select_rifle->hide();
+    m.s.ui.panel_open = false;
+    m.click(QStringLiteral("mnu_options_elev_zero"));
+    m.click(QStringLiteral("mnu_options_clear_moa"));
+    make_current(in, end);
+    return end;
+}
+
+bool select_rifle_group::reload_shown() {
+    const rifle_def& r = m.s.rifle;
+    stored in;
+    const load_end end = read_rifle(r.rifle_id, r.rifle_name, in);
+    if (end != load_end::loaded && end != load_end::damaged) return false;
+    clear_comp();
+    // The commands' own resets do nothing under an input frame; the load is
+    // the same with one up.
+    m.group<elev_clicks>()->reset();
+    make_current(in, end);
+    return true;
+}
+
+void select_rifle_group::make_current(const stored& in, load_end end) {
+    session& s = m.s;
+    if (end == load_end::damaged) {
+        m.show_damaged_rifle(in.gun_ID, in.name);
+        remember_current();
+        return;
+    }
 
     rifle_def& r = s.rifle;
     const rifle_row& row = in.rifle;
@@ -260,19 +307,11 @@ select_rifle_group::load_end select_rifle_group::load_rifle(std::int32_t gun_ID)
         s.active.mv_measured = false;
     }
 
-    // The frame goes first: the elevation and clicks resets do nothing while
-    // a panel is open.
-    frm_select_rifle->hide();
-    s.ui.panel_open = false;
-    m.click(QStringLiteral("mnu_options_elev_zero"));
-    m.click(QStringLiteral("mnu_options_clear_moa"));
-
     m.show_summary();
     remember_current();
     m.action(QStringLiteral("mnu_edit_rifle_active"))->setEnabled(false);
     // Over the rifle as it is loaded: the reading that is left out.
-    if (chrono_damaged) m.dlg.msgbox(damaged_chrono_text(cartridge_name(c)), 16);
-    return load_end::loaded;
+    if (in.chrono_damaged) m.dlg.msgbox(damaged_chrono_text(cartridge_name(c)), 16);
 }
 
 void select_rifle_group::remember_current() {

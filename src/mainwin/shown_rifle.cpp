@@ -4,7 +4,13 @@
 #include <QLabel>
 #include <utility>
 
+#include "mainwin/active_cart.h"
+#include "mainwin/comp_cmds.h"
+#include "mainwin/elev_clicks.h"
 #include "mainwin/mainform.h"
+#include "mainwin/results_area.h"
+#include "mainwin/select_rifle.h"
+#include "rifles/store.h"
 
 store_box_undo::store_box_undo(mainform& m, std::function<void()> undo)
     : m_(m), outer_(m.open_store_undo), undo_(std::move(undo)) {
@@ -64,7 +70,33 @@ void shown_rifle_guard::restore() {
 
 void report_store_failure(mainform& m, const db_error& e) {
     if (m.open_store_undo) m.open_store_undo->run();
+    if (dynamic_cast<const row_changed_error*>(&e)) show_what_is_stored(m);
     report_store_failure(m.dlg, e);
+}
+
+void show_what_is_stored(mainform& m) {
+    session& s = m.s;
+    if (!s.db || m.summary_box()->isHidden() || s.rifle.rifle_name == demo_rifle_name) return;
+    auto* cart = m.group<active_cartridge_group>();
+    // A rifle is loaded only without an active cartridge; the one active was
+    // read for the rifle as it was.
+    if (s.active.active_on) cart->clear_active();
+    const std::string chamber = s.rifle.chamber_id;
+    if (m.group<select_rifle_group>()->reload_shown()) {
+        // The frame that picks a cartridge lists the chamber's cartridges of
+        // a rifle that can be used.
+        if (!cart->frm_cartridge2->isHidden() && (!m.rifle_usable() || s.rifle.chamber_id != chamber))
+            cart->btn_cart_cancel();
+        return;
+    }
+    // No row under the key bears the rifle's name: nothing of the rifle is
+    // left to compute with, and its frames go with it.
+    if (!cart->frm_cartridge2->isHidden()) cart->btn_cart_cancel();
+    m.hide_summary();
+    s.rifle = rifle_def{};
+    m.group<elev_clicks>()->reset();
+    m.group<comp_cmds>()->clear_comp();
+    m.results()->hide_graphic();
 }
 
 void refusal_box(mainform& m, const QString& text, int style, const QString& title) {

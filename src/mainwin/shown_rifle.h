@@ -72,8 +72,17 @@ private:
 
 // The database box of a command of the main window. The innermost open
 // store_box_undo runs first, so the box never stands over values that were
-// not stored.
+// not stored. A row another copy of the program changed or deleted
+// (row_changed_error) has shown that the window may show what is no longer
+// stored: show_what_is_stored runs before that box.
 void report_store_failure(mainform& m, const db_error& e);
+// The main window shows what is stored of the rifle it shows: a stored rifle
+// is loaded again from its row (no active cartridge, standard conditions,
+// no elevation or clicks, results cleared, as a load leaves them) while the
+// row under its key bears its name; otherwise no rifle is current, as after
+// the load step. An input frame that belongs to no rifle stays up. The
+// demonstration rifle, which is not read from the file, stays as it is.
+void show_what_is_stored(mainform& m);
 // A command's own box for a change the store refused (a name taken, a
 // cartridge in use); it too stands over what is stored.
 void refusal_box(mainform& m, const QString& text, int style, const QString& title = QString());

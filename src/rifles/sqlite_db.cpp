@@ -30,6 +30,15 @@ bool mode_allows_writing(const std::string& path) {
     return (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) != 0;
 }
 
+// The message of a failed statement. SQLite says "attempt to write a readonly
+// database" when the file was moved or deleted under it, which would send the
+// user looking at the file's mode.
+std::string failure_message(sqlite3* db) {
+    if (sqlite3_extended_errcode(db) == SQLITE_READONLY_DBMOVED)
+        return "the database file was moved or deleted while the program was running";
+    return sqlite3_errmsg(db);
+}
+
 // True when the file begins with the 16 bytes every SQLite database begins with.
 bool has_sqlite_header(const char* path) {
     if (!path || !*path) return false;
@@ -80,18 +89,24 @@ sqlite_db& sqlite_db::operator=(sqlite_db&& other) noexcept {
 void sqlite_db::exec(const char* sql) {
     char* err = nullptr;
     if (sqlite3_exec(db_, sql, nullptr, nullptr, &err) != SQLITE_OK) {
-        std::string msg = err ? err : last_error();
+        std::string msg = err && sqlite3_extended_errcode(db_) != SQLITE_READONLY_DBMOVED ? err : last_error();
         sqlite3_free(err);
         throw db_error(msg, sql);
     }
 }
 
 std::string sqlite_db::last_error() const {
-    return db_ ? sqlite3_errmsg(db_) : "no database";
+    return db_ ? failure_message(db_) : "no database";
 }
 
 int sqlite_db::changes() const {
     return sqlite3_changes(db_);
+}
+
+bool sqlite_db::has_moved() const {
+    int moved = 0;
+    if (!db_ || sqlite3_file_control(db_, "main", SQLITE_FCNTL_HAS_MOVED, &moved) != SQLITE_OK) return false;
+    return moved != 0;
 }
 
 void sqlite_db::quick_check() {
@@ -241,6 +256,21 @@ std::string sql_statement::get_text(int col) const {
     if (!t) return {};
     return std::string(reinterpret_cast<const char*>(t),
                        static_cast<std::size_t>(sqlite3_column_bytes(stmt_, col)));
+}
+
+// ---- sql_read ---------------------------------------------------------------
+
+sql_read::sql_read(sqlite_db& db) : db_(db), own_(sqlite3_get_autocommit(db.handle()) != 0) {
+    if (!own_) return;
+    // From the file as it is now, as a change starts (below).
+    sqlite3_db_release_memory(db_.handle());
+    db_.exec("BEGIN");
+}
+
+sql_read::~sql_read() {
+    // Ending a transaction that has only read cannot fail in a way that
+    // matters: nothing was written.
+    if (own_) sqlite3_exec(db_.handle(), "COMMIT", nullptr, nullptr, nullptr);
 }
 
 // ---- sql_transaction ------------------------------------------------------

@@ -74,6 +74,10 @@ public:
     // throws db_open_error (damaged) when the file fails it, and when it is
     // no database file at all (empty, or some other kind of file).
     void quick_check();
+    // True when the file this connection has open is no longer the one under
+    // its path: it was deleted, moved away, or another was put in its place.
+    // SQLite refuses every write to such a file.
+    bool has_moved() const;
 
 private:
     sqlite3* db_ = nullptr;
@@ -134,6 +138,22 @@ private:
     sqlite_db& db_;
     sqlite3_stmt* stmt_ = nullptr;
     std::string sql_;
+};
+
+// Reads run together: each sees the file as the first of them found it, so
+// that no other program's change falls between them, and they start from the
+// file as it is now, as a write transaction does. Made while a transaction is
+// open, it is a part of that one.
+class sql_read {
+public:
+    explicit sql_read(sqlite_db& db);
+    ~sql_read();
+    sql_read(const sql_read&) = delete;
+    sql_read& operator=(const sql_read&) = delete;
+
+private:
+    sqlite_db& db_;
+    bool own_ = false;
 };
 
 // Opens a write transaction; the destructor rolls it back unless commit() ran.

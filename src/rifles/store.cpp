@@ -7,7 +7,9 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <limits>
+#include <system_error>
 
 namespace chr = std::chrono;
 
@@ -333,9 +335,27 @@ void check_schema(sqlite_db& db) {
 
 // ---- store -----------------------------------------------------------------
 
-store::store(const std::string& path) : db_(path) {
+store::store(const std::string& path) : path_(path), db_(path) {
     db_.quick_check();
     check_schema(db_);
+}
+
+sqlite_db& store::db_for_change() {
+    if (open_transactions_ == 0) reopen_if_moved();
+    return db_;
+}
+
+void store::reopen_if_moved() {
+    if (!db_.has_moved()) return;
+    // The file under the path is opened as at the start; until that works,
+    // the old one stays open for reading.
+    std::error_code ec;
+    if (!std::filesystem::exists(path_, ec))
+        throw db_open_error(db_open_error::reason::unusable, "the database file " + path_ + " is missing");
+    sqlite_db again(path_);
+    again.quick_check();
+    check_schema(again);
+    db_ = std::move(again);
 }
 
 std::unique_ptr<store> store::open(const std::string& path) {
@@ -358,28 +378,34 @@ void store::note_rifle(std::int32_t gun_ID) {
     note(seen_rifles_, gun_ID, now ? std::optional<seen_row>(seen_row{now->values, now->name}) : std::nullopt);
 }
 
-void store::require_unchanged(row_changed_error::kind k, const char* what, std::int32_t key, bool gone_is_fine) {
+void store::require_unchanged(row_changed_error::kind k, const char* what, std::int32_t key, when_gone gone) {
     const bool rifle = k == row_changed_error::kind::rifle;
     const char* const table = rifle ? "rifle" : "cartridge";
     const std::optional<stored_row> now = stored_values(db_, k, key);
-    if (!now) {
-        if (gone_is_fine) return;
-        throw row_gone_error(std::string(what) + ": no " + table + " with key " + std::to_string(key));
-    }
     const seen_rows& rows = rifle ? seen_rifles_ : seen_cartridges_;
     const auto seen = rows.find(key);
+    if (!now) {
+        if (gone == when_gone::fine) return;
+        const std::string why = std::string(what) + ": no " + table + " with key " + std::to_string(key);
+        // A row this copy has read is named, as one that another copy changed.
+        if (seen != rows.end()) throw row_changed_error(k, seen->second.name, why);
+        if (gone == when_gone::refused_if_read) return;
+        throw row_gone_error(why);
+    }
     if (seen == rows.end() || seen->second.values == now->values) return;
     throw row_changed_error(k, seen->second.name,
                             std::string(what) + ": the " + table + " with key " + std::to_string(key) +
                                 " is not the one this copy of the program read");
 }
 
-store_transaction::store_transaction(store& s) : s_(s), tx_(s.db_), first_note_(s.notes_.size()) {
+store_transaction::store_transaction(store& s) : s_(s), first_note_(s.notes_.size()) {
+    tx_.emplace(s.db_for_change());
     ++s_.open_transactions_;
 }
 
 store_transaction::~store_transaction() {
     if (done_) return;
+    tx_.reset();
     // What this copy knew of the rows before goes back with the rows.
     while (s_.notes_.size() > first_note_) {
         store::noted& n = s_.notes_.back();
@@ -389,11 +415,18 @@ store_transaction::~store_transaction() {
             n.rows->erase(n.key);
         s_.notes_.pop_back();
     }
-    --s_.open_transactions_;
+    if (--s_.open_transactions_ > 0) return;
+    // A change SQLite refused because the file was moved or deleted after
+    // the change began: the file under the path is opened again now, before
+    // the failure is reported, when it can be; else the next change tries.
+    try {
+        s_.reopen_if_moved();
+    } catch (...) {
+    }
 }
 
 void store_transaction::commit() {
-    tx_.commit();
+    tx_->commit();
     done_ = true;
     // An outer transaction may still undo what this one noted.
     if (--s_.open_transactions_ == 0) s_.notes_.clear();
@@ -408,18 +441,37 @@ std::vector<rifle_entry> store::rifles() {
     return out;
 }
 
-std::optional<rifle_row> store::load_rifle(std::int32_t gun_ID) {
+namespace {
+// Refuses the rifle row a statement has stepped to (found or not) when a
+// name is listed for its key and the row does not bear it.
+void require_listed(const sql_statement& st, bool found, std::int32_t gun_ID,
+                    std::optional<std::string_view> listed) {
+    if (!listed || (found && st.get_text("Name") == *listed)) return;
+    throw row_changed_error(row_changed_error::kind::rifle, std::string(*listed),
+                            "load rifle: the rifle with key " + std::to_string(gun_ID) + " is not the one listed");
+}
+}  // namespace
+
+std::optional<rifle_row> store::load_rifle(std::int32_t gun_ID, std::optional<std::string_view> listed) {
+    std::optional<sql_read> fresh;
+    if (listed) fresh.emplace(db_);
     sql_statement st(db_, (std::string(rifle_columns) + "WHERE gun_ID = ?1").c_str());
     st.bind(1, gun_ID);
-    if (!st.step()) return std::nullopt;
+    const bool found = st.step();
+    require_listed(st, found, gun_ID, listed);
+    if (!found) return std::nullopt;
     note(seen_rifles_, gun_ID, seen_row{st.get_text("row_values"), st.get_text("Name")});
     return read_rifle(st);
 }
 
-std::optional<std::string> store::rifle_name(std::int32_t gun_ID) {
+std::optional<std::string> store::rifle_name(std::int32_t gun_ID, std::optional<std::string_view> listed) {
+    std::optional<sql_read> fresh;
+    if (listed) fresh.emplace(db_);
     sql_statement st(db_, ("SELECT Name, " + rifle_values + " FROM rifle WHERE gun_ID = ?1").c_str());
     st.bind(1, gun_ID);
-    if (!st.step()) return std::nullopt;
+    const bool found = st.step();
+    require_listed(st, found, gun_ID, listed);
+    if (!found) return std::nullopt;
     note(seen_rifles_, gun_ID, seen_row{st.get_text(1), st.get_text(0)});
     return st.get_text(0);
 }
@@ -508,7 +560,7 @@ void store::apply_cartridge(std::int32_t gun_ID, const rifle_cartridge_change& c
 
 void store::delete_rifle(std::int32_t gun_ID) {
     store_transaction tx(*this);
-    require_unchanged(row_changed_error::kind::rifle, "delete rifle", gun_ID, true);
+    require_unchanged(row_changed_error::kind::rifle, "delete rifle", gun_ID, when_gone::fine);
     sql_statement chrono(db_, "DELETE FROM chrono WHERE gun_ID = ?1");
     chrono.bind(1, gun_ID).run();
     sql_statement rifle(db_, "DELETE FROM rifle WHERE gun_ID = ?1");
@@ -518,7 +570,7 @@ void store::delete_rifle(std::int32_t gun_ID) {
 }
 
 void store::check_rifle_unchanged(std::int32_t gun_ID) {
-    require_unchanged(row_changed_error::kind::rifle, "check rifle", gun_ID, true);
+    require_unchanged(row_changed_error::kind::rifle, "check rifle", gun_ID, when_gone::fine);
 }
 
 std::vector<std::string> store::rifles_using_cartridge(std::int32_t cart_ID) {
@@ -584,15 +636,44 @@ std::vector<cartridge_row> store::added_cartridges(std::int32_t chamb_ID) {
     return out;
 }
 
-std::optional<cartridge_row> store::load_cartridge(std::int32_t cart_ID) {
-    sql_statement st(db_, (std::string(cartridge_columns) + "WHERE cart_ID = ?1").c_str());
-    st.bind(1, cart_ID);
-    if (!st.step()) return std::nullopt;
+namespace {
+// The cartridge row a statement has stepped to, whole; a value that cannot
+// be read throws damaged_cartridge_error naming it.
+cartridge_row read_whole_cartridge(const sql_statement& st) {
     try {
         return read_cartridge(st);
     } catch (const bad_row_error& e) {
         throw damaged_cartridge_error(cartridge_name(identify_damaged_cartridge(st)), e.what());
     }
+}
+}  // namespace
+
+std::optional<cartridge_row> store::load_cartridge(std::int32_t cart_ID) {
+    sql_statement st(db_, (std::string(cartridge_columns) + "WHERE cart_ID = ?1").c_str());
+    st.bind(1, cart_ID);
+    if (!st.step()) return std::nullopt;
+    return read_whole_cartridge(st);
+}
+
+std::optional<cartridge_row> store::load_listed_cartridge(std::int32_t cart_ID) {
+    // The row and its stored values in one statement, so that the row
+    // checked is the row read.
+    sql_read fresh(db_);
+    sql_statement st(db_, (std::string(cartridge_columns) + "WHERE cart_ID = ?1 ORDER BY rowid LIMIT 1").c_str());
+    st.bind(1, cart_ID);
+    const bool found = st.step();
+    const auto seen = seen_cartridges_.find(cart_ID);
+    if (seen != seen_cartridges_.end() && (!found || st.get_text("row_values") != seen->second.values))
+        throw row_changed_error(row_changed_error::kind::cartridge, seen->second.name,
+                                "load cartridge: the cartridge with key " + std::to_string(cart_ID) +
+                                    (found ? " is not the one listed" : " is gone"));
+    if (!found) return std::nullopt;
+    return read_whole_cartridge(st);
+}
+
+void store::check_cartridge_read(std::int32_t cart_ID) {
+    sql_read fresh(db_);
+    require_unchanged(row_changed_error::kind::cartridge, "check cartridge", cart_ID, when_gone::refused_if_read);
 }
 
 bool store::cartridge_exists(std::int32_t chamb_ID, std::int32_t Weight, std::string_view manufacturer,
@@ -637,8 +718,7 @@ std::int32_t store::add_cartridge(const cartridge_row& c) {
 
 void store::delete_cartridge(std::int32_t cart_ID) {
     store_transaction tx(*this);
-    // A row that is gone fails below.
-    require_unchanged(row_changed_error::kind::cartridge, "delete cartridge", cart_ID, true);
+    require_unchanged(row_changed_error::kind::cartridge, "delete cartridge", cart_ID);
     sql_statement user(db_, "SELECT Name FROM rifle WHERE cart_ID = ?1 ORDER BY gun_ID LIMIT 1");
     user.bind(1, cart_ID);
     if (user.step()) throw cartridge_in_use_error(user.get_text(0));
@@ -719,6 +799,13 @@ store::chrono_reading store::sound_chrono(std::int32_t gun_ID, std::int32_t cart
     return out;
 }
 
+store::chrono_reading store::shown_chrono(std::int32_t gun_ID, std::int32_t cart_ID) {
+    sql_read together(db_);
+    require_unchanged(row_changed_error::kind::rifle, "read chrono", gun_ID, when_gone::refused_if_read);
+    require_unchanged(row_changed_error::kind::cartridge, "read chrono", cart_ID, when_gone::refused_if_read);
+    return sound_chrono(gun_ID, cart_ID);
+}
+
 void store::insert_chrono(const chrono_row& c) {
     store_transaction tx(*this);
     require_unchanged(row_changed_error::kind::rifle, "insert chrono", c.gun_ID);
@@ -762,7 +849,7 @@ void store::replace_damaged_chrono(const chrono_row& c) {
 }
 
 void store::delete_chrono_rows(std::int32_t gun_ID) {
-    sql_transaction tx(db_);
+    store_transaction tx(*this);
     sql_statement st(db_, "DELETE FROM chrono WHERE gun_ID = ?1");
     st.bind(1, gun_ID).run();
     tx.commit();

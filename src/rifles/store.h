@@ -163,11 +163,12 @@ public:
     using db_error::db_error;
 };
 
-// A change refused because a rifle or cartridge it refers to is no longer
-// the row this copy of the program read (or last wrote): another copy, or
-// another file put in the place of this one, has changed it, or deleted it
-// and stored another under its key. name() is the row's name as this copy read
-// it: the rifle's Name, or the cartridge as cartridge_name gives it.
+// A change or a read refused because a rifle or cartridge it refers to is no
+// longer the row this copy of the program read (or last wrote, or listed):
+// another copy, or another file put in the place of this one, has changed it,
+// or deleted it (and perhaps stored another under its key). name() is the
+// row's name as this copy read it: the rifle's Name, or the cartridge as
+// cartridge_name gives it.
 class row_changed_error : public row_gone_error {
 public:
     enum class kind { rifle, cartridge };
@@ -189,11 +190,22 @@ private:
 // A rifle or cartridge this copy has read to show it (load_rifle, rifle_name,
 // the cartridge lists) must moreover still be the row it read: every column
 // holding the value it held then, or the value this copy has written since.
-// When it is not (changed by another copy of the program, or deleted and
-// another rifle or cartridge stored under its key), the change throws
-// row_changed_error and nothing is written or deleted. load_cartridge reads a
-// cartridge for a command under way and leaves what this copy read of it as
-// it was.
+// When it is not (changed by another copy of the program, or deleted, and
+// perhaps another rifle or cartridge stored under its key), the change throws
+// row_changed_error, naming the row as read, and nothing is written or
+// deleted. The reads of such rows for a command (load_listed_cartridge,
+// shown_chrono, check_cartridge_read, and a rifle chosen by its listed name)
+// are refused in the same way, so that nothing of another row is shown or
+// used. load_cartridge reads a cartridge for a load under way and leaves what
+// this copy read of it as it was.
+//
+// The file stays open while the store lives. When it has been deleted, moved
+// away or replaced under the program since it was opened (SQLite then
+// refuses every write to it), the next change first opens the file under the
+// same path again, with the checks made at the start; with no file there the
+// change throws db_open_error saying that the file is missing, and the change
+// after it tries again. What this copy has read of the rows stays, so that the
+// rows of another file put in its place are checked as before.
 class store {
 public:
     static constexpr const char* file_name = "velko.mdb";
@@ -208,10 +220,15 @@ public:
     // Key and name of every rifle, in key order (the Select Rifle list sorts
     // them by name itself).
     std::vector<rifle_entry> rifles();
-    std::optional<rifle_row> load_rifle(std::int32_t gun_ID);
+    // The rifle with this key. With `listed` (a name as the rifle list read
+    // it), only when the row under the key bears that name, compared as
+    // stored text: a row that is gone or bears another name throws
+    // row_changed_error naming `listed`, and nothing of it is noted.
+    std::optional<rifle_row> load_rifle(std::int32_t gun_ID, std::optional<std::string_view> listed = std::nullopt);
     // The Name of the rifle with this key, read alone, so that a rifle whose
-    // other columns are damaged can still be named.
-    std::optional<std::string> rifle_name(std::int32_t gun_ID);
+    // other columns are damaged can still be named; `listed` as above.
+    std::optional<std::string> rifle_name(std::int32_t gun_ID,
+                                          std::optional<std::string_view> listed = std::nullopt);
     // True when a rifle has this name, compared without regard to letter case.
     bool rifle_name_exists(std::string_view name);
     // The highest gun_ID that any row holds, the chrono rows included (0 for
@@ -270,6 +287,14 @@ public:
     std::vector<cartridge_row> added_cartridges(std::int32_t chamb_ID);
     // A row whose values cannot be read throws damaged_cartridge_error.
     std::optional<cartridge_row> load_cartridge(std::int32_t cart_ID);
+    // A cartridge chosen from a list: as load_cartridge, when the row under
+    // the key is still the one the list read. A row that holds other values
+    // now, or is gone, throws row_changed_error naming the cartridge listed.
+    std::optional<cartridge_row> load_listed_cartridge(std::int32_t cart_ID);
+    // Throws row_changed_error when this copy has read the cartridge and its
+    // row holds other values now or is gone; so that a command can refuse
+    // before it uses anything stored under the key.
+    void check_cartridge_read(std::int32_t cart_ID);
     // True when a cartridge of this chamber and weight has exactly these
     // maker, type and bullet texts.
     bool cartridge_exists(std::int32_t chamb_ID, std::int32_t Weight, std::string_view manufacturer,
@@ -307,6 +332,11 @@ public:
         bool damaged = false;
     };
     chrono_reading sound_chrono(std::int32_t gun_ID, std::int32_t cart_ID);
+    // The same for the rifle this copy shows and a cartridge it listed, read
+    // together with the check that both rows are still the ones read: a row
+    // that holds other values now, or is gone, throws row_changed_error, so
+    // that another rifle's reading is never taken for this one's.
+    chrono_reading shown_chrono(std::int32_t gun_ID, std::int32_t cart_ID);
     // Adds the row; its rifle and its cartridge must exist and be the ones
     // read.
     void insert_chrono(const chrono_row& row);
@@ -333,15 +363,28 @@ private:
     void note(seen_rows& rows, std::int32_t key, std::optional<seen_row> now);
     // Notes the rifle row under the key as it now stands.
     void note_rifle(std::int32_t gun_ID);
-    // Refuses a change of the rifle or cartridge under `key`: with
-    // row_gone_error when there is no such row (unless `gone_is_fine`), with
+    // What require_unchanged makes of a row that is gone: a refusal
+    // (row_changed_error when this copy has read the row, else
+    // row_gone_error); a refusal only when this copy has read it; nothing.
+    enum class when_gone { refused, refused_if_read, fine };
+    // Refuses a change or a read of the rifle or cartridge under `key`: with
     // row_changed_error when this copy has read the row and it holds other
-    // values now.
-    void require_unchanged(row_changed_error::kind k, const char* what, std::int32_t key, bool gone_is_fine = false);
+    // values now, and as `gone` says when there is no such row.
+    void require_unchanged(row_changed_error::kind k, const char* what, std::int32_t key,
+                           when_gone gone = when_gone::refused);
+    // The connection a change starts on: the file opened again first when it
+    // has been moved, deleted or replaced since it was opened, and no
+    // transaction is open.
+    sqlite_db& db_for_change();
+    // Opens the file under the path again, as at the start, when the one
+    // open has been moved, deleted or replaced; throws db_error when that
+    // cannot be done (db_open_error saying so when no file is there).
+    void reopen_if_moved();
     // Writes mv and Date of the pair's first chrono row; fails when there is
     // none.
     void update_first_chrono(const chrono_row& row, const char* what);
 
+    std::string path_;
     sqlite_db db_;
     seen_rows seen_rifles_, seen_cartridges_;
     // While transactions are open, what each note replaced, so that a
@@ -369,7 +412,7 @@ public:
 
 private:
     store& s_;
-    sql_transaction tx_;
+    std::optional<sql_transaction> tx_;
     std::size_t first_note_;
     bool done_ = false;
 };

@@ -469,10 +469,11 @@ TEST_F(active_window, AReadingThatCannotBeStoredIsForgotten) {
 
 TEST_F(active_window, AReadingForARowAnotherCopyDeletedIsNotStored) {
     // A second copy of the program on the same file deletes the cartridge
-    // picked, or the rifle shown, before the reading is entered: the missing
-    // row's box, no reading stored (none without its rifle), the box
-    // unchecked and the lists free as after No; OK of a cartridge that is
-    // gone gives the box too and lists what is stored.
+    // picked, or the rifle shown, before the reading is entered: the box
+    // naming the row as this copy read it, and no reading stored (none
+    // without its rifle). A cartridge gone leaves the box unchecked and the
+    // lists free as after No, the maker's cartridges as they are stored; a
+    // rifle gone leaves no rifle current, and its frame closed.
     const std::int32_t cart = add_user_cartridge(49, "Acme", 150, "Handload", "Spitzer");
     const QString line = QStringLiteral(" 150gr. Handload Spitzer");
     load_alpha();
@@ -480,36 +481,41 @@ TEST_F(active_window, AReadingForARowAnotherCopyDeletedIsNotStored) {
     struct row {
         bool cartridge_gone;  // else the rifle is gone
         QString maker, line;
-        std::string detail;
+        QString box;
     };
-    const row rows[] = {{true, "Acme", line, "load cartridge: no cartridge with key " + std::to_string(cart)},
-                        {false, "Winchester", super_x_150, "insert chrono: no rifle with key 3"}};
+    const row rows[] = {
+        {true, "Acme", line,
+         "The cartridge Acme 150 gr. Handload Spitzer was changed or deleted by another copy of the program, so the "
+         "command was not completed."},
+        {false, "Winchester", super_x_150,
+         "The rifle Alpha was changed or deleted by another copy of the program, so the command was not "
+         "completed.  Select a rifle to see what is stored."}};
     for (const row& r : rows) {
-        SCOPED_TRACE(r.detail);
+        SCOPED_TRACE(r.box.toStdString());
         select(r.maker, r.line);
         if (r.cartridge_gone)
             other.delete_cartridge(cart);
         else
             other.delete_rifle(3);
-        const QString box = QLatin1String(store_failure_text) + "\r" + QString::fromStdString(r.detail);
         d.expect_msg(question, 36, chrono_title, btn_yes);
         d.expect_input(prompt, "3000", chrono_title);
-        d.expect_msg(box, 16, "");
+        d.expect_msg(r.box, 16, "");
         g().check_chrono2->click();
         d.done();
-        EXPECT_FALSE(g().check_chrono2->isChecked());
-        EXPECT_TRUE(g().combo_manu2->isEnabled());
-        EXPECT_TRUE(g().combo_wt2->isEnabled());
         EXPECT_EQ(raw_db(db.path()).number("SELECT COUNT(*) FROM chrono"), 0);
         if (r.cartridge_gone) {
-            d.expect_msg(box, 16, "");
-            ok();
-            d.done();
-            EXPECT_FALSE(s.active.active_on);
+            EXPECT_FALSE(g().check_chrono2->isChecked());
+            EXPECT_TRUE(g().combo_manu2->isEnabled());
+            EXPECT_TRUE(g().combo_wt2->isEnabled());
             EXPECT_EQ(lines().indexOf(line), -1);
             EXPECT_FALSE(g().btn_cart_OK_button->isEnabled());
+            g().btn_cart_cancel_button->click();
+        } else {
+            EXPECT_TRUE(g().frm_cartridge2->isHidden());
+            EXPECT_FALSE(s.ui.panel_open);
+            EXPECT_TRUE(m->summary_box()->isHidden());
+            EXPECT_FALSE(m->action("mnu_cartridge_select")->isEnabled());
         }
-        g().btn_cart_cancel_button->click();
     }
 }
 

@@ -9,6 +9,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QtTest/QTest>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 
 #include "../form_input.h"
@@ -482,6 +484,47 @@ TEST_F(CartridgeCommands, CartridgeChangesThatCannotBeStoredChangeNothing) {
     EXPECT_FALSE(g->frm_delete_cartridge->isHidden());
     EXPECT_EQ(g->combo_delete_bullet->currentText(), line);
     EXPECT_EQ(raw.number("SELECT COUNT(*) FROM cartridge"), rows);
+}
+
+TEST_F(CartridgeCommands, AFileDeletedWhileTheProgramRunsTakesTheCartridgeOnceItIsBack) {
+    // The data file is deleted while Add Cartridge is up. SAVE with no file
+    // there says that the file is missing and stores nothing; SAVE after a
+    // copy of it has been renamed into its place stores the cartridge there.
+    const std::string bytes = file_bytes(db.path());
+    const QString missing = QLatin1String(store_failure_text) + "\rthe database file " +
+                            QString::fromStdString(db.path()) + " is missing";
+    struct way {
+        const char* what;
+        bool put_back;
+    };
+    for (const way& w : {way{"put back", true}, way{"not put back, then put back", false}}) {
+        SCOPED_TRACE(w.what);
+        g->on_add_window_shown = [&](add_cartridge& win) {
+            type_cartridge(win, "Zenith");
+            auto* save = win.findChild<QPushButton*>("btn_save");
+            std::filesystem::remove(db.path());
+            if (!w.put_back) {
+                d.expect_msg(missing, 16, "");
+                save->click();
+                d.done();
+                EXPECT_FALSE(std::filesystem::exists(db.path()));
+                EXPECT_TRUE(save->isEnabled());
+            }
+            const std::string copy = db.path() + ".copy";
+            std::ofstream(copy, std::ios::binary) << bytes;
+            std::filesystem::rename(copy, db.path());
+            save->click();
+            d.done();
+            EXPECT_FALSE(save->isEnabled());
+            win.findChild<QPushButton*>("btn_exit")->click();
+        };
+        m->click("mnu_edit_add_cartridge");
+        raw_db raw(db.path());
+        EXPECT_EQ(raw.number("SELECT COUNT(*) FROM cartridge WHERE manufacturer = 'Zenith' AND Weight = 150 "
+                             "AND Type = 'Match' AND bullet = 'Hollow Point' AND added = 1"),
+                  1);
+        raw.exec("DELETE FROM cartridge WHERE manufacturer = 'Zenith'");
+    }
 }
 
 }  // namespace

@@ -369,7 +369,8 @@ TEST_F(new_rifle_window, WhatAnotherCopyChangedWhileTheWindowWasUpIsRefusedAsBef
     // A second copy of the program on the same file stores a rifle of the
     // same name (in other letter case), or deletes the cartridge chosen,
     // while the window is up: Yes to "add this rifle" ends in the box for a
-    // name taken before the command began, or the missing row's box; no row
+    // name taken before the command began, or the box naming the cartridge
+    // as the window listed it; no row
     // is stored, the rifle is not shown behind its box, and the file is let
     // go before the box shows.
     const std::int32_t cart = alpha_and_acme_with_reading();
@@ -383,7 +384,9 @@ TEST_F(new_rifle_window, WhatAnotherCopyChangedWhileTheWindowWasUpIsRefusedAsBef
     const row rows[] = {
         {"Twin", [&] { other.insert_rifle(rifle("TWIN", 9)); }, "This rifle already exists.", 0},
         {"Solo", [&] { other.delete_cartridge(cart); },
-         QLatin1String(store_failure_text) + "\rinsert rifle: no cartridge with key " + QString::number(cart), 16},
+         "The cartridge Acme 150 gr. Handload Spitzer was changed or deleted by another copy of the program, so the "
+         "command was not completed.",
+         16},
     };
     for (const row& r : rows) {
         SCOPED_TRACE(r.box.toStdString());

@@ -1,7 +1,8 @@
 // Commands on a rifle or cartridge that a second copy of the program on the
-// same file has deleted and replaced by another under the same key: each
-// refuses with one box naming the row as this copy read it, writes and
-// deletes nothing, and the window shows what it showed before.
+// same file has changed, deleted, or replaced by another under the same key:
+// each refuses with one box naming the row as this copy read it, uses, writes
+// and deletes nothing of what is there now, and the window then shows what is
+// stored.
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
@@ -15,6 +16,7 @@
 #include "../form_input.h"
 #include "mainwin/active_cart.h"
 #include "mainwin/cartridge_cmds.h"
+#include "mainwin/elev_clicks.h"
 #include "mainwin/rifle_edits.h"
 #include "mainwin/rifle_manage.h"
 #include "rifles/store_failure.h"
@@ -100,13 +102,38 @@ protected:
             other->insert_rifle(rifle("Bravo", 4));
         }
         const std::optional<cartridge_row> c = other->load_cartridge(acme);
-        if (c && c->Weight != 150) {
-            other->delete_cartridge(acme);
+        if (!c || c->Weight != 150) {
+            if (c) other->delete_cartridge(acme);
             ASSERT_EQ(other->add_cartridge(user_cartridge(49, "Acme", 150, "Handload", "Spitzer")), acme);
         }
         choose("Bravo");
         ASSERT_EQ(s.rifle.rifle_id, 4);
     }
+
+    // Bravo shown as it is stored at the start.
+    void expect_bravo_as_stored() {
+        EXPECT_FALSE(m->summary_box()->isHidden());
+        EXPECT_EQ(m->summary_box()->title(), "Bravo");
+        EXPECT_EQ(s.rifle.rifle_id, 4);
+        EXPECT_EQ(s.rifle.rifle_name, "Bravo");
+        EXPECT_EQ(s.rifle.scope_height, 1.5f);
+        EXPECT_EQ(s.rifle.zero_range, 200);
+        EXPECT_EQ(s.rifle.rifle_cart_id, 27);
+        EXPECT_EQ(summary("summary_scope"), "1.5 in. scope height");
+    }
+    // No rifle current, as after the start: nothing to compute with.
+    void expect_no_rifle() {
+        EXPECT_TRUE(m->summary_box()->isHidden());
+        EXPECT_FALSE(m->action("mnu_edit_rifle")->isEnabled());
+        EXPECT_FALSE(m->action("mnu_calc")->isEnabled());
+        EXPECT_FALSE(m->action("mnu_cartridge_select")->isEnabled());
+        EXPECT_FALSE(m->tool("vel")->isEnabled());
+        EXPECT_TRUE(cart().frm_cartridge2->isHidden());
+        EXPECT_NE(s.rifle.rifle_name, "Bravo");
+    }
+
+    // What a command runs when a box shows, before it is answered.
+    std::function<void(const shown_box&)> at_box;
 
     std::optional<store> other;
     std::int32_t acme = 0;
@@ -114,13 +141,19 @@ protected:
 
 }  // namespace
 
-TEST_F(replaced_rows, ACommandOnARowAnotherCopyReplacedChangesNothing) {
+TEST_F(replaced_rows, ACommandOnARowAnotherCopyReplacedOrDeletedShowsItsBoxAndWhatIsStored) {
+    // Each command reads or writes Bravo or the Acme cartridge after the
+    // other copy has deleted it, or put another under its key. Nothing of the
+    // other row is used, nothing is written, and the box names the row as
+    // this copy read it, over the window as it is stored: Bravo's key holds
+    // no Bravo, so no rifle is current; or Bravo is shown again from its row.
     struct command {
         const char* what;
-        bool cartridge;  // the cartridge's key is reused, else the rifle's
+        bool cartridge;  // the cartridge is deleted or replaced, else the rifle
         // This copy's command; it calls `meanwhile` where the other copy acts.
         std::function<void(const std::function<void()>& meanwhile)> run;
-        bool frame_left_open;
+        bool frame_left_open;   // for a cartridge: its frame stays up
+        bool gone_is_refused;   // refused as well when the row is only deleted
     };
     const command commands[] = {
         {"scope height", false,
@@ -134,7 +167,7 @@ TEST_F(replaced_rows, ACommandOnARowAnotherCopyReplacedChangesNothing) {
              d.expect_msg(rifle_box, 16, "");
              edits().btn_range2_OK->click();
          },
-         false},
+         false, true},
         {"sight-in range", false,
          [&](const auto& meanwhile) {
              meanwhile();
@@ -143,7 +176,7 @@ TEST_F(replaced_rows, ACommandOnARowAnotherCopyReplacedChangesNothing) {
              d.expect_msg(rifle_box, 16, "");
              edits().btn_range2_OK->click();
          },
-         false},
+         false, true},
         {"a chronograph reading", false,
          [&](const auto& meanwhile) {
              meanwhile();
@@ -152,20 +185,26 @@ TEST_F(replaced_rows, ACommandOnARowAnotherCopyReplacedChangesNothing) {
              d.expect_msg(rifle_box, 16, "");
              cart().check_chrono2->click();
          },
-         true},
-        {"a chronograph reading replacing one", false,
+         false, true},
+        {"a chronograph reading of a cartridge the other rifle has one of", false,
          [&](const auto& meanwhile) {
              meanwhile();
              select_cartridge("Winchester", super_x_150);
              reading();
-             // The reading found is the other rifle's.
-             d.expect_msg("Chrono data exists for this gun and cartridge, from\r" +
-                              mainform::short_date(QDate(2024, 7, 1)) + ".  Do you want to replace it?",
-                          20, "Select Cartridge", btn_yes);
+             // Refused before the other rifle's reading is offered for
+             // replacing.
              d.expect_msg(rifle_box, 16, "");
              cart().check_chrono2->click();
          },
-         true},
+         false, true},
+        {"Select Active of a cartridge the other rifle has a reading of", false,
+         [&](const auto& meanwhile) {
+             select_cartridge("Winchester", super_x_150);
+             meanwhile();
+             d.expect_msg(rifle_box, 16, "");
+             cart().btn_cart_OK_button->click();
+         },
+         false, true},
         {"Apply Active", false,
          [&](const auto& meanwhile) {
              select_cartridge("Hornady", eld_x_162);
@@ -173,7 +212,7 @@ TEST_F(replaced_rows, ACommandOnARowAnotherCopyReplacedChangesNothing) {
              meanwhile();
              apply(rifle_box);
          },
-         false},
+         false, true},
         {"Rename", false,
          [&](const auto& meanwhile) {
              meanwhile();
@@ -181,7 +220,7 @@ TEST_F(replaced_rows, ACommandOnARowAnotherCopyReplacedChangesNothing) {
              d.expect_msg(rifle_box, 16, "");
              m->click("mnu_edit_rifle_name");
          },
-         false},
+         false, true},
         {"Delete Rifle", false,
          [&](const auto& meanwhile) {
              meanwhile();
@@ -190,7 +229,7 @@ TEST_F(replaced_rows, ACommandOnARowAnotherCopyReplacedChangesNothing) {
              m->click("mnu_file_delete");
              EXPECT_TRUE(manage().frm_chrono_delete->isHidden());
          },
-         false},
+         false, false},
         {"Delete Rifle with its readings listed", false,
          [&](const auto& meanwhile) {
              // Bravo's own reading is listed; the other copy acts while the
@@ -202,7 +241,7 @@ TEST_F(replaced_rows, ACommandOnARowAnotherCopyReplacedChangesNothing) {
              d.expect_msg(rifle_box, 16, "");
              manage().btn_chrono_delete_OK_button->click();
          },
-         false},
+         false, false},
         {"Delete Cartridge", true,
          [&](const auto& meanwhile) {
              m->click("mnu_edit_delete_cartridge");
@@ -210,38 +249,50 @@ TEST_F(replaced_rows, ACommandOnARowAnotherCopyReplacedChangesNothing) {
              choose_item(carts().combo_delete_manu, "Acme");
              choose_item(carts().combo_delete_bullet, "150 gr. Handload Spitzer");
              meanwhile();
-             d.expect_msg("Do you want to FOREVER delete this cartridge?", 36, "Delete Cartridge", btn_yes);
+             // Refused before anything is asked; the box stands over the
+             // maker's cartridges as they are stored.
              d.expect_msg(cartridge_box, 16, "");
-             // The box stands over the maker's cartridges as they are stored.
-             QStringList at_box;
-             d.on_show = [&](const shown_box& b) {
-                 if (b.text == cartridge_box) at_box = combo_items(carts().combo_delete_bullet);
-             };
              carts().btn_delete_DELETE->click();
-             d.on_show = nullptr;
-             EXPECT_EQ(at_box, QStringList{"168 gr. Match BTHP"});
-             EXPECT_EQ(combo_items(carts().combo_delete_bullet), QStringList{"168 gr. Match BTHP"});
+             EXPECT_EQ(combo_items(carts().combo_delete_bullet).indexOf("150 gr. Handload Spitzer"), -1);
              EXPECT_FALSE(carts().btn_delete_DELETE->isEnabled());
          },
-         true},
+         true, true},
+        {"Delete Cartridge, the other copy acting while it asks", true,
+         [&](const auto& meanwhile) {
+             m->click("mnu_edit_delete_cartridge");
+             choose_item(carts().combo_delete_chamber, "7mm Remington Magnum");
+             choose_item(carts().combo_delete_manu, "Acme");
+             choose_item(carts().combo_delete_bullet, "150 gr. Handload Spitzer");
+             const QString ask = QStringLiteral("Do you want to FOREVER delete this cartridge?");
+             at_box = [&](const shown_box& b) {
+                 if (b.text == ask) meanwhile();
+             };
+             d.expect_msg(ask, 36, "Delete Cartridge", btn_yes);
+             d.expect_msg(cartridge_box, 16, "");
+             carts().btn_delete_DELETE->click();
+             EXPECT_EQ(combo_items(carts().combo_delete_bullet).indexOf("150 gr. Handload Spitzer"), -1);
+         },
+         true, true},
         {"a chronograph reading of the cartridge", true,
          [&](const auto& meanwhile) {
              select_cartridge("Acme", acme_150);
              meanwhile();
              reading();
              d.expect_msg(cartridge_box, 16, "");
-             QStringList at_box;
-             d.on_show = [&](const shown_box& b) {
-                 if (b.text == cartridge_box) at_box = combo_items(cart().combo_wt2);
-             };
              cart().check_chrono2->click();
-             d.on_show = nullptr;
-             EXPECT_EQ(at_box, QStringList{" 168gr. Match BTHP"});
-             EXPECT_EQ(combo_items(cart().combo_wt2), QStringList{" 168gr. Match BTHP"});
              EXPECT_FALSE(cart().check_chrono2->isChecked());
              EXPECT_FALSE(cart().btn_cart_OK_button->isEnabled());
          },
-         true},
+         true, true},
+        {"Select Active of the cartridge", true,
+         [&](const auto& meanwhile) {
+             select_cartridge("Acme", acme_150);
+             meanwhile();
+             d.expect_msg(cartridge_box, 16, "");
+             cart().btn_cart_OK_button->click();
+             EXPECT_FALSE(cart().btn_cart_OK_button->isEnabled());
+         },
+         true, true},
         {"Apply Active of the cartridge", true,
          [&](const auto& meanwhile) {
              select_cartridge("Acme", acme_150);
@@ -249,38 +300,184 @@ TEST_F(replaced_rows, ACommandOnARowAnotherCopyReplacedChangesNothing) {
              meanwhile();
              apply(cartridge_box);
          },
-         false},
+         false, true},
     };
-    for (const command& c : commands) {
-        SCOPED_TRACE(c.what);
+    for (const bool replaced : {true, false}) {
+        for (const command& c : commands) {
+            if (!replaced && !c.gone_is_refused) continue;
+            SCOPED_TRACE(std::string(c.what) + (replaced ? ", another under its key" : ", deleted"));
+            as_at_start();
+            std::string before;
+            // What the window shows as the box that names the row shows.
+            std::optional<bool> summary_at_box;
+            QStringList cartridge_lines_at_box;
+            d.on_show = [&](const shown_box& b) {
+                if (at_box) at_box(b);
+                if (b.text != rifle_box && b.text != cartridge_box) return;
+                summary_at_box = !m->summary_box()->isHidden();
+                cartridge_lines_at_box = combo_items(cart().combo_wt2);
+            };
+            c.run([&] {
+                if (c.cartridge && replaced)
+                    reuse_cartridge_key();
+                else if (c.cartridge)
+                    other->delete_cartridge(acme);
+                else if (replaced)
+                    reuse_rifle_key();
+                else
+                    other->delete_rifle(4);
+                before = file_bytes(db.path());
+            });
+            d.on_show = nullptr;
+            at_box = nullptr;
+            d.done();
+            // Nothing written or deleted: the other copy's rows stay as they are.
+            EXPECT_TRUE(file_bytes(db.path()) == before) << "the file changed";
+            // Nothing of the other rifle or cartridge became active.
+            EXPECT_FALSE(s.active.active_on);
+            EXPECT_TRUE(cart().frm_active_cart->isHidden());
+            EXPECT_EQ(s.ui.apply_pending, 0);
+            EXPECT_TRUE(edits().frm_range2->isHidden());
+            // The memory of the last rifles used stays.
+            EXPECT_EQ(s.settings.last_rifle, "Bravo");
+            EXPECT_EQ(s.settings.last_rifle_id, 4);
+            EXPECT_EQ(summary_at_box, std::optional<bool>(c.cartridge));
+            if (c.cartridge) {
+                expect_bravo_as_stored();
+                EXPECT_EQ(s.ui.panel_open, c.frame_left_open);
+                // A list of the maker's cartridges under the box is as stored.
+                if (!cart().frm_cartridge2->isHidden())
+                    EXPECT_EQ(cartridge_lines_at_box,
+                              replaced ? QStringList{" 168gr. Match BTHP"} : QStringList{});
+            } else {
+                expect_no_rifle();
+                EXPECT_FALSE(s.ui.panel_open);
+            }
+            if (!cart().frm_cartridge2->isHidden()) cart().btn_cart_cancel();
+            if (!carts().frm_delete_cartridge->isHidden()) carts().btn_delete_cancel_click();
+        }
+    }
+}
+
+TEST_F(replaced_rows, ARefusedEditLeavesTheWindowShowingWhatIsStored) {
+    // The other copy gives Bravo a 3-inch scope and a 250-yard zero; this
+    // copy's edit of the rifle is refused, and the window then shows and
+    // computes with the rifle as stored, already behind the box.
+    struct edit {
+        const char* what;
+        // This copy's edit; it calls `meanwhile` where the other copy acts.
+        std::function<void(const std::function<void()>& meanwhile)> run;
+    };
+    const edit edits_refused[] = {
+        {"sight-in range",
+         [&](const auto& meanwhile) {
+             meanwhile();
+             m->click("mnu_edit_rifle_sightin");
+             type_line(edits().txt_range2, "300");
+             d.expect_msg(rifle_box, 16, "");
+             edits().btn_range2_OK->click();
+         }},
+        {"scope height",
+         [&](const auto& meanwhile) {
+             meanwhile();
+             m->click("mnu_edit_rifle_scope");
+             type_line(edits().text_edit_scope, "2.3");
+             d.expect_msg(scope_question, 49, "Edit Scope Height", btn_ok);
+             edits().btn_edit_scope_height_ok->click();
+             type_line(edits().txt_range2, "300");
+             d.expect_msg(rifle_box, 16, "");
+             edits().btn_range2_OK->click();
+         }},
+        {"rename",
+         [&](const auto& meanwhile) {
+             meanwhile();
+             d.expect_input("Enter name you want to give this rifle", "Renamed", "Rifle Name");
+             d.expect_msg(rifle_box, 16, "");
+             m->click("mnu_edit_rifle_name");
+         }},
+        {"Apply Active",
+         [&](const auto& meanwhile) {
+             select_cartridge("Hornady", eld_x_162);
+             cart().btn_cart_OK_button->click();
+             meanwhile();
+             apply(rifle_box);
+         }},
+    };
+    for (const edit& e : edits_refused) {
+        SCOPED_TRACE(e.what);
         as_at_start();
+        const QString prev = s.settings.prev_rifle;
         std::string before;
-        c.run([&] {
-            if (c.cartridge)
-                reuse_cartridge_key();
-            else
-                reuse_rifle_key();
+        QString scope_at_box;
+        d.on_show = [&](const shown_box& b) {
+            if (b.text == rifle_box) scope_at_box = summary("summary_scope");
+        };
+        e.run([&] {
+            other->save_rifle(4, {"Bravo", 3.0f, 59, 29.53, 0.0025, ymd(2024, 8, 2), 250});
             before = file_bytes(db.path());
         });
+        d.on_show = nullptr;
         d.done();
-        // Nothing written or deleted: the other copy's rows stay as they are.
         EXPECT_TRUE(file_bytes(db.path()) == before) << "the file changed";
-        // The rifle shown is Bravo as this copy read it.
-        EXPECT_FALSE(m->summary_box()->isHidden());
+        EXPECT_EQ(scope_at_box, "3 in. scope height");
+        EXPECT_EQ(summary("summary_scope"), "3 in. scope height");
         EXPECT_EQ(m->summary_box()->title(), "Bravo");
-        EXPECT_EQ(s.rifle.rifle_id, 4);
-        EXPECT_EQ(s.rifle.rifle_name, "Bravo");
-        EXPECT_EQ(s.rifle.scope_height, 1.5f);
-        EXPECT_EQ(s.rifle.zero_range, 200);
+        EXPECT_EQ(s.rifle.scope_height, 3.0f);
+        EXPECT_EQ(s.rifle.zero_range, 250);
+        EXPECT_EQ(s.rifle.zero_angle, 0.0025);
         EXPECT_EQ(s.rifle.rifle_cart_id, 27);
-        EXPECT_EQ(summary("summary_scope"), "1.5 in. scope height");
+        EXPECT_TRUE(m->rifle_usable());
+        EXPECT_FALSE(s.active.active_on);
+        EXPECT_FALSE(s.ui.panel_open);
         EXPECT_EQ(s.settings.last_rifle, "Bravo");
         EXPECT_EQ(s.settings.last_rifle_id, 4);
-        EXPECT_EQ(s.ui.apply_pending, 0);
-        EXPECT_FALSE(s.active.active_on);
-        EXPECT_TRUE(edits().frm_range2->isHidden());
-        EXPECT_EQ(s.ui.panel_open, c.frame_left_open);
-        if (!cart().frm_cartridge2->isHidden()) cart().btn_cart_cancel();
-        if (!carts().frm_delete_cartridge->isHidden()) carts().btn_delete_cancel_click();
+        EXPECT_EQ(s.settings.prev_rifle, prev);
+        // The rifle as stored is the one this copy has read now: an edit of
+        // it is written.
+        m->click("mnu_edit_rifle_sightin");
+        type_line(edits().txt_range2, "275");
+        edits().btn_range2_OK->click();
+        d.done();
+        EXPECT_EQ(other->load_rifle(4)->Z_yards, 275);
+        EXPECT_EQ(other->load_rifle(4)->scope, 3.0f);
     }
+}
+
+TEST_F(replaced_rows, TheRifleShownIsLoadedAgainUnderAFrameThatStaysUp) {
+    // Clicks set and a cartridge active when Delete Cartridge finds another
+    // cartridge under the key chosen: behind the box Bravo is loaded again
+    // as a load leaves a rifle (no active cartridge, no clicks), and the
+    // frame stays up, holding its lock.
+    as_at_start();
+    auto* clicks = m->group<elev_clicks>();
+    m->click("mnu_options_set_moa");
+    clicks->text_moa->setText("5");
+    clicks->btn_moa_ok->click();
+    ASSERT_NE(s.clicks.scope_offset, 0);
+    select_cartridge("Hornady", eld_x_162);
+    cart().btn_cart_OK_button->click();
+    ASSERT_TRUE(s.active.active_on);
+    m->click("mnu_edit_delete_cartridge");
+    choose_item(carts().combo_delete_chamber, "7mm Remington Magnum");
+    choose_item(carts().combo_delete_manu, "Acme");
+    choose_item(carts().combo_delete_bullet, "150 gr. Handload Spitzer");
+    reuse_cartridge_key();
+    d.expect_msg(cartridge_box, 16, "");
+    carts().btn_delete_DELETE->click();
+    d.done();
+    expect_bravo_as_stored();
+    EXPECT_FALSE(s.active.active_on);
+    EXPECT_TRUE(cart().frm_active_cart->isHidden());
+    EXPECT_EQ(s.clicks.scope_offset, 0);
+    EXPECT_TRUE(clicks->lbl_set_moa->isHidden());
+    EXPECT_FALSE(carts().frm_delete_cartridge->isHidden());
+    EXPECT_TRUE(s.ui.panel_open);
+    // Commands that the frame locks out still wait for it.
+    m->click("mnu_cartridge_select");
+    EXPECT_TRUE(cart().frm_cartridge2->isHidden());
+    carts().btn_delete_cancel_click();
+    EXPECT_FALSE(s.ui.panel_open);
+    EXPECT_TRUE(m->action("mnu_cartridge_select")->isEnabled());
+    EXPECT_FALSE(m->action("mnu_cartridge_clear")->isEnabled());
+    EXPECT_TRUE(m->action("mnu_edit_rifle_sightin")->isEnabled());
 }

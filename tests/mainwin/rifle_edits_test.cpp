@@ -588,25 +588,31 @@ TEST_F(edits_window, AZeroThatCannotBeStoredLeavesTheStoredRifleShown) {
 TEST_F(edits_window, AZeroForARowAnotherCopyDeletedWritesNothing) {
     // A second copy of the program on the same file deletes the cartridge
     // being applied, or the rifle itself, while the range frame is up: its
-    // OK ends in the missing row's box, with the file let go and the window
-    // showing the rifle as it was; nothing is written.
-    const std::int32_t cart = add_user_cartridge(49, "Acme", 150, "Handload", "Spitzer");
+    // OK ends in the box naming the row as this copy read it, with the file
+    // let go and the window showing what is stored: the rifle as it was, or
+    // no rifle once it is gone; nothing is written.
+    add_user_cartridge(49, "Acme", 150, "Handload", "Spitzer");
     store other(db.path());
     struct row {
         bool apply;  // else a new range for the rifle
-        std::string detail;
+        QString box;
     };
-    const row rows[] = {{true, "apply cartridge: no cartridge with key " + std::to_string(cart)},
-                        {false, "save rifle: no rifle with key 3"}};
+    const row rows[] = {
+        {true,
+         "The cartridge Acme 150 gr. Handload Spitzer was changed or deleted by another copy of the program, so the "
+         "command was not completed."},
+        {false,
+         "The rifle Alpha was changed or deleted by another copy of the program, so the command was not "
+         "completed.  Select a rifle to see what is stored."}};
     for (const row& r : rows) {
-        SCOPED_TRACE(r.detail);
+        SCOPED_TRACE(r.box.toStdString());
         choose("Alpha");
         const QString title = m->summary_box()->title();
         if (r.apply) {
             make_active("Acme", " 150gr. Handload Spitzer");
             d.expect_msg(apply_question, 49, "Apply Active Cartridge", btn_ok);
             m->click("mnu_edit_rifle_active");
-            other.delete_cartridge(cart);
+            other.delete_cartridge(s.active.active_cart_id);
         } else {
             m->click("mnu_edit_rifle_sightin");
             other.delete_rifle(3);
@@ -615,16 +621,21 @@ TEST_F(edits_window, AZeroForARowAnotherCopyDeletedWritesNothing) {
         type_line(g().txt_range2, "300");
         bool file_free_at_box = false;
         d.on_show = [&](const shown_box&) { file_free_at_box = writable_now(db.path()); };
-        d.expect_msg(QLatin1String(store_failure_text) + "\r" + QString::fromStdString(r.detail), 16, "");
+        d.expect_msg(r.box, 16, "");
         g().btn_range2_OK->click();
         d.on_show = nullptr;
         d.done();
         EXPECT_TRUE(file_free_at_box);
         EXPECT_EQ(file_bytes(db.path()), before);
-        EXPECT_EQ(m->summary_box()->title(), title);
-        EXPECT_EQ(s.rifle.zero_range, 200);
-        EXPECT_EQ(s.rifle.rifle_cart_id, 27);
         EXPECT_EQ(s.ui.apply_pending, 0);
         EXPECT_FALSE(s.ui.panel_open);
+        if (r.apply) {
+            EXPECT_EQ(m->summary_box()->title(), title);
+            EXPECT_EQ(s.rifle.zero_range, 200);
+            EXPECT_EQ(s.rifle.rifle_cart_id, 27);
+        } else {
+            EXPECT_TRUE(m->summary_box()->isHidden());
+            EXPECT_FALSE(m->action("mnu_edit_rifle")->isEnabled());
+        }
     }
 }

@@ -4,6 +4,7 @@
 #include <QGroupBox>
 #include <QLineEdit>
 
+#include "../form_input.h"
 #include "ballistic/compensation.h"
 #include "rifles/store_failure.h"
 #include "select_rifle_fixture.h"
@@ -274,42 +275,92 @@ TEST_F(rifle_window, MissingRifleAfterAnotherWasShownLeavesNoRifle) {
     EXPECT_FALSE(m->tool("vel")->isEnabled());
 }
 
-TEST_F(rifle_window, ARifleAnotherCopyDeletedGivesTheMissingRowsBoxAndTheListAsStored) {
-    // A second copy of the program on the same file deletes "Mueller" and
-    // stores "Bravo" while this one shows Select Rifle with "Mueller" chosen.
-    add(rifle("Alpha", 3));
-    add(rifle("Mueller", 4));
-    choose("Alpha");
-    m->click("mnu_selectrifle");
-    list()->setCurrentIndex(list()->findText("Mueller"));
-    {
-        store other(db.path());
-        other.delete_rifle(4);
-        other.insert_rifle(rifle("Bravo", 5));
+TEST_F(rifle_window, ARifleAnotherCopyDeletedOrReplacedGivesItsBoxAndTheListAsStored) {
+    // A second copy of the program on the same file changes "Mueller" while
+    // this one shows Select Rifle with "Mueller" chosen. A rifle is the one
+    // listed while the row under its key bears its name.
+    struct change {
+        const char* what;
+        std::function<void(store&)> run;
+        QStringList listed_after;  // empty: Mueller is loaded as it now stands
+    };
+    const change changes[] = {
+        {"deleted, another stored",
+         [&](store& o) {
+             o.delete_rifle(4);
+             o.insert_rifle(rifle("Bravo", 5));
+         },
+         {"Alpha", "Bravo", "Tovin's BAR"}},
+        {"deleted, another stored under its key",
+         [&](store& o) {
+             o.delete_rifle(4);
+             ASSERT_EQ(o.insert_new_rifle(rifle("India", o.next_rifle_id())), 4);
+         },
+         {"Alpha", "India", "Tovin's BAR"}},
+        {"renamed", [&](store& o) { o.save_rifle(4, {"Mike", 1.5f, 59, 29.53, 0.0021, ymd(2024, 5, 17), 200}); },
+         {"Alpha", "Mike", "Tovin's BAR"}},
+        {"edited under its name",
+         [&](store& o) { o.save_rifle(4, {"Mueller", 2.5f, 59, 29.53, 0.0021, ymd(2024, 5, 17), 200}); }, {}},
+    };
+    const QString box = QStringLiteral(
+        "The rifle Mueller was changed or deleted by another copy of the program, so the command was not "
+        "completed.  Select a rifle to see what is stored.");
+    std::optional<temp_db> file;
+    for (const change& c : changes) {
+        SCOPED_TRACE(c.what);
+        m.reset();
+        file.reset();
+        const temp_db& fresh = file.emplace();
+        s = session();
+        m = std::make_unique<mainform>(s, boxes(), settings, [&] { return store::open(fresh.path()); });
+        ASSERT_TRUE(m->Form_Load());
+        add(rifle("Alpha", 3));
+        add(rifle("Mueller", 4));
+        choose("Alpha");
+        m->click("mnu_selectrifle");
+        list()->setCurrentIndex(list()->findText("Mueller"));
+        {
+            store other(fresh.path());
+            c.run(other);
+        }
+        const std::string before = file_bytes(fresh.path());
+        if (c.listed_after.isEmpty()) {
+            sel().sel_rifle_OK_button->click();
+            ASSERT_TRUE(d.done());
+            EXPECT_EQ(m->summary_box()->title(), "Mueller");
+            EXPECT_EQ(s.rifle.scope_height, 2.5f);
+            continue;
+        }
+        // The box stands over the list as it is stored now.
+        QStringList at_box;
+        d.on_show = [&](const shown_box&) { at_box = combo_items(list()); };
+        d.expect_msg(box, 16, "");
+        sel().sel_rifle_OK_button->click();
+        d.on_show = nullptr;
+        ASSERT_TRUE(d.done());
+        EXPECT_EQ(at_box, c.listed_after);
+        EXPECT_TRUE(file_bytes(fresh.path()) == before) << "the file changed";
+        // The frame stays, with what is stored and nothing chosen; the rifle
+        // shown and the memory of the last rifles stay.
+        EXPECT_FALSE(sel().frm_select_rifle->isHidden());
+        EXPECT_TRUE(s.ui.panel_open);
+        EXPECT_EQ(combo_items(list()), c.listed_after);
+        EXPECT_EQ(list()->currentIndex(), -1);
+        EXPECT_EQ(m->summary_box()->title(), "Alpha");
+        EXPECT_EQ(s.rifle.rifle_id, 3);
+        EXPECT_TRUE(m->rifle_usable());
+        EXPECT_EQ(s.settings.last_rifle, "Alpha");
+        // OK again with nothing chosen does nothing more; a rifle of the new
+        // list loads.
+        sel().sel_rifle_OK_button->click();
+        EXPECT_FALSE(sel().frm_select_rifle->isHidden());
+        const QString now = c.listed_after[1];
+        list()->setCurrentIndex(list()->findText(now));
+        sel().sel_rifle_OK_button->click();
+        ASSERT_TRUE(d.done());
+        EXPECT_TRUE(sel().frm_select_rifle->isHidden());
+        EXPECT_EQ(m->summary_box()->title(), now);
     }
-    d.expect_msg(QLatin1String(store_failure_text) + "\rload rifle: no rifle with key 4", 16, "");
-    sel().sel_rifle_OK_button->click();
-    ASSERT_TRUE(d.done());
-    // The frame stays, with what is stored and nothing chosen; the rifle
-    // shown and the memory of the last rifles stay.
-    EXPECT_FALSE(sel().frm_select_rifle->isHidden());
-    EXPECT_TRUE(s.ui.panel_open);
-    QStringList names;
-    for (int i = 0; i < list()->count(); ++i) names << list()->itemText(i);
-    EXPECT_EQ(names, QStringList({"Alpha", "Bravo", "Tovin's BAR"}));
-    EXPECT_EQ(list()->currentIndex(), -1);
-    EXPECT_EQ(m->summary_box()->title(), "Alpha");
-    EXPECT_TRUE(m->rifle_usable());
-    EXPECT_EQ(s.settings.last_rifle, "Alpha");
-    // OK again with nothing chosen does nothing more; a rifle of the new list loads.
-    sel().sel_rifle_OK_button->click();
-    EXPECT_FALSE(sel().frm_select_rifle->isHidden());
-    list()->setCurrentIndex(list()->findText("Bravo"));
-    sel().sel_rifle_OK_button->click();
-    ASSERT_TRUE(d.done());
-    EXPECT_TRUE(sel().frm_select_rifle->isHidden());
-    EXPECT_EQ(m->summary_box()->title(), "Bravo");
-    EXPECT_EQ(s.rifle.rifle_id, 5);
 }
 
 TEST_F(rifle_window, LoadingARifleResetsElevationAndClicks) {

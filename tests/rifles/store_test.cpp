@@ -1136,32 +1136,50 @@ TEST(StoreTwoCopies, AChangeThatRefersToARowTheOtherCopyDeletedWritesNothing) {
          },
          "insert rifle: no cartridge with key %c"},
         {"a cartridge deleted", false, [&](store& s, std::int32_t c) { s.delete_cartridge(c); },
-         "delete cartridge: no row with key %c"},
+         "delete cartridge: no cartridge with key %c"},
     };
     for (const row& r : rows) {
-        SCOPED_TRACE(r.what);
-        two_copies c;
-        if (r.rifle_gone) {
-            c.second.delete_rifle(3);
-            // An older version has left a reading of the rifle behind.
-            raw_db(c.db.path()).exec("INSERT INTO chrono (gun_ID, cart_ID, mv, Date) VALUES (3, 27, 3050, '2024-01-02')");
-        } else {
-            c.second.delete_cartridge(c.cart);
+        // The first copy has read (written) the row that is gone, and names
+        // it as one another copy changed or deleted; a third copy that never
+        // read it finds no row under the key.
+        for (const bool read : {true, false}) {
+            SCOPED_TRACE(std::string(r.what) + (read ? ", row read" : ", row never read"));
+            two_copies c;
+            std::optional<store> third;
+            if (!read) third.emplace(c.db.path());
+            if (r.rifle_gone) {
+                c.second.delete_rifle(3);
+                // An older version has left a reading of the rifle behind.
+                raw_db(c.db.path())
+                    .exec("INSERT INTO chrono (gun_ID, cart_ID, mv, Date) VALUES (3, 27, 3050, '2024-01-02')");
+            } else {
+                c.second.delete_cartridge(c.cart);
+            }
+            const std::string before = file_bytes(c.db.path());
+            std::string message = r.message;
+            if (const auto at = message.find("%c"); at != std::string::npos)
+                message.replace(at, 2, std::to_string(c.cart));
+            try {
+                r.change(read ? c.first : *third, c.cart);
+                ADD_FAILURE() << "no failure";
+            } catch (const name_taken_error&) {
+                ADD_FAILURE() << "refused as a name taken";
+            } catch (const row_gone_error& e) {
+                EXPECT_EQ(e.what(), message);
+                const auto* named = dynamic_cast<const row_changed_error*>(&e);
+                ASSERT_EQ(named != nullptr, read);
+                if (named) {
+                    EXPECT_EQ(named->which(),
+                              r.rifle_gone ? row_changed_error::kind::rifle : row_changed_error::kind::cartridge);
+                    EXPECT_EQ(named->name(), r.rifle_gone ? "Three" : "Acme 150 gr. Handload Spitzer");
+                }
+            } catch (const db_error& e) {
+                ADD_FAILURE() << "refused otherwise: " << e.what();
+            }
+            EXPECT_EQ(file_bytes(c.db.path()), before);
+            // No transaction is left open: the other copy can write.
+            EXPECT_NO_THROW(c.second.insert_rifle(sample_rifle(5, "Five")));
         }
-        const std::string before = file_bytes(c.db.path());
-        std::string message = r.message;
-        if (const auto at = message.find("%c"); at != std::string::npos) message.replace(at, 2, std::to_string(c.cart));
-        try {
-            r.change(c.first, c.cart);
-            ADD_FAILURE() << "no failure";
-        } catch (const name_taken_error&) {
-            ADD_FAILURE() << "refused as a name taken";
-        } catch (const db_error& e) {
-            EXPECT_EQ(e.what(), message);
-        }
-        EXPECT_EQ(file_bytes(c.db.path()), before);
-        // No transaction is left open: the other copy can write.
-        EXPECT_NO_THROW(c.second.insert_rifle(sample_rifle(5, "Five")));
     }
 }
 
@@ -1284,6 +1302,48 @@ void overwrite(const std::string& path, const std::string& bytes) {
     out << bytes;
 }
 
+// What the second copy (or another file) makes of the rows the first copy
+// read.
+struct situation {
+    const char* what;
+    bool rifle, cartridge;  // which rows are not the ones read
+    bool name_kept;         // the rifle's row, not the one read, bears its name
+    std::function<void(read_by_first&)> make;
+};
+const std::vector<situation>& not_the_rows_read() {
+    static const std::vector<situation> all = {
+        {"the rifle's key reused", true, false, false,
+         [](read_by_first& c) {
+             c.second.delete_rifle(3);
+             auto india = sample_rifle(c.second.next_rifle_id(), "India");
+             india.scope = 2.5f;
+             ASSERT_EQ(c.second.insert_new_rifle(india), 3);
+             c.second.insert_chrono({3, 27, 2990, ymd(2024, 1, 9)});
+         }},
+        {"the rifle edited", true, false, true,
+         [](read_by_first& c) { c.second.save_rifle(3, {"Three", 2.0f, 70, 29.92, 0.0013, ymd(2024, 1, 9), 250}); }},
+        {"the cartridge's key reused", false, true, false,
+         [](read_by_first& c) {
+             c.second.delete_cartridge(c.cart);
+             ASSERT_EQ(c.second.add_cartridge(sample_cartridge("Bolt", 168, 0.45f)), c.cart);
+         }},
+        {"the file replaced", true, true, false,
+         [](read_by_first& c) {
+             temp_db other;
+             {
+                 store s(other.path());
+                 ASSERT_EQ(fill(s, "Juliet", 2.5f, "Bolt"), c.cart);
+             }
+             const std::string bytes = file_bytes(other.path());
+             // The same change counter, so that nothing but the rows tells
+             // the files apart.
+             ASSERT_EQ(bytes.substr(24, 16), file_bytes(c.db.path()).substr(24, 16));
+             overwrite(c.db.path(), bytes);
+         }},
+    };
+    return all;
+}
+
 }  // namespace
 
 TEST(StoreTwoCopies, AChangeOfARowThatIsNotTheOneReadWritesNothing) {
@@ -1323,42 +1383,7 @@ TEST(StoreTwoCopies, AChangeOfARowThatIsNotTheOneReadWritesNothing) {
          }},
         {"Delete Cartridge", kind::cartridge, true, [&](store& s, std::int32_t c) { s.delete_cartridge(c); }},
     };
-    struct situation {
-        const char* what;
-        bool rifle, cartridge;  // which rows are not the ones read
-        std::function<void(read_by_first&)> make;
-    };
-    const situation situations[] = {
-        {"the rifle's key reused", true, false,
-         [](read_by_first& c) {
-             c.second.delete_rifle(3);
-             auto india = sample_rifle(c.second.next_rifle_id(), "India");
-             india.scope = 2.5f;
-             ASSERT_EQ(c.second.insert_new_rifle(india), 3);
-             c.second.insert_chrono({3, 27, 2990, ymd(2024, 1, 9)});
-         }},
-        {"the rifle edited", true, false,
-         [](read_by_first& c) { c.second.save_rifle(3, {"Three", 2.0f, 70, 29.92, 0.0013, ymd(2024, 1, 9), 250}); }},
-        {"the cartridge's key reused", false, true,
-         [](read_by_first& c) {
-             c.second.delete_cartridge(c.cart);
-             ASSERT_EQ(c.second.add_cartridge(sample_cartridge("Bolt", 168, 0.45f)), c.cart);
-         }},
-        {"the file replaced", true, true,
-         [](read_by_first& c) {
-             temp_db other;
-             {
-                 store s(other.path());
-                 ASSERT_EQ(fill(s, "Juliet", 2.5f, "Bolt"), c.cart);
-             }
-             const std::string bytes = file_bytes(other.path());
-             // The same change counter, so that nothing but the rows tells
-             // the files apart.
-             ASSERT_EQ(bytes.substr(24, 16), file_bytes(c.db.path()).substr(24, 16));
-             overwrite(c.db.path(), bytes);
-         }},
-    };
-    for (const situation& sit : situations) {
+    for (const situation& sit : not_the_rows_read()) {
         for (const change& ch : changes) {
             const bool refused = (sit.rifle && ch.refers_to == kind::rifle) || (sit.cartridge && ch.to_cartridge);
             if (!refused) continue;
@@ -1416,4 +1441,235 @@ TEST(StoreTwoCopies, WhatThisCopyWroteSinceItReadIsNoChangeByAnother) {
     EXPECT_NO_THROW(s.delete_cartridge(bolt));
     EXPECT_NO_THROW(s.delete_rifle(3));
     EXPECT_FALSE(s.load_rifle(3));
+}
+
+TEST(StoreTwoCopies, AReadOfARowThatIsNotTheOneReadTakesNothingOfIt) {
+    // The reads a command makes of a rifle it shows or a cartridge it listed
+    // are refused, naming the row as read, when the row under the key is
+    // another now, or is gone; nothing of what is there is returned or noted.
+    // A rifle chosen by its listed name is the one listed while the row under
+    // its key bears that name.
+    using kind = row_changed_error::kind;
+    struct read {
+        const char* what;
+        bool of_rifle, of_cartridge;  // the rows it is refused for
+        bool by_name;                 // the rifle is compared by its name alone
+        std::function<void(store&, std::int32_t cart)> run;
+    };
+    const read reads[] = {
+        {"the shown rifle's reading", true, false, false, [](store& s, std::int32_t) { s.shown_chrono(3, 27); }},
+        {"the shown rifle's reading of a listed cartridge", true, true, false,
+         [](store& s, std::int32_t c) { s.shown_chrono(3, c); }},
+        {"a cartridge chosen from a list", false, true, false,
+         [](store& s, std::int32_t c) { s.load_listed_cartridge(c); }},
+        {"a cartridge checked before it is used", false, true, false,
+         [](store& s, std::int32_t c) { s.check_cartridge_read(c); }},
+        {"a rifle chosen from the list", true, false, true, [](store& s, std::int32_t) { s.load_rifle(3, "Three"); }},
+        {"the name of a rifle chosen", true, false, true, [](store& s, std::int32_t) { s.rifle_name(3, "Three"); }},
+    };
+    std::vector<situation> situations = not_the_rows_read();
+    situations.push_back({"the rifle deleted", true, false, false, [](read_by_first& c) { c.second.delete_rifle(3); }});
+    situations.push_back(
+        {"the cartridge deleted", false, true, false, [](read_by_first& c) { c.second.delete_cartridge(c.cart); }});
+    const rifle_zero zero{"Three", 2.25f, 80, 28.5, 0.0021, ymd(2024, 6, 1), 300};
+    for (const situation& sit : situations) {
+        for (const read& r : reads) {
+            SCOPED_TRACE(std::string(sit.what) + ", " + r.what);
+            read_by_first c;
+            sit.make(c);
+            const bool rifle_refused = sit.rifle && r.of_rifle && !(r.by_name && sit.name_kept);
+            const bool refused = rifle_refused || (sit.cartridge && r.of_cartridge);
+            try {
+                r.run(c.first, c.cart);
+                EXPECT_FALSE(refused) << "read";
+            } catch (const row_changed_error& e) {
+                EXPECT_TRUE(refused) << "refused";
+                EXPECT_EQ(e.which(), rifle_refused ? kind::rifle : kind::cartridge);
+                EXPECT_EQ(e.name(), rifle_refused ? "Three" : "Acme 150 gr. Handload Spitzer");
+            } catch (const std::exception& e) {
+                ADD_FAILURE() << "refused otherwise: " << e.what();
+            }
+            if (!refused) continue;
+            // What the first copy knew of the rows stays: a change of them is
+            // still refused.
+            if (sit.rifle) {
+                EXPECT_THROW(c.first.save_rifle(3, zero), row_changed_error);
+            }
+            if (sit.cartridge) {
+                EXPECT_THROW(c.first.delete_cartridge(c.cart), row_changed_error);
+            }
+        }
+    }
+}
+
+TEST(StoreTwoCopies, ReadsOfTheRowsReadGiveWhatIsStored) {
+    read_by_first c;
+    c.first.insert_chrono({3, c.cart, 3011, ymd(2024, 2, 1)});
+    const store::chrono_reading own = c.first.shown_chrono(3, 27);
+    ASSERT_TRUE(own.row);
+    EXPECT_EQ(own.row->mv, 3050);
+    EXPECT_EQ(c.first.shown_chrono(3, c.cart).row->mv, 3011);
+    EXPECT_EQ(c.first.load_listed_cartridge(c.cart)->manufacturer, "Acme");
+    EXPECT_NO_THROW(c.first.check_cartridge_read(c.cart));
+    // Rows this copy never read are read as they stand.
+    EXPECT_FALSE(c.first.shown_chrono(7, 27).row);
+    EXPECT_FALSE(c.first.load_listed_cartridge(c.cart + 1));
+    // A rifle edited by the other copy under its name is the rifle listed,
+    // and is read as it now stands.
+    c.second.save_rifle(3, {"Three", 2.0f, 70, 29.92, 0.0013, ymd(2024, 1, 9), 250});
+    EXPECT_EQ(c.first.rifle_name(3, "Three"), "Three");
+    EXPECT_EQ(c.first.load_rifle(3, "Three")->scope, 2.0f);
+    // A name compared as stored: in other letter case it is another.
+    EXPECT_THROW(c.first.load_rifle(3, "THREE"), row_changed_error);
+}
+
+// ---- a file moved, deleted or replaced while the store has it open -----------------------
+
+namespace {
+
+// The key of a cartridge the store adds now; the file holds it.
+std::int32_t add_zulu(store& s) { return s.add_cartridge(sample_cartridge("Zulu", 160, 0.41f)); }
+
+long long zulu_rows(const std::string& path) {
+    return raw_db(path).number("SELECT COUNT(*) FROM cartridge WHERE manufacturer = 'Zulu'");
+}
+
+}  // namespace
+
+TEST(StoreMovedFile, AFilePutBackInItsPlaceTakesTheNextChange) {
+    struct way {
+        const char* what;
+        std::function<void(const std::string& path, const std::string& copy)> put_back;
+    };
+    const way ways[] = {
+        {"a copy renamed into place",
+         [](const std::string& path, const std::string& copy) { std::filesystem::rename(copy, path); }},
+        {"a copy written in its place",
+         [](const std::string& path, const std::string& copy) {
+             overwrite(path, file_bytes(copy));
+             std::filesystem::remove(copy);
+         }},
+    };
+    for (const way& w : ways) {
+        SCOPED_TRACE(w.what);
+        temp_db db;
+        store s(db.path());
+        const std::string copy = db.path() + ".copy";
+        std::filesystem::copy_file(db.path(), copy);
+        std::filesystem::remove(db.path());
+        w.put_back(db.path(), copy);
+        const std::int32_t key = add_zulu(s);
+        EXPECT_EQ(zulu_rows(db.path()), 1);
+        EXPECT_EQ(raw_db(db.path()).number("SELECT cart_ID FROM cartridge WHERE manufacturer = 'Zulu'"), key);
+        // The store reads the file put back from now on.
+        EXPECT_EQ(s.load_cartridge(key)->manufacturer, "Zulu");
+    }
+}
+
+TEST(StoreMovedFile, WithNoFileThereAChangeSaysTheFileIsMissing) {
+    temp_db db;
+    store s(db.path());
+    const std::string bytes = file_bytes(db.path());
+    std::filesystem::remove(db.path());
+    try {
+        add_zulu(s);
+        ADD_FAILURE() << "written";
+    } catch (const db_error& e) {
+        EXPECT_EQ(e.what(), "the database file " + db.path() + " is missing");
+    }
+    // Nothing is created in its place, and the next change tries again.
+    EXPECT_FALSE(std::filesystem::exists(db.path()));
+    EXPECT_THROW(add_zulu(s), db_open_error);
+    overwrite(db.path(), bytes);
+    EXPECT_NO_THROW(add_zulu(s));
+    EXPECT_EQ(zulu_rows(db.path()), 1);
+}
+
+TEST(StoreMovedFile, AFileInItsPlacePassesTheChecksOfTheStartOrIsLeftAlone) {
+    struct bad_file {
+        const char* what;
+        std::function<void(const std::string& path)> make;
+    };
+    const bad_file files[] = {
+        {"damaged", [](const std::string& path) { damage(path); }},
+        {"empty", [](const std::string& path) { overwrite(path, ""); }},
+        {"without the tables",
+         [](const std::string& path) { raw_db(path).exec("DROP TABLE chrono"); }},
+    };
+    for (const bad_file& f : files) {
+        SCOPED_TRACE(f.what);
+        temp_db db;
+        store s(db.path());
+        const std::string copy = db.path() + ".copy";
+        std::filesystem::copy_file(db.path(), copy);
+        f.make(copy);
+        std::filesystem::rename(copy, db.path());
+        const std::string before = file_bytes(db.path());
+        EXPECT_THROW(add_zulu(s), db_error);
+        EXPECT_EQ(file_bytes(db.path()), before);
+    }
+}
+
+TEST(StoreMovedFile, TheRowsOfAnotherFileInItsPlaceAreCheckedAsBefore) {
+    temp_db db;
+    std::int32_t cart = 0;
+    {
+        store filler(db.path());
+        cart = fill(filler, "Three", 1.75f, "Acme");
+    }
+    store s(db.path());
+    ASSERT_TRUE(s.load_rifle(3));
+    ASSERT_FALSE(s.cartridges(49).empty());
+    temp_db other;
+    {
+        store filler(other.path());
+        ASSERT_EQ(fill(filler, "Juliet", 2.5f, "Bolt"), cart);
+    }
+    std::filesystem::rename(other.path(), db.path());
+    const std::string before = file_bytes(db.path());
+    try {
+        s.save_rifle(3, {"Three", 2.25f, 80, 28.5, 0.0021, ymd(2024, 6, 1), 300});
+        ADD_FAILURE() << "written";
+    } catch (const row_changed_error& e) {
+        EXPECT_EQ(e.name(), "Three");
+    }
+    EXPECT_THROW(s.delete_cartridge(cart), row_changed_error);
+    EXPECT_EQ(file_bytes(db.path()), before);
+}
+
+TEST(StoreMovedFile, AChangeTheMoveCutShortLeavesTheFilePutBackOpen) {
+    // The file is replaced after the change has begun: SQLite refuses the
+    // write, and the store has the file now in its place open before the
+    // failure reaches the caller.
+    temp_db db;
+    store s(db.path());
+    const std::string copy = db.path() + ".copy";
+    std::filesystem::copy_file(db.path(), copy);
+    raw_db(copy).exec("INSERT INTO chamber (chamb_ID, chamber, caliber) VALUES (901, 'Put Back', 0.3)");
+    try {
+        store_transaction tx(s);
+        std::filesystem::rename(copy, db.path());
+        add_zulu(s);
+        tx.commit();
+        ADD_FAILURE() << "written";
+    } catch (const db_error& e) {
+        EXPECT_EQ(std::string(e.what()), "the database file was moved or deleted while the program was running");
+    }
+    EXPECT_TRUE(s.load_chamber(901));
+    EXPECT_EQ(zulu_rows(db.path()), 0);
+    EXPECT_NO_THROW(add_zulu(s));
+    EXPECT_EQ(zulu_rows(db.path()), 1);
+}
+
+TEST(StoreMovedFile, AWriteToAFileMovedUnderTheConnectionDoesNotSayReadOnly) {
+    temp_db db;
+    sqlite_db conn(db.path());
+    std::filesystem::remove(db.path());
+    sql_transaction tx(conn);
+    try {
+        sql_statement(conn, "DELETE FROM chrono").run();
+        ADD_FAILURE() << "written";
+    } catch (const db_error& e) {
+        EXPECT_EQ(std::string(e.what()), "the database file was moved or deleted while the program was running");
+    }
 }
