@@ -47,8 +47,9 @@ protected:
         m->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(m.get()));
         // At the scale asked for, if any.
-        if (const double scale = qEnvironmentVariable("QT_SCALE_FACTOR").toDouble(); scale > 0)
+        if (const double scale = qEnvironmentVariable("QT_SCALE_FACTOR").toDouble(); scale > 0) {
             ASSERT_EQ(m->devicePixelRatioF(), scale);
+        }
         m->load_demo_rifle();
         ASSERT_EQ(difference_on_screen(), "") << "before any command";
         // The pointer rests on the empty lower right of the results area,
