@@ -1,5 +1,5 @@
 # Shared by ./run and ./test: installs the Debian packages the build needs.
-PACKAGES="cmake g++ make pkg-config qt6-base-dev qt6-svg-dev qt6-multimedia-dev libsqlite3-dev sqlite3 libsodium-dev libcups2-dev libgtest-dev libgmock-dev libbenchmark-dev fonts-liberation2 fonts-urw-base35 poppler-utils xvfb xauth locales pulseaudio pulseaudio-utils"
+PACKAGES="cmake g++ make pkg-config qt6-base-dev qt6-svg-dev qt6-multimedia-dev libsqlite3-dev sqlite3 libsodium-dev libcups2-dev libgtest-dev libgmock-dev libbenchmark-dev fonts-liberation2 fonts-urw-base35 poppler-utils xvfb xauth metacity libxcb1-dev locales pulseaudio pulseaudio-utils"
 
 ensure_packages() {
   local missing=""

@@ -8,6 +8,10 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
+#ifdef BREVANTA_TEST_DESKTOP
+#include "desktop.h"
+#endif
+
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
 #ifdef BREVANTA_TEST_SCREENS
@@ -17,6 +21,12 @@ int main(int argc, char** argv) {
         qputenv("QT_QPA_PLATFORM", QByteArray("offscreen:configfile=") + BREVANTA_TEST_SCREENS);
 #endif
     ::testing::InitGoogleTest(&argc, argv);
+#ifdef BREVANTA_TEST_DESKTOP
+    // A program of tests that look at the screen itself runs on an X display
+    // of its own with a window manager, started before the application
+    // connects to a display (not when the tests are only listed).
+    if (!GTEST_FLAG_GET(list_tests)) desktop::get().start();
+#endif
     // Settings and other per-user files go to test folders, never to the
     // user's own.
     QStandardPaths::setTestModeEnabled(true);
