@@ -20,6 +20,20 @@ inline double widen_single(float value) {
     return wide;
 }
 
+// A row of the data file as one holder of it read it or last wrote it: every
+// column's stored value in one text, and the name the box that refuses it
+// gives the row. Each holder (the rifle shown, the active cartridge, the list
+// of a frame) keeps its own copy; a change or a use for that holder is refused
+// when the row stored is no longer that copy, and no read by anyone else
+// changes it. An empty copy has read nothing: the row is referred to by its
+// key alone.
+struct row_copy {
+    std::string values;
+    std::string name;
+    bool empty() const { return values.empty(); }
+    bool operator==(const row_copy&) const = default;
+};
+
 // The current rifle.
 struct rifle_def {
     std::int32_t rifle_id = 0;                // gun_ID; 2 = the demonstration rifle
@@ -41,6 +55,7 @@ struct rifle_def {
     std::string cart_maker_text;              // manufacturer + " " + Type
     std::string cart_weight_text;             // grains as digits, "150"
     std::string cart_bullet_text;             // bullet style
+    row_copy stored;                          // its row as read or last written; empty for the demonstration rifle
 };
 
 // The active cartridge (also the cartridge picked in the New Rifle window).
@@ -57,6 +72,8 @@ struct active_cart {
     bool mv_measured = false;             // trial_mv comes from a chronograph reading
     std::chrono::year_month_day measured_date{};
     double chrono_reading = 0;            // ft/s, 1000..4200
+    row_copy cart_stored;                 // the cartridge's row as read when it was chosen
+    row_copy reading_stored;              // the shown rifle's reading of it as read then
 };
 
 // The demonstration rifle's name; tests by name compare with it exactly.

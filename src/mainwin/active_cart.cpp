@@ -190,12 +190,46 @@ void active_cartridge_group::combo_wt2_init() {
     check_chrono2->setEnabled(false);
     lbl_bullet2->setEnabled(true);
     const auto chamber = static_cast<std::int32_t>(Val(m.s.rifle.chamber_id));
-    std::vector<cartridge_row> rows;
-    if (!store_step(m, [&] { rows = m.s.db->cartridges(chamber); })) rows.clear();
+    listed_.clear();
+    if (!store_step(m, [&] { listed_ = m.s.db->cartridges(chamber); })) listed_.clear();
     // The list is sorted by its text.
-    fill_list(combo_wt2, maker_lines(rows, chosen_name(combo_manu2), &cartridge_line));
+    fill_list(combo_wt2, maker_lines(listed_, chosen_name(combo_manu2), &cartridge_line));
     combo_wt2->setEnabled(true);
     lbl_bullet2->setEnabled(true);
+}
+
+void active_cartridge_group::refill_lists() {
+    const std::string maker = chosen_name(combo_manu2);
+    combo_manu2_init();
+    listed_.clear();
+    btn_cart_OK_button->setEnabled(false);
+    if (frm_cartridge2->isHidden()) return;
+    const int i = combo_manu2->findData(q(maker));
+    if (i < 0) {
+        // The maker has no cartridge of the chamber any more: a maker is
+        // chosen anew.
+        if (check_chrono2->isChecked()) {
+            m.s.active.mv_measured = false;
+            check_chrono2->setChecked(false);
+        }
+        check_chrono2->setEnabled(false);
+        lbl_chrono2->setEnabled(false);
+        combo_wt2->setEnabled(false);
+        lbl_bullet2->setEnabled(false);
+        return;
+    }
+    {
+        const QSignalBlocker quiet(combo_manu2);
+        combo_manu2->setCurrentIndex(i);
+    }
+    combo_manu2_click();
+}
+
+const row_copy& active_cartridge_group::listed(std::int32_t cart_id) const {
+    static const row_copy none;
+    const auto row =
+        std::find_if(listed_.begin(), listed_.end(), [cart_id](const cartridge_row& c) { return c.cart_ID == cart_id; });
+    return row == listed_.end() ? none : row->stored;
 }
 
 void active_cartridge_group::combo_wt2_click() {
@@ -232,27 +266,21 @@ void active_cartridge_group::btn_cart_OK() {
     store::chrono_reading reading;
     // The cartridge and the rifle's reading of it are taken only while the
     // cartridge is the one listed and the rifle the one shown; otherwise the
-    // box that says so, for a cartridge over the maker's cartridges as they
-    // are stored now.
+    // box that says so, for a cartridge over the chamber's makers and
+    // cartridges as they are stored now.
+    const row_copy as_listed = listed(a.picked_cart_id);
     const bool read = store_step(m, [&] {
         try {
-            cart = s.db->load_listed_cartridge(a.picked_cart_id);
-            if (cart) reading = s.db->shown_chrono(s.rifle.rifle_id, a.picked_cart_id);
+            cart = s.db->load_listed_cartridge(a.picked_cart_id, as_listed);
+            reading = s.db->shown_chrono(s.rifle.rifle_id, a.picked_cart_id, s.rifle.stored, as_listed);
         } catch (const row_changed_error& e) {
-            if (e.which() == row_changed_error::kind::cartridge) combo_manu2_click();
+            if (e.which() == row_changed_error::kind::cartridge) refill_lists();
             throw;
         }
-        if (cart) check_cartridge_values(*cart);
+        check_cartridge_values(*cart);
     });
     const std::optional<chrono_row>& chrono = reading.row;
     if (!read) return;
-    if (!cart) {
-        // Another copy of the program has deleted it since the list was
-        // filled: the missing row's box, and the list as it is stored now.
-        report_store_failure(m, db_error("load cartridge: no cartridge with key " + std::to_string(a.picked_cart_id)));
-        combo_manu2_click();
-        return;
-    }
 
     a.active_bullet = cart->bullet;
     a.active_type = cart->Type;
@@ -260,6 +288,9 @@ void active_cartridge_group::btn_cart_OK() {
     a.trial_bc = widen_single(cart->bc);
     a.active_maker = cart->manufacturer;
     a.active_cart_id = a.picked_cart_id;
+    // What Apply Active will be checked against.
+    a.cart_stored = cart->stored;
+    a.reading_stored = reading.stored;
     if (chrono) {
         a.trial_mv = chrono->mv;
         a.measured_date = chrono->Date;

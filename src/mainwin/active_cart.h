@@ -9,6 +9,7 @@
 #include <QString>
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 #include "mainwin/mainform.h"
 
@@ -19,6 +20,7 @@ class QLabel;
 class QPushButton;
 class cut_list;
 struct cartridge_row;
+struct row_copy;
 
 class active_cartridge_group : public command_group {
 public:
@@ -66,12 +68,21 @@ public:
 private:
     void combo_manu2_click();
     void combo_wt2_click();
+    // The chamber's makers and the chosen maker's cartridges filled again
+    // from what is stored, the maker kept where it still stands; after a
+    // listed cartridge was refused.
+    void refill_lists();
+    // The list's copy of the cartridge with this key, as the list read it.
+    const row_copy& listed(std::int32_t cart_id) const;
     // Frees or locks the maker and cartridge lists while a reading is handled.
     void set_lists_enabled(bool on);
     // The muzzle velocity for a reading of the picked cartridge; nullopt when
     // the window is closing. A cartridge that is not the one listed any more
     // throws row_changed_error.
     std::optional<double> measured_velocity(std::int32_t cart_id);
+
+    // The cartridges of the chamber as the list last read them.
+    std::vector<cartridge_row> listed_;
     // Redoes a shown elevation and clicks result for the new cartridge.
     void redo_elevation_and_clicks();
     // Recomputes the compensated coefficient from the cartridge now in use.

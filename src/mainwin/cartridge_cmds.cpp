@@ -182,15 +182,42 @@ void cartridge_cmds::combo_delete_manu_click() {
     const std::int32_t chamber = combo_delete_chamber->itemData(ci).toInt();
 
     combo_delete_bullet->clear();
-    std::vector<cartridge_row> added;
-    if (!store_step(m, [&] { added = m.s.db->added_cartridges(chamber); })) return;
+    listed_.clear();
+    if (!store_step(m, [&] { listed_ = m.s.db->added_cartridges(chamber); })) return;
     // A sorted list.
-    fill_list(combo_delete_bullet, maker_lines(added, m.s.ui.delete_maker.toStdString(), &added_cartridge_line));
+    fill_list(combo_delete_bullet, maker_lines(listed_, m.s.ui.delete_maker.toStdString(), &added_cartridge_line));
 
     combo_delete_bullet->setEnabled(true);
     lbl_delete_bullet->setEnabled(true);
     combo_delete_bullet->setFocus();
     btn_delete_DELETE->setEnabled(false);
+}
+
+void cartridge_cmds::refill_lists() {
+    const int ci = combo_delete_chamber->currentIndex();
+    if (ci < 0) return;
+    const std::int32_t chamber = combo_delete_chamber->itemData(ci).toInt();
+    const std::string maker = chosen_name(combo_delete_manu);
+    std::vector<std::string> makers;
+    if (!store_step(m, [&] { makers = m.s.db->added_manufacturers(chamber); })) makers.clear();
+    fill_names(combo_delete_manu, makers);
+    combo_delete_manu->setEnabled(!makers.empty());
+    lbl_delete_manu->setEnabled(!makers.empty());
+    combo_delete_bullet->clear();
+    listed_.clear();
+    btn_delete_DELETE->setEnabled(false);
+    const int mi = combo_delete_manu->findData(q(maker));
+    if (mi < 0) {
+        // The maker has no cartridge of the chamber left: a maker is chosen
+        // anew.
+        m.s.ui.delete_maker.clear();
+        combo_delete_bullet->setEnabled(false);
+        lbl_delete_bullet->setEnabled(false);
+        (makers.empty() ? combo_delete_chamber : combo_delete_manu)->setFocus();
+        return;
+    }
+    combo_delete_manu->setCurrentIndex(mi);
+    combo_delete_manu_click();
 }
 
 void cartridge_cmds::combo_delete_bullet_click() {
@@ -217,23 +244,26 @@ void cartridge_cmds::btn_delete_DELETE_click() {
                      48, delete_title);
     };
     // A step on the cartridge chosen that finds another under its key (or
-    // none) fills the maker's cartridges again, so that its box stands over
-    // them as they are stored now.
+    // none) fills the chamber's makers and cartridges again, so that its box
+    // stands over them as they are stored now.
     const auto refilled = [this](auto step) {
         return [this, step] {
             try {
                 step();
             } catch (const row_changed_error&) {
-                combo_delete_manu_click();
+                refill_lists();
                 throw;
             }
         };
     };
-    // Nothing of another cartridge that another copy of the program has put
-    // under the key is used, and nothing is asked about it.
+    // The cartridge as the list read it: nothing of another cartridge that
+    // another copy of the program has put under the key is used, and nothing
+    // is asked about it.
+    const auto row = std::find_if(listed_.begin(), listed_.end(), [k](const cartridge_row& c) { return c.cart_ID == k; });
+    const row_copy as_listed = row == listed_.end() ? row_copy{} : row->stored;
     std::vector<std::string> users;
     if (!store_step(m, refilled([&] {
-            s.db->check_cartridge_read(k);
+            s.db->check_cartridge_read(k, as_listed);
             users = s.db->rifles_using_cartridge(k);
         })))
         return;
@@ -250,7 +280,7 @@ void cartridge_cmds::btn_delete_DELETE_click() {
         // cartridge under its key meanwhile is not deleted.
         bool in_use = false;
         const bool deleted = store_step_or<cartridge_in_use_error>(
-            m, refilled([&] { s.db->delete_cartridge(k); }),
+            m, refilled([&] { s.db->delete_cartridge(k, as_listed); }),
             [&](const cartridge_in_use_error& e) {
                 in_use = true;
                 refuse_used(e.rifle());

@@ -5,9 +5,11 @@
 // cartridge is removed after the checks and a confirmation.
 
 #include <functional>
+#include <vector>
 
 #include "mainwin/mainform.h"
 #include "rifles/add_cartridge.h"
+#include "rifles/store.h"
 
 class QComboBox;
 class QGroupBox;
@@ -45,6 +47,13 @@ public:
     QPushButton* btn_delete_cancel = nullptr;
 
 private:
+    // The chamber's makers and the chosen maker's cartridges filled again
+    // from what is stored, the chamber and the maker kept where they still
+    // stand; after a listed cartridge was refused.
+    void refill_lists();
+
     mainform& m;
     addcart_state addcart_;
+    // The cartridges of the chamber as the cartridge list last read them.
+    std::vector<cartridge_row> listed_;
 };

@@ -40,12 +40,10 @@ std::optional<double> active_cartridge_group::measured_velocity(std::int32_t car
     session& s = m.s;
     // The reading is for the picked cartridge, so its drag is that
     // cartridge's own coefficient.
-    const std::optional<cartridge_row> cart = s.db->load_listed_cartridge(cart_id);
-    // Another copy of the program may have deleted it since the list was filled.
-    if (!cart) throw db_error("load cartridge: no cartridge with key " + std::to_string(cart_id));
-    check_cartridge_values(*cart);
+    const cartridge_row cart = s.db->load_listed_cartridge(cart_id, listed(cart_id));
+    check_cartridge_values(cart);
     run_guard run(m.runs());
-    return calc_chrono(s.active.chrono_reading, s.settings.chrono_distance, widen_single(cart->bc), s.flight,
+    return calc_chrono(s.active.chrono_reading, s.settings.chrono_distance, widen_single(cart.bc), s.flight,
                        run.hooks());
 }
 
@@ -57,11 +55,11 @@ void active_cartridge_group::check_chrono2_click() {
     set_lists_enabled(false);
 
     const QString title = QStringLiteral("Chrono Data");
-    // The rifle or the cartridge picked is not the one stored under its key
-    // any more; for a cartridge, the box stands over the maker's cartridges
-    // as they are stored now.
+    // The rifle, the cartridge picked or the rifle's reading of it is not
+    // the one read any more; for a cartridge, the box stands over the
+    // chamber's makers and cartridges as they are stored now.
     const auto changed = [&](const row_changed_error& e) {
-        if (e.which() == row_changed_error::kind::cartridge) combo_manu2_click();
+        if (e.which() == row_changed_error::kind::cartridge) refill_lists();
         report_store_failure(m, e);
     };
     for (;;) {
@@ -77,13 +75,17 @@ void active_cartridge_group::check_chrono2_click() {
             const bool done = store_step_or<row_changed_error>(m, [&] {
                 // Never another rifle's reading, nor one of another cartridge
                 // under the key picked.
-                const store::chrono_reading stored = s.db->shown_chrono(s.rifle.rifle_id, a.picked_cart_id);
+                const row_copy rifle = s.rifle.stored;
+                const row_copy cartridge = listed(a.picked_cart_id);
+                const store::chrono_reading stored =
+                    s.db->shown_chrono(s.rifle.rifle_id, a.picked_cart_id, rifle, cartridge);
                 if (stored.damaged) {
                     // A damaged reading is used by no one and has no date to
                     // show: the new one takes its place without a question.
                     const std::optional<double> mv = measured_velocity(a.picked_cart_id);
                     if (!mv) return;
-                    s.db->replace_damaged_chrono(chrono_row{s.rifle.rifle_id, a.picked_cart_id, *mv, today()});
+                    s.db->replace_damaged_chrono(chrono_row{s.rifle.rifle_id, a.picked_cart_id, *mv, today()}, rifle,
+                                                 cartridge, stored.stored);
                     outcome = kept;
                     return;
                 }
@@ -99,7 +101,9 @@ void active_cartridge_group::check_chrono2_click() {
                     }
                     const std::optional<double> mv = measured_velocity(a.picked_cart_id);
                     if (!mv) return;
-                    s.db->replace_chrono(chrono_row{s.rifle.rifle_id, a.picked_cart_id, *mv, today()});
+                    // Over the reading the question named, while it stands.
+                    s.db->replace_chrono(chrono_row{s.rifle.rifle_id, a.picked_cart_id, *mv, today()}, rifle,
+                                         cartridge, stored.stored);
                     outcome = kept;
                     return;
                 }
@@ -107,7 +111,8 @@ void active_cartridge_group::check_chrono2_click() {
                 a.mv_measured = true;
                 const std::optional<double> mv = measured_velocity(a.picked_cart_id);
                 if (!mv) return;
-                s.db->insert_chrono(chrono_row{s.rifle.rifle_id, a.picked_cart_id, *mv, a.measured_date});
+                s.db->insert_chrono(chrono_row{s.rifle.rifle_id, a.picked_cart_id, *mv, a.measured_date}, rifle,
+                                    cartridge, stored.stored);
                 check_chrono2->setEnabled(false);
                 outcome = kept;
             }, changed);
@@ -127,6 +132,7 @@ void active_cartridge_group::check_chrono2_click() {
 bool active_cartridge_group::update_chrono() {
     session& s = m.s;
     return store_step(m, [&] {
-        s.db->insert_chrono(chrono_row{s.rifle.rifle_id, s.active.active_cart_id, s.rifle.rifle_mv, today()});
+        s.db->insert_chrono(chrono_row{s.rifle.rifle_id, s.active.active_cart_id, s.rifle.rifle_mv, today()},
+                            s.rifle.stored, s.active.cart_stored);
     });
 }

@@ -95,6 +95,7 @@ new_rifle_group::add_end new_rifle_group::show_and_add() {
     rifle_def& r = s.rifle;
     active_cart& a = s.active;
     r.rifle_id = static_cast<std::int32_t>(s.ui.top_rifle_id + 1);
+    r.stored = {};  // no row until it is added
     a.measured_date = today();
     r.rifle_bc = a.trial_bc;
     r.group_shots = 0;  // a new rifle has no stored sight-in group
@@ -195,7 +196,10 @@ new_rifle_group::add_end new_rifle_group::add_rifle(bool with_chrono) {
                 // this key meanwhile: the store then gives the next free one.
                 std::int32_t key = 0;
                 try {
-                    key = s.db->insert_new_rifle(row);
+                    // The cartridge as the window listed it.
+                    const store::added_rifle added = s.db->insert_new_rifle(row, s.active.cart_stored);
+                    key = added.gun_ID;
+                    r.stored = added.stored;
                 } catch (const row_gone_error&) {
                     refused = true;
                     throw;
@@ -222,7 +226,7 @@ new_rifle_group::add_end new_rifle_group::add_rifle(bool with_chrono) {
 
 bool new_rifle_group::save_rifle(const QString& name_taken_text) {
     session& s = m.s;
-    const rifle_def& r = s.rifle;
+    rifle_def& r = s.rifle;
     rifle_zero z;
     // The name as it is stored (the caption shows it), so a rewrite keeps it.
     z.Name = r.rifle_name;
@@ -232,7 +236,8 @@ bool new_rifle_group::save_rifle(const QString& name_taken_text) {
     z.theta = r.zero_angle;
     z.z_date = r.zero_date;
     z.Z_yards = r.zero_range;
-    const auto save = [&] { s.db->save_rifle(r.rifle_id, z); };
+    // Over the row as shown; the row as written is then the one shown.
+    const auto save = [&] { r.stored = s.db->save_rifle(r.rifle_id, z, r.stored); };
     if (name_taken_text.isEmpty()) return store_step(m, save);
     return store_step_or<name_taken_error>(
         m, save, [&](const name_taken_error&) { refusal_box(m, name_taken_text, 0); });

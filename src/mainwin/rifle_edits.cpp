@@ -503,8 +503,13 @@ bool rifle_edits::apply_second_pass() {
     change.Z_yards = r.zero_range;
     change.temp = Val(r.zero_temp);
     change.bp = Val(r.zero_pressure);
+    // The rifle as shown, and the cartridge and the rifle's reading of it as
+    // they were when the cartridge was made active.
+    change.rifle = r.stored;
+    change.cartridge = s.active.cart_stored;
+    change.reading = s.active.reading_stored;
     r.rifle_cart_id = s.active.active_cart_id;
-    const bool stored = store_step(m, [&] { s.db->apply_cartridge(r.rifle_id, change); });
+    const bool stored = store_step(m, [&] { r.stored = s.db->apply_cartridge(r.rifle_id, change); });
     for (const char* name : {"mnu_edit_rifle_scope", "mnu_edit_rifle_sightin", "mnu_edit_rifle_name"})
         m.action(QLatin1String(name))->setEnabled(true);
     return stored;

@@ -135,7 +135,7 @@ void rifle_manage::mnu_file_delete() {
         // listed or anything is asked.
         std::vector<chrono_cartridge> rows;
         if (!store_step(m, [&] {
-                s.db->check_rifle_unchanged(s.rifle.rifle_id);
+                s.db->check_rifle_unchanged(s.rifle.rifle_id, s.rifle.stored);
                 rows = s.db->chrono_cartridges(s.rifle.rifle_id);
             }))
             return;
@@ -159,7 +159,7 @@ void rifle_manage::mnu_file_delete() {
     // The rifle's chronograph rows go with it, in one transaction, by key: a
     // row another copy of the program has deleted already leaves nothing to
     // keep, and the delete ends as any other.
-    if (!store_step(m, [&] { s.db->delete_rifle(s.rifle.rifle_id); })) {
+    if (!store_step(m, [&] { s.db->delete_rifle(s.rifle.rifle_id, s.rifle.stored); })) {
         // The rifle and its chrono rows stay, and so does the rifle shown.
         s.ui.chrono_loss_ok = false;
         return;

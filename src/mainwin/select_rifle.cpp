@@ -36,7 +36,7 @@ QDate to_qdate(const std::chrono::year_month_day& d) {
 
 struct select_rifle_group::stored {
     std::int32_t gun_ID = 0;
-    std::string name;  // the rifle's Name, read alone
+    row_copy named;  // the rifle's row, its Name read alone
     rifle_row rifle;
     chamber_row chamber;
     cartridge_row cartridge;
@@ -144,7 +144,7 @@ void select_rifle_group::sel_rifle_OK() {
     // shown, and the box naming the rifle listed stands over the list as it
     // is stored now.
     if (!fill_rifle_list()) btn_sel_rifle_cancel();
-    report_store_failure(m, row_changed_error(row_changed_error::kind::rifle, listed,
+    report_store_failure(m, row_changed_error(row_changed_error::kind::rifle, key, row_copy{{}, listed},
                                               "load rifle: the rifle with key " + std::to_string(key) +
                                                   " is not the one listed"));
 }
@@ -159,7 +159,8 @@ void select_rifle_group::select_last() {
     if (std::isfinite(id) && id == std::floor(id) && id >= std::numeric_limits<std::int32_t>::min() &&
         id <= std::numeric_limits<std::int32_t>::max()) {
         clear_comp();
-        end = load_rifle(static_cast<std::int32_t>(id));
+        // The rifle remembered: the row under its key must bear its name.
+        end = load_rifle(static_cast<std::int32_t>(id), s.settings.last_rifle.toStdString());
     }
     if (end == load_end::loaded || end == load_end::damaged) return;
     m.hide_summary();
@@ -175,7 +176,7 @@ select_rifle_group::load_end select_rifle_group::read_rifle(std::int32_t gun_ID,
                                                             std::optional<std::string_view> listed, stored& in) {
     session& s = m.s;
     in.gun_ID = gun_ID;
-    std::optional<std::string> name;
+    std::optional<row_copy> name;
     bool found = false;
     bool damaged = false;
     bool changed = false;
@@ -183,7 +184,7 @@ select_rifle_group::load_end select_rifle_group::read_rifle(std::int32_t gun_ID,
         try {
             name = s.db->rifle_name(gun_ID, listed);
             if (!name) return;
-            in.name = *name;
+            in.named = *name;
             try {
                 auto row = s.db->load_rifle(gun_ID, listed);
                 if (!row) return;
@@ -253,7 +254,9 @@ bool select_rifle_group::reload_shown() {
 void select_rifle_group::make_current(const stored& in, load_end end) {
     session& s = m.s;
     if (end == load_end::damaged) {
-        m.show_damaged_rifle(in.gun_ID, in.name);
+        m.show_damaged_rifle(in.gun_ID, in.named.name);
+        // Its row as read, for the delete that is all it offers.
+        s.rifle.stored = in.named;
         remember_current();
         return;
     }
@@ -294,6 +297,7 @@ void select_rifle_group::make_current(const stored& in, load_end end) {
     r.rifle_bc = widen_single(c.bc);
     m.summary("summary_bc")->setText(q(bare_single(c.bc)) + " Ballistic Coefficient");
 
+    r.stored = row.stored;
     r.zero_angle = row.theta;
     r.group_shots = row.num_shots;
     r.group_sigma = row.sigma;

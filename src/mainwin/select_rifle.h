@@ -34,8 +34,9 @@ public:
     // CANCEL of the frame.
     void btn_sel_rifle_cancel();
     // Loads the last rifle used (by its stored key), as the start page's
-    // "last rifle" choice asks. A key that is no stored rifle ends in the
-    // "Registry is corrupt" message and leaves no rifle current; so does a
+    // "last rifle" choice asks. A key that is no stored rifle, or whose row
+    // bears another name than the one remembered, ends in the "Registry is
+    // corrupt" message and leaves no rifle current; so does a
     // database that cannot be read, after its own box instead of that
     // message. A stored rifle whose row, cartridge or chronograph row is
     // damaged, or that names a chamber or cartridge that is not stored, shows

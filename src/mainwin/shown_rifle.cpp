@@ -70,7 +70,14 @@ void shown_rifle_guard::restore() {
 
 void report_store_failure(mainform& m, const db_error& e) {
     if (m.open_store_undo) m.open_store_undo->run();
-    if (dynamic_cast<const row_changed_error*>(&e)) show_what_is_stored(m);
+    // Only the rifle shown is loaded again, when its own copy was refused; a
+    // cartridge or a reading refused, or a rifle listed, changes nothing of
+    // it (the frame that listed the row fills its lists again itself).
+    const auto* changed = dynamic_cast<const row_changed_error*>(&e);
+    const rifle_def& r = m.s.rifle;
+    if (changed && changed->which() == row_changed_error::kind::rifle && changed->key() == r.rifle_id &&
+        !r.stored.empty() && changed->copy() == r.stored)
+        show_what_is_stored(m);
     report_store_failure(m.dlg, e);
 }
 

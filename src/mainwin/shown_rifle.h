@@ -72,9 +72,10 @@ private:
 
 // The database box of a command of the main window. The innermost open
 // store_box_undo runs first, so the box never stands over values that were
-// not stored. A row another copy of the program changed or deleted
-// (row_changed_error) has shown that the window may show what is no longer
-// stored: show_what_is_stored runs before that box.
+// not stored. The shown rifle's own row refused because another copy of the
+// program changed or deleted it (row_changed_error) has shown that the
+// window shows what is no longer stored: show_what_is_stored runs before
+// that box. Any other row refused changes nothing here.
 void report_store_failure(mainform& m, const db_error& e);
 // The main window shows what is stored of the rifle it shows: a stored rifle
 // is loaded again from its row (no active cartridge, standard conditions,

@@ -578,6 +578,7 @@ void frm_newr::btn_ok_click() {
     a.trial_bc = widen_single(row->bc);
     a.trial_mv = row->mv;
     a.active_cart_id = row->cart_ID;
+    a.cart_stored = row->stored;
     a.mv_measured = check_chrono->isChecked();
     l_.rifle.chamber_id = str_int(l_.pick.clicked_chamber_id);
     l_.pick.newrifle_ok = true;

@@ -240,11 +240,6 @@ std::vector<std::string> sorted_texts(sql_statement& st) {
     return out;
 }
 
-// Fails a change that should have touched exactly one row.
-void expect_one_row(sqlite_db& db, const char* what, std::int32_t key) {
-    if (db.changes() != 1) throw row_gone_error(std::string(what) + ": no row with key " + std::to_string(key));
-}
-
 // The stored values of the first rifle or cartridge row under a key, and
 // its name (the rifle's Name; the cartridge's is not read), or nullopt when
 // there is none.
@@ -261,6 +256,17 @@ std::optional<stored_row> stored_values(sqlite_db& db, row_changed_error::kind k
     st.bind(1, key);
     if (!st.step()) return std::nullopt;
     return stored_row{st.get_text(0), rifle ? st.get_text(1) : std::string()};
+}
+
+// The stored values of a rifle's first reading of a cartridge, or of its
+// having none, in one text as above.
+constexpr const char* no_reading = "none";
+std::string reading_values(sqlite_db& db, std::int32_t gun_ID, std::int32_t cart_ID) {
+    sql_statement st(db,
+                     "SELECT quote(gun_ID) || ',' || quote(cart_ID) || ',' || quote(mv) || ',' || quote(Date) "
+                     "FROM chrono WHERE gun_ID = ?1 AND cart_ID = ?2 ORDER BY rowid LIMIT 1");
+    st.bind(1, gun_ID).bind(2, cart_ID);
+    return st.step() ? st.get_text(0) : std::string(no_reading);
 }
 
 // True when a rifle other than `except` has this name, compared without
@@ -362,43 +368,38 @@ std::unique_ptr<store> store::open(const std::string& path) {
     return std::make_unique<store>(path);
 }
 
-void store::note(seen_rows& rows, std::int32_t key, std::optional<seen_row> now) {
-    if (open_transactions_ > 0) {
-        const auto it = rows.find(key);
-        notes_.push_back({&rows, key, it == rows.end() ? std::nullopt : std::optional<seen_row>(it->second)});
-    }
-    if (now)
-        rows[key] = std::move(*now);
-    else
-        rows.erase(key);
-}
-
-void store::note_rifle(std::int32_t gun_ID) {
+row_copy store::rifle_copy(std::int32_t gun_ID) {
     const std::optional<stored_row> now = stored_values(db_, row_changed_error::kind::rifle, gun_ID);
-    note(seen_rifles_, gun_ID, now ? std::optional<seen_row>(seen_row{now->values, now->name}) : std::nullopt);
+    return now ? row_copy{now->values, now->name} : row_copy{};
 }
 
-void store::require_unchanged(row_changed_error::kind k, const char* what, std::int32_t key, when_gone gone) {
+void store::require_copy(row_changed_error::kind k, const char* what, std::int32_t key, const row_copy& as_read,
+                         when_gone gone) {
     const bool rifle = k == row_changed_error::kind::rifle;
     const char* const table = rifle ? "rifle" : "cartridge";
     const std::optional<stored_row> now = stored_values(db_, k, key);
-    const seen_rows& rows = rifle ? seen_rifles_ : seen_cartridges_;
-    const auto seen = rows.find(key);
     if (!now) {
         if (gone == when_gone::fine) return;
         const std::string why = std::string(what) + ": no " + table + " with key " + std::to_string(key);
-        // A row this copy has read is named, as one that another copy changed.
-        if (seen != rows.end()) throw row_changed_error(k, seen->second.name, why);
+        // A row its holder has read is named, as one that another copy changed.
+        if (!as_read.empty()) throw row_changed_error(k, key, as_read, why);
         if (gone == when_gone::refused_if_read) return;
         throw row_gone_error(why);
     }
-    if (seen == rows.end() || seen->second.values == now->values) return;
-    throw row_changed_error(k, seen->second.name,
+    if (as_read.empty() || as_read.values == now->values) return;
+    throw row_changed_error(k, key, as_read,
                             std::string(what) + ": the " + table + " with key " + std::to_string(key) +
-                                " is not the one this copy of the program read");
+                                " is not the one its holder read");
 }
 
-store_transaction::store_transaction(store& s) : s_(s), first_note_(s.notes_.size()) {
+void store::require_reading(const char* what, std::int32_t gun_ID, std::int32_t cart_ID, const row_copy& as_read) {
+    if (as_read.empty() || reading_values(db_, gun_ID, cart_ID) == as_read.values) return;
+    throw row_changed_error(row_changed_error::kind::reading, cart_ID, as_read,
+                            std::string(what) + ": the reading of rifle " + std::to_string(gun_ID) +
+                                " and cartridge " + std::to_string(cart_ID) + " is not the one its holder read");
+}
+
+store_transaction::store_transaction(store& s) : s_(s) {
     tx_.emplace(s.db_for_change());
     ++s_.open_transactions_;
 }
@@ -406,15 +407,6 @@ store_transaction::store_transaction(store& s) : s_(s), first_note_(s.notes_.siz
 store_transaction::~store_transaction() {
     if (done_) return;
     tx_.reset();
-    // What this copy knew of the rows before goes back with the rows.
-    while (s_.notes_.size() > first_note_) {
-        store::noted& n = s_.notes_.back();
-        if (n.before)
-            (*n.rows)[n.key] = std::move(*n.before);
-        else
-            n.rows->erase(n.key);
-        s_.notes_.pop_back();
-    }
     if (--s_.open_transactions_ > 0) return;
     // A change SQLite refused because the file was moved or deleted after
     // the change began: the file under the path is opened again now, before
@@ -428,8 +420,7 @@ store_transaction::~store_transaction() {
 void store_transaction::commit() {
     tx_->commit();
     done_ = true;
-    // An outer transaction may still undo what this one noted.
-    if (--s_.open_transactions_ == 0) s_.notes_.clear();
+    --s_.open_transactions_;
 }
 
 // ---- rifles ----
@@ -447,7 +438,7 @@ namespace {
 void require_listed(const sql_statement& st, bool found, std::int32_t gun_ID,
                     std::optional<std::string_view> listed) {
     if (!listed || (found && st.get_text("Name") == *listed)) return;
-    throw row_changed_error(row_changed_error::kind::rifle, std::string(*listed),
+    throw row_changed_error(row_changed_error::kind::rifle, gun_ID, row_copy{{}, std::string(*listed)},
                             "load rifle: the rifle with key " + std::to_string(gun_ID) + " is not the one listed");
 }
 }  // namespace
@@ -460,11 +451,12 @@ std::optional<rifle_row> store::load_rifle(std::int32_t gun_ID, std::optional<st
     const bool found = st.step();
     require_listed(st, found, gun_ID, listed);
     if (!found) return std::nullopt;
-    note(seen_rifles_, gun_ID, seen_row{st.get_text("row_values"), st.get_text("Name")});
-    return read_rifle(st);
+    rifle_row r = read_rifle(st);
+    r.stored = {st.get_text("row_values"), st.get_text("Name")};
+    return r;
 }
 
-std::optional<std::string> store::rifle_name(std::int32_t gun_ID, std::optional<std::string_view> listed) {
+std::optional<row_copy> store::rifle_name(std::int32_t gun_ID, std::optional<std::string_view> listed) {
     std::optional<sql_read> fresh;
     if (listed) fresh.emplace(db_);
     sql_statement st(db_, ("SELECT Name, " + rifle_values + " FROM rifle WHERE gun_ID = ?1").c_str());
@@ -472,8 +464,7 @@ std::optional<std::string> store::rifle_name(std::int32_t gun_ID, std::optional<
     const bool found = st.step();
     require_listed(st, found, gun_ID, listed);
     if (!found) return std::nullopt;
-    note(seen_rifles_, gun_ID, seen_row{st.get_text(1), st.get_text(0)});
-    return st.get_text(0);
+    return row_copy{st.get_text(1), st.get_text(0)};
 }
 
 bool store::rifle_name_exists(std::string_view name) {
@@ -488,9 +479,9 @@ std::int32_t store::highest_rifle_id() {
     return as_int32(st.get_int(0));
 }
 
-void store::insert_rifle(const rifle_row& r) {
+row_copy store::insert_rifle(const rifle_row& r, const row_copy& cartridge) {
     store_transaction tx(*this);
-    require_unchanged(row_changed_error::kind::cartridge, "insert rifle", r.cart_ID);
+    require_copy(row_changed_error::kind::cartridge, "insert rifle", r.cart_ID, cartridge);
     refuse_taken_rifle_name(db_, r.Name, std::nullopt);
     sql_statement st(db_,
                      "INSERT INTO rifle (Name, gun_ID, chamb_id, cart_ID, scope, temp, bp, Z_yards, z_date, "
@@ -499,22 +490,23 @@ void store::insert_rifle(const rifle_row& r) {
     st.bind(6, r.temp).bind(7, r.bp).bind(8, r.Z_yards).bind(9, iso_date(r.z_date)).bind(10, r.theta);
     st.bind(11, r.num_shots).bind(12, r.sigma);
     st.run();
-    note_rifle(r.gun_ID);
+    row_copy written = rifle_copy(r.gun_ID);
     tx.commit();
+    return written;
 }
 
-std::int32_t store::insert_new_rifle(rifle_row r) {
+store::added_rifle store::insert_new_rifle(rifle_row r, const row_copy& cartridge) {
     store_transaction tx(*this);
     r.gun_ID = std::max(r.gun_ID, next_rifle_id());
-    insert_rifle(r);
+    added_rifle added{r.gun_ID, insert_rifle(r, cartridge)};
     tx.commit();
-    return r.gun_ID;
+    return added;
 }
 
-void store::update_rifle(const rifle_row& r) {
+row_copy store::update_rifle(const rifle_row& r, const row_copy& cartridge) {
     store_transaction tx(*this);
-    require_unchanged(row_changed_error::kind::rifle, "update rifle", r.gun_ID);
-    require_unchanged(row_changed_error::kind::cartridge, "update rifle", r.cart_ID);
+    require_copy(row_changed_error::kind::rifle, "update rifle", r.gun_ID, r.stored);
+    require_copy(row_changed_error::kind::cartridge, "update rifle", r.cart_ID, cartridge);
     refuse_taken_rifle_name(db_, r.Name, r.gun_ID);
     sql_statement st(db_,
                      "UPDATE rifle SET Name = ?1, chamb_id = ?3, cart_ID = ?4, scope = ?5, temp = ?6, bp = ?7, "
@@ -523,14 +515,14 @@ void store::update_rifle(const rifle_row& r) {
     st.bind(6, r.temp).bind(7, r.bp).bind(8, r.Z_yards).bind(9, iso_date(r.z_date)).bind(10, r.theta);
     st.bind(11, r.num_shots).bind(12, r.sigma);
     st.run();
-    expect_one_row(db_, "update rifle", r.gun_ID);
-    note_rifle(r.gun_ID);
+    row_copy written = rifle_copy(r.gun_ID);
     tx.commit();
+    return written;
 }
 
-void store::save_rifle(std::int32_t gun_ID, const rifle_zero& z) {
+row_copy store::save_rifle(std::int32_t gun_ID, const rifle_zero& z, const row_copy& as_read) {
     store_transaction tx(*this);
-    require_unchanged(row_changed_error::kind::rifle, "save rifle", gun_ID);
+    require_copy(row_changed_error::kind::rifle, "save rifle", gun_ID, as_read);
     refuse_taken_rifle_name(db_, z.Name, gun_ID);
     sql_statement st(db_,
                      "UPDATE rifle SET Name = ?1, scope = ?2, temp = ?3, bp = ?4, theta = ?5, z_date = ?6, "
@@ -538,39 +530,40 @@ void store::save_rifle(std::int32_t gun_ID, const rifle_zero& z) {
     st.bind(1, z.Name).bind(2, z.scope).bind(3, z.temp).bind(4, z.bp).bind(5, z.theta);
     st.bind(6, iso_date(z.z_date)).bind(7, z.Z_yards).bind(8, gun_ID);
     st.run();
-    expect_one_row(db_, "save rifle", gun_ID);
-    note_rifle(gun_ID);
+    row_copy written = rifle_copy(gun_ID);
     tx.commit();
+    return written;
 }
 
-void store::apply_cartridge(std::int32_t gun_ID, const rifle_cartridge_change& c) {
+row_copy store::apply_cartridge(std::int32_t gun_ID, const rifle_cartridge_change& c) {
     store_transaction tx(*this);
-    require_unchanged(row_changed_error::kind::rifle, "apply cartridge", gun_ID);
-    require_unchanged(row_changed_error::kind::cartridge, "apply cartridge", c.cart_ID);
+    require_copy(row_changed_error::kind::rifle, "apply cartridge", gun_ID, c.rifle);
+    require_copy(row_changed_error::kind::cartridge, "apply cartridge", c.cart_ID, c.cartridge);
+    require_reading("apply cartridge", gun_ID, c.cart_ID, c.reading);
     sql_statement st(db_,
                      "UPDATE rifle SET theta = ?1, cart_ID = ?2, z_date = ?3, Z_yards = ?4, temp = ?5, bp = ?6 "
                      "WHERE gun_ID = ?7");
     st.bind(1, c.theta).bind(2, c.cart_ID).bind(3, iso_date(c.z_date)).bind(4, c.Z_yards);
     st.bind(5, c.temp).bind(6, c.bp).bind(7, gun_ID);
     st.run();
-    expect_one_row(db_, "apply cartridge", gun_ID);
-    note_rifle(gun_ID);
+    row_copy written = rifle_copy(gun_ID);
     tx.commit();
+    return written;
 }
 
-void store::delete_rifle(std::int32_t gun_ID) {
+void store::delete_rifle(std::int32_t gun_ID, const row_copy& as_read) {
     store_transaction tx(*this);
-    require_unchanged(row_changed_error::kind::rifle, "delete rifle", gun_ID, when_gone::fine);
+    require_copy(row_changed_error::kind::rifle, "delete rifle", gun_ID, as_read, when_gone::fine);
     sql_statement chrono(db_, "DELETE FROM chrono WHERE gun_ID = ?1");
     chrono.bind(1, gun_ID).run();
     sql_statement rifle(db_, "DELETE FROM rifle WHERE gun_ID = ?1");
     rifle.bind(1, gun_ID).run();
-    note(seen_rifles_, gun_ID, std::nullopt);
     tx.commit();
 }
 
-void store::check_rifle_unchanged(std::int32_t gun_ID) {
-    require_unchanged(row_changed_error::kind::rifle, "check rifle", gun_ID, when_gone::fine);
+void store::check_rifle_unchanged(std::int32_t gun_ID, const row_copy& as_read) {
+    sql_read fresh(db_);
+    require_copy(row_changed_error::kind::rifle, "check rifle", gun_ID, as_read, when_gone::fine);
 }
 
 std::vector<std::string> store::rifles_using_cartridge(std::int32_t cart_ID) {
@@ -625,7 +618,7 @@ std::vector<cartridge_row> store::cartridges(std::int32_t chamb_ID) {
     std::vector<cartridge_row> out;
     while (st.step()) {
         out.push_back(read_listed_cartridge(st));
-        note(seen_cartridges_, out.back().cart_ID, seen_row{st.get_text("row_values"), cartridge_name(out.back())});
+        out.back().stored = {st.get_text("row_values"), cartridge_name(out.back())};
     }
     return out;
 }
@@ -641,7 +634,9 @@ namespace {
 // be read throws damaged_cartridge_error naming it.
 cartridge_row read_whole_cartridge(const sql_statement& st) {
     try {
-        return read_cartridge(st);
+        cartridge_row c = read_cartridge(st);
+        c.stored = {st.get_text("row_values"), cartridge_name(c)};
+        return c;
     } catch (const bad_row_error& e) {
         throw damaged_cartridge_error(cartridge_name(identify_damaged_cartridge(st)), e.what());
     }
@@ -655,25 +650,23 @@ std::optional<cartridge_row> store::load_cartridge(std::int32_t cart_ID) {
     return read_whole_cartridge(st);
 }
 
-std::optional<cartridge_row> store::load_listed_cartridge(std::int32_t cart_ID) {
+cartridge_row store::load_listed_cartridge(std::int32_t cart_ID, const row_copy& listed) {
     // The row and its stored values in one statement, so that the row
     // checked is the row read.
     sql_read fresh(db_);
     sql_statement st(db_, (std::string(cartridge_columns) + "WHERE cart_ID = ?1 ORDER BY rowid LIMIT 1").c_str());
     st.bind(1, cart_ID);
     const bool found = st.step();
-    const auto seen = seen_cartridges_.find(cart_ID);
-    if (seen != seen_cartridges_.end() && (!found || st.get_text("row_values") != seen->second.values))
-        throw row_changed_error(row_changed_error::kind::cartridge, seen->second.name,
+    if (!found || st.get_text("row_values") != listed.values)
+        throw row_changed_error(row_changed_error::kind::cartridge, cart_ID, listed,
                                 "load cartridge: the cartridge with key " + std::to_string(cart_ID) +
                                     (found ? " is not the one listed" : " is gone"));
-    if (!found) return std::nullopt;
     return read_whole_cartridge(st);
 }
 
-void store::check_cartridge_read(std::int32_t cart_ID) {
+void store::check_cartridge_read(std::int32_t cart_ID, const row_copy& listed) {
     sql_read fresh(db_);
-    require_unchanged(row_changed_error::kind::cartridge, "check cartridge", cart_ID, when_gone::refused_if_read);
+    require_copy(row_changed_error::kind::cartridge, "check cartridge", cart_ID, listed);
 }
 
 bool store::cartridge_exists(std::int32_t chamb_ID, std::int32_t Weight, std::string_view manufacturer,
@@ -710,28 +703,24 @@ std::int32_t store::add_cartridge(const cartridge_row& c) {
     st.bind(1, c.chamb_ID).bind(2, c.manufacturer).bind(3, c.Type).bind(4, c.bullet).bind(5, c.Weight);
     st.bind(6, c.bc).bind(7, c.mv).bind(8, key).bind(9, c.added);
     st.run();
-    if (const auto now = stored_values(db_, row_changed_error::kind::cartridge, key))
-        note(seen_cartridges_, key, seen_row{now->values, cartridge_name(c)});
     tx.commit();
     return key;
 }
 
-void store::delete_cartridge(std::int32_t cart_ID) {
+void store::delete_cartridge(std::int32_t cart_ID, const row_copy& as_read) {
     store_transaction tx(*this);
-    require_unchanged(row_changed_error::kind::cartridge, "delete cartridge", cart_ID);
+    require_copy(row_changed_error::kind::cartridge, "delete cartridge", cart_ID, as_read);
     sql_statement user(db_, "SELECT Name FROM rifle WHERE cart_ID = ?1 ORDER BY gun_ID LIMIT 1");
     user.bind(1, cart_ID);
     if (user.step()) throw cartridge_in_use_error(user.get_text(0));
     sql_statement st(db_, "DELETE FROM cartridge WHERE cart_ID = ?1");
     st.bind(1, cart_ID).run();
-    expect_one_row(db_, "delete cartridge", cart_ID);
     // Readings of it whose rifle is gone belong to nothing any more; those of
     // stored rifles go with their rifle.
     sql_statement orphans(db_,
                           "DELETE FROM chrono WHERE cart_ID = ?1 AND NOT EXISTS "
                           "(SELECT 1 FROM rifle WHERE rifle.gun_ID = chrono.gun_ID)");
     orphans.bind(1, cart_ID).run();
-    note(seen_cartridges_, cart_ID, std::nullopt);
     tx.commit();
 }
 
@@ -787,8 +776,10 @@ std::vector<chrono_cartridge> store::chrono_cartridges(std::int32_t gun_ID) {
     return out;
 }
 
-store::chrono_reading store::sound_chrono(std::int32_t gun_ID, std::int32_t cart_ID) {
+store::chrono_reading store::sound_chrono(std::int32_t gun_ID, std::int32_t cart_ID, const std::string& cartridge) {
+    sql_read together(db_);
     chrono_reading out;
+    out.stored = {reading_values(db_, gun_ID, cart_ID), cartridge};
     try {
         out.row = find_chrono(gun_ID, cart_ID);
         if (out.row) check_chrono_values(*out.row);
@@ -799,52 +790,54 @@ store::chrono_reading store::sound_chrono(std::int32_t gun_ID, std::int32_t cart
     return out;
 }
 
-store::chrono_reading store::shown_chrono(std::int32_t gun_ID, std::int32_t cart_ID) {
+store::chrono_reading store::shown_chrono(std::int32_t gun_ID, std::int32_t cart_ID, const row_copy& rifle,
+                                         const row_copy& cartridge) {
     sql_read together(db_);
-    require_unchanged(row_changed_error::kind::rifle, "read chrono", gun_ID, when_gone::refused_if_read);
-    require_unchanged(row_changed_error::kind::cartridge, "read chrono", cart_ID, when_gone::refused_if_read);
-    return sound_chrono(gun_ID, cart_ID);
+    require_copy(row_changed_error::kind::rifle, "read chrono", gun_ID, rifle, when_gone::refused_if_read);
+    require_copy(row_changed_error::kind::cartridge, "read chrono", cart_ID, cartridge, when_gone::refused_if_read);
+    return sound_chrono(gun_ID, cart_ID, cartridge.name);
 }
 
-void store::insert_chrono(const chrono_row& c) {
+void store::insert_chrono(const chrono_row& c, const row_copy& rifle, const row_copy& cartridge,
+                          const row_copy& reading) {
     store_transaction tx(*this);
-    require_unchanged(row_changed_error::kind::rifle, "insert chrono", c.gun_ID);
-    require_unchanged(row_changed_error::kind::cartridge, "insert chrono", c.cart_ID);
+    require_copy(row_changed_error::kind::rifle, "insert chrono", c.gun_ID, rifle);
+    require_copy(row_changed_error::kind::cartridge, "insert chrono", c.cart_ID, cartridge);
+    require_reading("insert chrono", c.gun_ID, c.cart_ID, reading);
     sql_statement st(db_, "INSERT INTO chrono (gun_ID, cart_ID, mv, Date) VALUES (?1, ?2, ?3, ?4)");
     st.bind(1, c.gun_ID).bind(2, c.cart_ID).bind(3, c.mv).bind(4, iso_date(c.Date));
     st.run();
     tx.commit();
 }
 
-void store::replace_chrono(const chrono_row& c) {
-    store_transaction tx(*this);
-    require_unchanged(row_changed_error::kind::rifle, "replace chrono", c.gun_ID);
-    require_unchanged(row_changed_error::kind::cartridge, "replace chrono", c.cart_ID);
-    update_first_chrono(c, "replace chrono");
-    tx.commit();
+void store::replace_chrono(const chrono_row& c, const row_copy& rifle, const row_copy& cartridge,
+                           const row_copy& reading) {
+    write_reading(c, rifle, cartridge, reading, "replace chrono");
 }
 
-void store::update_first_chrono(const chrono_row& c, const char* what) {
-    sql_statement st(db_,
-                     "UPDATE chrono SET mv = ?1, Date = ?2 WHERE rowid = "
-                     "(SELECT rowid FROM chrono WHERE gun_ID = ?3 AND cart_ID = ?4 ORDER BY rowid LIMIT 1)");
-    st.bind(1, c.mv).bind(2, iso_date(c.Date)).bind(3, c.gun_ID).bind(4, c.cart_ID);
-    st.run();
-    expect_one_row(db_, what, c.gun_ID);
+void store::replace_damaged_chrono(const chrono_row& c, const row_copy& rifle, const row_copy& cartridge,
+                                   const row_copy& reading) {
+    write_reading(c, rifle, cartridge, reading, "replace damaged chrono");
 }
 
-void store::replace_damaged_chrono(const chrono_row& c) {
+void store::write_reading(const chrono_row& c, const row_copy& rifle, const row_copy& cartridge,
+                          const row_copy& reading, const char* what) {
     store_transaction tx(*this);
-    require_unchanged(row_changed_error::kind::rifle, "replace damaged chrono", c.gun_ID);
-    require_unchanged(row_changed_error::kind::cartridge, "replace damaged chrono", c.cart_ID);
-    const chrono_reading now = sound_chrono(c.gun_ID, c.cart_ID);
-    if (now.row)
-        throw db_error("replace damaged chrono: the reading of rifle " + std::to_string(c.gun_ID) +
-                       " and cartridge " + std::to_string(c.cart_ID) + " was replaced meanwhile");
-    if (!now.damaged)
-        insert_chrono(c);
-    else
-        update_first_chrono(c, "replace damaged chrono");
+    require_copy(row_changed_error::kind::rifle, what, c.gun_ID, rifle);
+    require_copy(row_changed_error::kind::cartridge, what, c.cart_ID, cartridge);
+    require_reading(what, c.gun_ID, c.cart_ID, reading);
+    if (reading.values == no_reading) {
+        sql_statement st(db_, "INSERT INTO chrono (gun_ID, cart_ID, mv, Date) VALUES (?1, ?2, ?3, ?4)");
+        st.bind(1, c.gun_ID).bind(2, c.cart_ID).bind(3, c.mv).bind(4, iso_date(c.Date));
+        st.run();
+    } else {
+        // The pair's first row, which is the reading as read.
+        sql_statement st(db_,
+                         "UPDATE chrono SET mv = ?1, Date = ?2 WHERE rowid = "
+                         "(SELECT rowid FROM chrono WHERE gun_ID = ?3 AND cart_ID = ?4 ORDER BY rowid LIMIT 1)");
+        st.bind(1, c.mv).bind(2, iso_date(c.Date)).bind(3, c.gun_ID).bind(4, c.cart_ID);
+        st.run();
+    }
     tx.commit();
 }
 

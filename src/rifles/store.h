@@ -6,13 +6,13 @@
 
 #include <chrono>
 #include <cstdint>
-#include <map>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "common/rifle.h"
 #include "rifles/sqlite_db.h"
 
 // A row of table `rifle`.
@@ -29,6 +29,7 @@ struct rifle_row {
     double theta = 0;                     // zero angle, radians
     std::int16_t num_shots = 0;           // stored sight-in group; 0 = none
     std::int16_t sigma = 0;               // its spread in target twips; 0 = none
+    row_copy stored;                      // the row as it was read (set by the reads)
 };
 
 // Key and name of a rifle, for the rifle list.
@@ -61,6 +62,7 @@ struct cartridge_row {
     // line (cartridge_lines.h), so that it can be found and deleted; its other
     // numbers are not read, and check_cartridge_values refuses it.
     bool damaged = false;
+    row_copy stored;           // the row as it was read (set by the reads)
 };
 
 // The end of the line of a damaged row in every list that shows it (the
@@ -117,7 +119,8 @@ struct rifle_zero {
 };
 
 // The columns Apply Active rewrites: a new cartridge and the zero that goes
-// with it.
+// with it; and the rows it was worked out from as their holders read them
+// (the rifle, the cartridge, and the rifle's reading of the cartridge).
 struct rifle_cartridge_change {
     double theta = 0;
     std::int32_t cart_ID = 0;
@@ -125,6 +128,7 @@ struct rifle_cartridge_change {
     double Z_yards = 0;
     double temp = 59;
     double bp = 29.53;
+    row_copy rifle, cartridge, reading;
 };
 
 // A change refused because a name it would write is taken: a rifle name (in
@@ -154,50 +158,51 @@ private:
     std::string rifle_;
 };
 
-// A change refused because a row it refers to is not in the file as this
-// copy of the program knows it: there is no row under the key (another copy
-// has deleted it), or it is another (row_changed_error). Trying again does
-// not mend it.
+// A change refused because a row it refers to is not in the file as its
+// holder knows it: there is no row under the key (another copy of the
+// program has deleted it), or it is another (row_changed_error). Trying
+// again does not mend it.
 class row_gone_error : public db_error {
 public:
     using db_error::db_error;
 };
 
-// A change or a read refused because a rifle or cartridge it refers to is no
-// longer the row this copy of the program read (or last wrote, or listed):
-// another copy, or another file put in the place of this one, has changed it,
-// or deleted it (and perhaps stored another under its key). name() is the
-// row's name as this copy read it: the rifle's Name, or the cartridge as
-// cartridge_name gives it.
+// A change or a read refused because a rifle, a cartridge or a rifle's
+// chronograph reading of a cartridge is no longer the row its holder read (or
+// last wrote): another copy of the program, or another file put in the place
+// of this one, has changed it, or deleted it (and perhaps stored another
+// under its key). copy() is the holder's copy that was refused: its name is
+// the rifle's Name, or for a cartridge and a reading the cartridge as
+// cartridge_name gives it. key() is the gun_ID of a rifle, the cart_ID of a
+// cartridge or of a reading.
 class row_changed_error : public row_gone_error {
 public:
-    enum class kind { rifle, cartridge };
-    row_changed_error(kind k, std::string name, const std::string& what)
-        : row_gone_error(what), kind_(k), name_(std::move(name)) {}
+    enum class kind { rifle, cartridge, reading };
+    row_changed_error(kind k, std::int32_t key, row_copy copy, const std::string& what)
+        : row_gone_error(what), kind_(k), key_(key), copy_(std::move(copy)) {}
     kind which() const { return kind_; }
-    const std::string& name() const { return name_; }
+    std::int32_t key() const { return key_; }
+    const row_copy& copy() const { return copy_; }
+    const std::string& name() const { return copy_.name; }
 
 private:
     kind kind_;
-    std::string name_;
+    std::int32_t key_;
+    row_copy copy_;
 };
 
-// Every change below checks, in the transaction that writes it, that the rows
-// it refers to are still there: a second copy of the program on the same file
-// may have deleted them. A missing row fails the change with row_gone_error
-// and nothing is written.
-//
-// A rifle or cartridge this copy has read to show it (load_rifle, rifle_name,
-// the cartridge lists) must moreover still be the row it read: every column
-// holding the value it held then, or the value this copy has written since.
-// When it is not (changed by another copy of the program, or deleted, and
-// perhaps another rifle or cartridge stored under its key), the change throws
-// row_changed_error, naming the row as read, and nothing is written or
-// deleted. The reads of such rows for a command (load_listed_cartridge,
-// shown_chrono, check_cartridge_read, and a rifle chosen by its listed name)
-// are refused in the same way, so that nothing of another row is shown or
-// used. load_cartridge reads a cartridge for a load under way and leaves what
-// this copy read of it as it was.
+// Every change below checks, in the transaction that writes it, the rows it
+// refers to against the copies of them that it is given: the copy its holder
+// keeps (rifle_row::stored and cartridge_row::stored as read, or the copy a
+// change returned). A row that is no longer that copy (changed by a second
+// copy of the program on the same file, or deleted, and perhaps another row
+// stored under its key) throws row_changed_error naming the row as its holder
+// read it, and nothing is written or deleted. The reads of such rows for a
+// command (load_listed_cartridge, shown_chrono, check_cartridge_read, and a
+// rifle chosen by its listed name) are refused in the same way, so that
+// nothing of another row is shown or used. An empty copy refers to the row by
+// its key alone: a missing row throws row_gone_error. The store keeps no copy
+// of its own: a read for one holder never changes what another expects.
 //
 // The file stays open while the store lives. When it has been deleted, moved
 // away or replaced under the program since it was opened (SQLite then
@@ -221,50 +226,55 @@ public:
     // them by name itself).
     std::vector<rifle_entry> rifles();
     // The rifle with this key. With `listed` (a name as the rifle list read
-    // it), only when the row under the key bears that name, compared as
-    // stored text: a row that is gone or bears another name throws
-    // row_changed_error naming `listed`, and nothing of it is noted.
+    // it, or as the last-rifle memory holds it), only when the row under the
+    // key bears that name, compared as stored text: a row that is gone or
+    // bears another name throws row_changed_error naming `listed`.
     std::optional<rifle_row> load_rifle(std::int32_t gun_ID, std::optional<std::string_view> listed = std::nullopt);
-    // The Name of the rifle with this key, read alone, so that a rifle whose
-    // other columns are damaged can still be named; `listed` as above.
-    std::optional<std::string> rifle_name(std::int32_t gun_ID,
-                                          std::optional<std::string_view> listed = std::nullopt);
+    // The rifle with this key as a copy (its Name read alone, so that a
+    // rifle whose other columns are damaged can still be named and deleted);
+    // `listed` as above.
+    std::optional<row_copy> rifle_name(std::int32_t gun_ID, std::optional<std::string_view> listed = std::nullopt);
     // True when a rifle has this name, compared without regard to letter case.
     bool rifle_name_exists(std::string_view name);
     // The highest gun_ID that any row holds, the chrono rows included (0 for
     // none). A new rifle's key is one above it.
     std::int32_t highest_rifle_id();
     std::int32_t next_rifle_id() { return highest_rifle_id() + 1; }
-    // Adds the row with its own gun_ID. Its cartridge must exist and be the
-    // one read; a name taken in any letter case throws name_taken_error; a
-    // key taken fails.
-    void insert_rifle(const rifle_row& row);
+    // Adds the row with its own gun_ID. Its cartridge must be `cartridge`; a
+    // name taken in any letter case throws name_taken_error; a key taken
+    // fails. Returns the copy of the row as written.
+    row_copy insert_rifle(const rifle_row& row, const row_copy& cartridge = {});
     // Adds a new rifle as insert_rifle does, under row.gun_ID or, when another
     // copy of the program has meanwhile taken that key or a higher one, under
-    // the key one above the highest, chosen in the same transaction. Returns
-    // the key the row was stored under.
-    std::int32_t insert_new_rifle(rifle_row row);
-    // Rewrites every column of the row with row.gun_ID; as insert_rifle, and
-    // the rifle's row must exist and be the one read.
-    void update_rifle(const rifle_row& row);
-    // Rewrites Name, scope, temp, bp, theta, z_date and Z_yards. The row must
-    // exist and be the one read; a name another rifle holds throws
-    // name_taken_error.
-    void save_rifle(std::int32_t gun_ID, const rifle_zero& zero);
-    // Rewrites theta, cart_ID, z_date, Z_yards, temp and bp. The rifle's row
-    // and the new cartridge must exist and be the ones read.
-    void apply_cartridge(std::int32_t gun_ID, const rifle_cartridge_change& change);
+    // the key one above the highest, chosen in the same transaction.
+    struct added_rifle {
+        std::int32_t gun_ID = 0;  // the key the row was stored under
+        row_copy stored;          // the row as written
+    };
+    added_rifle insert_new_rifle(rifle_row row, const row_copy& cartridge = {});
+    // Rewrites every column of the row with row.gun_ID; the row must be
+    // row.stored, its cartridge `cartridge`, as insert_rifle. Returns the copy
+    // of the row as written.
+    row_copy update_rifle(const rifle_row& row, const row_copy& cartridge = {});
+    // Rewrites Name, scope, temp, bp, theta, z_date and Z_yards of the row,
+    // which must be `as_read`; a name another rifle holds throws
+    // name_taken_error. Returns the copy of the row as written.
+    row_copy save_rifle(std::int32_t gun_ID, const rifle_zero& zero, const row_copy& as_read = {});
+    // Rewrites theta, cart_ID, z_date, Z_yards, temp and bp. The rifle's row,
+    // the new cartridge and the rifle's reading of it must be the change's
+    // copies of them. Returns the copy of the rifle's row as written.
+    row_copy apply_cartridge(std::int32_t gun_ID, const rifle_cartridge_change& change);
     // Deletes the rifle's chrono rows and then the rifle, by key, in one
     // transaction. A rifle row that is gone already (deleted by another copy
     // of the program) is no failure: what is left of the rifle goes. A row
-    // that is not the one read (another rifle under the key) throws
+    // that is not `as_read` (another rifle under the key) throws
     // row_changed_error, and nothing is deleted.
-    void delete_rifle(std::int32_t gun_ID);
-    // Throws row_changed_error when this copy has read the rifle and its row
-    // holds other values now, as a change of it would; so a command can
-    // refuse before it shows or asks anything of the row. A row that is
-    // gone is no failure here.
-    void check_rifle_unchanged(std::int32_t gun_ID);
+    void delete_rifle(std::int32_t gun_ID, const row_copy& as_read = {});
+    // Throws row_changed_error when the rifle's row holds other values than
+    // `as_read` now, as a change of it would; so a command can refuse before
+    // it shows or asks anything of the row. A row that is gone is no failure
+    // here.
+    void check_rifle_unchanged(std::int32_t gun_ID, const row_copy& as_read);
     // Names of the rifles whose cartridge is cart_ID, in key order.
     std::vector<std::string> rifles_using_cartridge(std::int32_t cart_ID);
 
@@ -282,19 +292,21 @@ public:
     // A chamber's cartridges in key order; added_cartridges only added rows
     // and damaged ones (which can be used by no one, so that Delete Cartridge
     // can remove them). A damaged row is listed with `damaged` set, so that
-    // it takes nothing from the others; load_cartridge refuses it.
+    // it takes nothing from the others; load_cartridge refuses it. Each row
+    // carries its copy.
     std::vector<cartridge_row> cartridges(std::int32_t chamb_ID);
     std::vector<cartridge_row> added_cartridges(std::int32_t chamb_ID);
     // A row whose values cannot be read throws damaged_cartridge_error.
     std::optional<cartridge_row> load_cartridge(std::int32_t cart_ID);
-    // A cartridge chosen from a list: as load_cartridge, when the row under
-    // the key is still the one the list read. A row that holds other values
-    // now, or is gone, throws row_changed_error naming the cartridge listed.
-    std::optional<cartridge_row> load_listed_cartridge(std::int32_t cart_ID);
-    // Throws row_changed_error when this copy has read the cartridge and its
-    // row holds other values now or is gone; so that a command can refuse
-    // before it uses anything stored under the key.
-    void check_cartridge_read(std::int32_t cart_ID);
+    // A cartridge chosen from a list: as load_cartridge, while the row under
+    // the key is still `listed`, the list's copy of it. A row that holds other
+    // values now, or is gone, throws row_changed_error naming the cartridge
+    // listed.
+    cartridge_row load_listed_cartridge(std::int32_t cart_ID, const row_copy& listed);
+    // Throws row_changed_error when the cartridge's row holds other values
+    // than `listed` now, or is gone; so that a command can refuse before it
+    // uses anything stored under the key.
+    void check_cartridge_read(std::int32_t cart_ID, const row_copy& listed);
     // True when a cartridge of this chamber and weight has exactly these
     // maker, type and bullet texts.
     bool cartridge_exists(std::int32_t chamb_ID, std::int32_t Weight, std::string_view manufacturer,
@@ -309,9 +321,9 @@ public:
     // throws name_taken_error.
     std::int32_t add_cartridge(const cartridge_row& row);
     // Deletes the cartridge, and the chrono rows of it whose rifle is gone.
-    // A rifle that uses it throws cartridge_in_use_error; a missing row
-    // fails, and so does a row that is not the one read.
-    void delete_cartridge(std::int32_t cart_ID);
+    // A rifle that uses it throws cartridge_in_use_error; a row that is not
+    // `as_read`, or is gone, is refused.
+    void delete_cartridge(std::int32_t cart_ID, const row_copy& as_read = {});
 
     // ---- chronograph velocities ----
     // The first chrono row of this rifle and cartridge, if any.
@@ -326,52 +338,53 @@ public:
     // first row when it is sound; no row and `damaged` when that row cannot
     // be read or holds values no reading gives (check_chrono_values). Such a
     // row takes nothing from its rifle: it is left out, and the next reading
-    // entered for the pair replaces it (replace_damaged_chrono).
+    // entered for the pair replaces it (replace_damaged_chrono). `stored` is
+    // the copy of the pair's first row, or of its having none, named by the
+    // cartridge's name `cartridge`.
     struct chrono_reading {
         std::optional<chrono_row> row;
         bool damaged = false;
+        row_copy stored;
     };
-    chrono_reading sound_chrono(std::int32_t gun_ID, std::int32_t cart_ID);
-    // The same for the rifle this copy shows and a cartridge it listed, read
-    // together with the check that both rows are still the ones read: a row
-    // that holds other values now, or is gone, throws row_changed_error, so
-    // that another rifle's reading is never taken for this one's.
-    chrono_reading shown_chrono(std::int32_t gun_ID, std::int32_t cart_ID);
-    // Adds the row; its rifle and its cartridge must exist and be the ones
-    // read.
-    void insert_chrono(const chrono_row& row);
-    // Writes a new reading over the pair's damaged first row (or adds it when
-    // the pair has no row any more), in one transaction. The rifle and the
-    // cartridge must exist, and a first row that is sound now (another copy
-    // of the program has replaced it meanwhile) fails: nothing is written.
-    void replace_damaged_chrono(const chrono_row& row);
-    // Rewrites mv and Date of the pair's first row; fails when there is none,
-    // or when the rifle or the cartridge is gone or not the one read.
-    void replace_chrono(const chrono_row& row);
+    chrono_reading sound_chrono(std::int32_t gun_ID, std::int32_t cart_ID, const std::string& cartridge = {});
+    // The same for the rifle shown and a cartridge listed, read together with
+    // the check that both rows are still their holders' copies: a row that
+    // holds other values now, or is gone, throws row_changed_error, so that
+    // another rifle's reading is never taken for this one's.
+    chrono_reading shown_chrono(std::int32_t gun_ID, std::int32_t cart_ID, const row_copy& rifle,
+                                const row_copy& cartridge);
+    // The changes of a pair's readings below are refused, as a row's are,
+    // when the rifle or the cartridge is not its copy, or the pair's first
+    // reading is not `reading` (its copy from sound_chrono or shown_chrono).
+    // Adds the row.
+    void insert_chrono(const chrono_row& row, const row_copy& rifle = {}, const row_copy& cartridge = {},
+                       const row_copy& reading = {});
+    // Writes a new reading over the pair's damaged first row, or adds it
+    // when `reading` is the copy of the pair's having none.
+    void replace_damaged_chrono(const chrono_row& row, const row_copy& rifle, const row_copy& cartridge,
+                                const row_copy& reading);
+    // Rewrites mv and Date of the pair's first row, `reading`.
+    void replace_chrono(const chrono_row& row, const row_copy& rifle, const row_copy& cartridge,
+                        const row_copy& reading);
     void delete_chrono_rows(std::int32_t gun_ID);
 
 private:
     friend class store_transaction;
-    // What this copy last read or wrote of a row: every column's stored
-    // value, as SQLite quotes it, and the name its box gives the row.
-    struct seen_row {
-        std::string values;
-        std::string name;
-    };
-    using seen_rows = std::map<std::int32_t, seen_row>;
-    // Notes what this copy now knows of a row (nullopt: the row is gone).
-    void note(seen_rows& rows, std::int32_t key, std::optional<seen_row> now);
-    // Notes the rifle row under the key as it now stands.
-    void note_rifle(std::int32_t gun_ID);
-    // What require_unchanged makes of a row that is gone: a refusal
-    // (row_changed_error when this copy has read the row, else
-    // row_gone_error); a refusal only when this copy has read it; nothing.
+    // What require_copy makes of a row that is gone: a refusal (for an empty
+    // copy, row_gone_error); a refusal only when the copy is not empty (a
+    // read for a holder that has read nothing, the demonstration rifle);
+    // nothing.
     enum class when_gone { refused, refused_if_read, fine };
-    // Refuses a change or a read of the rifle or cartridge under `key`: with
-    // row_changed_error when this copy has read the row and it holds other
+    // Refuses a change or a read of the rifle or cartridge under `key` whose
+    // holder's copy is `as_read`: row_changed_error when the row holds other
     // values now, and as `gone` says when there is no such row.
-    void require_unchanged(row_changed_error::kind k, const char* what, std::int32_t key,
-                           when_gone gone = when_gone::refused);
+    void require_copy(row_changed_error::kind k, const char* what, std::int32_t key, const row_copy& as_read,
+                      when_gone gone = when_gone::refused);
+    // Refuses a change of the pair's readings when its first reading is not
+    // `as_read` (not checked for an empty copy).
+    void require_reading(const char* what, std::int32_t gun_ID, std::int32_t cart_ID, const row_copy& as_read);
+    // The copy of the rifle row under the key as it now stands.
+    row_copy rifle_copy(std::int32_t gun_ID);
     // The connection a change starts on: the file opened again first when it
     // has been moved, deleted or replaced since it was opened, and no
     // transaction is open.
@@ -380,28 +393,20 @@ private:
     // open has been moved, deleted or replaced; throws db_error when that
     // cannot be done (db_open_error saying so when no file is there).
     void reopen_if_moved();
-    // Writes mv and Date of the pair's first chrono row; fails when there is
-    // none.
-    void update_first_chrono(const chrono_row& row, const char* what);
+    // Writes a reading in place of the pair's first reading as `reading`
+    // holds it: over that row, or as a new row when the copy is of none.
+    void write_reading(const chrono_row& row, const row_copy& rifle, const row_copy& cartridge,
+                       const row_copy& reading, const char* what);
 
     std::string path_;
     sqlite_db db_;
-    seen_rows seen_rifles_, seen_cartridges_;
-    // While transactions are open, what each note replaced, so that a
-    // transaction not committed puts back what this copy knew before it.
-    struct noted {
-        seen_rows* rows;
-        std::int32_t key;
-        std::optional<seen_row> before;
-    };
-    std::vector<noted> notes_;
     int open_transactions_ = 0;
 };
 
 // Changes of the store written together: all of them or none. Made before
 // the first change and committed after the last; the store's operations run
-// meanwhile become part of it. Not committed, it undoes them, and what the
-// store knows of the rows it has read goes back with them.
+// meanwhile become part of it. Not committed, it undoes them; a holder that
+// took a copy from a change undone puts its own back.
 class store_transaction {
 public:
     explicit store_transaction(store& s);
@@ -413,7 +418,6 @@ public:
 private:
     store& s_;
     std::optional<sql_transaction> tx_;
-    std::size_t first_note_;
     bool done_ = false;
 };
 

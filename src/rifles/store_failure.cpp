@@ -12,12 +12,14 @@ QString damaged_cartridge_text(const std::string& cartridge) {
 }
 
 QString changed_row_text(const row_changed_error& e) {
-    const bool rifle = e.which() == row_changed_error::kind::rifle;
-    QString text = (rifle ? QStringLiteral("The rifle ") : QStringLiteral("The cartridge ")) +
-                   shown_name(e.name()) +
+    using kind = row_changed_error::kind;
+    const QString row = e.which() == kind::rifle       ? QStringLiteral("The rifle ")
+                        : e.which() == kind::cartridge ? QStringLiteral("The cartridge ")
+                                                       : QStringLiteral("The chrono data of this rifle for the cartridge ");
+    QString text = row + shown_name(e.name()) +
                    QStringLiteral(" was changed or deleted by another copy of the program, so the command was not "
                                   "completed.");
-    if (rifle) text += QStringLiteral("  Select a rifle to see what is stored.");
+    if (e.which() == kind::rifle) text += QStringLiteral("  Select a rifle to see what is stored.");
     return text;
 }
 

@@ -25,8 +25,10 @@ QString damaged_cartridge_text(const std::string& cartridge);
 // deleted by another copy of the program (style 16, no title of its own):
 // "The rifle " + its name + " was changed or deleted by another copy of the
 // program, so the command was not completed.  Select a rifle to see what is
-// stored.", or "The cartridge " + its name + " was changed or deleted by
-// another copy of the program, so the command was not completed."
+// stored.", "The cartridge " + its name + " was changed or deleted by
+// another copy of the program, so the command was not completed.", or for a
+// reading "The chrono data of this rifle for the cartridge " + its
+// cartridge's name + " was changed or deleted ..." as for a cartridge.
 QString changed_row_text(const row_changed_error& e);
 
 // The box of a damaged chronograph row of the current rifle (style 16, no

@@ -85,7 +85,7 @@ protected:
         india.scope = 2.5f;
         india.Z_yards = 300;
         india.theta = 0.0026;
-        ASSERT_EQ(other->insert_new_rifle(india), 4);
+        ASSERT_EQ(other->insert_new_rifle(india).gun_ID, 4);
         other->insert_chrono({4, 27, 3040, ymd(2024, 7, 1)});
     }
     // The second copy deletes the Acme cartridge and adds another, which
@@ -97,7 +97,7 @@ protected:
     // Bravo and the Acme cartridge as they were at the start, and Bravo
     // shown.
     void as_at_start() {
-        if (other->rifle_name(4) != "Bravo") {
+        if (!other->rifle_name(4) || other->rifle_name(4)->name != "Bravo") {
             other->delete_rifle(4);
             other->insert_rifle(rifle("Bravo", 4));
         }

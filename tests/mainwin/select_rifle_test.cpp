@@ -294,7 +294,7 @@ TEST_F(rifle_window, ARifleAnotherCopyDeletedOrReplacedGivesItsBoxAndTheListAsSt
         {"deleted, another stored under its key",
          [&](store& o) {
              o.delete_rifle(4);
-             ASSERT_EQ(o.insert_new_rifle(rifle("India", o.next_rifle_id())), 4);
+             ASSERT_EQ(o.insert_new_rifle(rifle("India", o.next_rifle_id())).gun_ID, 4);
          },
          {"Alpha", "India", "Tovin's BAR"}},
         {"renamed", [&](store& o) { o.save_rifle(4, {"Mike", 1.5f, 59, 29.53, 0.0021, ymd(2024, 5, 17), 200}); },

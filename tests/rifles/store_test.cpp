@@ -654,9 +654,10 @@ TEST(StoreContents, ADamagedRifleIsNamedAndDeletedByItsKey) {
     s.insert_chrono({3, 27, 3050, ymd(2024, 1, 2)});
     raw_db(db.path()).exec("UPDATE rifle SET theta = 'abc' WHERE gun_ID = 3");
     EXPECT_THROW(s.load_rifle(3), bad_row_error);
-    EXPECT_EQ(s.rifle_name(3), "Three");
+    ASSERT_TRUE(s.rifle_name(3));
+    EXPECT_EQ(s.rifle_name(3)->name, "Three");
     EXPECT_EQ(s.rifle_name(4), std::nullopt);
-    s.delete_rifle(3);
+    s.delete_rifle(3, *s.rifle_name(3));
     EXPECT_EQ(s.rifle_name(3), std::nullopt);
     EXPECT_TRUE(s.chrono_rows(3).empty());
 }
@@ -754,7 +755,7 @@ TEST(StoreChanges, SaveAndApplyRewriteOnlyTheirColumns) {
     r.Z_yards = 300;
     expect_same_rifle(*s.load_rifle(3), r);
 
-    s.apply_cartridge(3, {0.0017, 30, ymd(2024, 7, 4), 75.5, 65, 29.1});
+    s.apply_cartridge(3, {0.0017, 30, ymd(2024, 7, 4), 75.5, 65, 29.1, {}, {}, {}});
     r.theta = 0.0017;
     r.cart_ID = 30;
     r.z_date = ymd(2024, 7, 4);
@@ -769,9 +770,9 @@ TEST(StoreChanges, ChangesToAMissingRowFailAndChangeNothing) {
     store s(db.path());
     EXPECT_THROW(s.update_rifle(sample_rifle(7, "Nobody")), db_error);
     EXPECT_THROW(s.save_rifle(7, {"Nobody", 1.5f, 59, 29.53, 0, ymd(2024, 1, 1), 100}), db_error);
-    EXPECT_THROW(s.apply_cartridge(7, {0, 27, ymd(2024, 1, 1), 100, 59, 29.53}), db_error);
+    EXPECT_THROW(s.apply_cartridge(7, {0, 27, ymd(2024, 1, 1), 100, 59, 29.53, {}, {}, {}}), db_error);
     EXPECT_THROW(s.delete_cartridge(9999), db_error);
-    EXPECT_THROW(s.replace_chrono({7, 27, 3000, ymd(2024, 1, 1)}), db_error);
+    EXPECT_THROW(s.replace_chrono({7, 27, 3000, ymd(2024, 1, 1)}, {}, {}, s.sound_chrono(7, 27).stored), db_error);
     EXPECT_EQ(s.rifles().size(), 1u);
 }
 
@@ -907,7 +908,7 @@ TEST(StoreChanges, ChronoRows) {
     EXPECT_EQ(found->mv, 3028);
     EXPECT_EQ(found->Date, ymd(2024, 1, 2));
 
-    s.replace_chrono({3, 27, 3040.5, ymd(2024, 3, 1)});
+    s.replace_chrono({3, 27, 3040.5, ymd(2024, 3, 1)}, {}, {}, s.sound_chrono(3, 27).stored);
     found = s.find_chrono(3, 27);
     EXPECT_EQ(found->mv, 3040.5);
     EXPECT_EQ(found->Date, ymd(2024, 3, 1));
@@ -956,14 +957,7 @@ TEST(StoreChanges, ADamagedReadingIsLeftOutAndReplacedAlone) {
         EXPECT_FALSE(none.damaged);
         EXPECT_FALSE(none.row);
 
-        // A sound reading (as one another copy of the program has entered
-        // in place of the damaged one meanwhile) is not replaced as a
-        // damaged one: nothing is written.
-        const std::string before = file_bytes(db.path());
-        EXPECT_THROW(s.replace_damaged_chrono({3, 27, 3100, ymd(2024, 3, 1)}), db_error);
-        EXPECT_EQ(file_bytes(db.path()), before);
-
-        s.replace_damaged_chrono({3, 30, 2950.5, ymd(2024, 3, 1)});
+        s.replace_damaged_chrono({3, 30, 2950.5, ymd(2024, 3, 1)}, {}, {}, damaged.stored);
         const auto rows = s.chrono_rows(3);
         ASSERT_EQ(rows.size(), 2u);
         EXPECT_EQ(rows[0].cart_ID, 27);
@@ -974,8 +968,16 @@ TEST(StoreChanges, ADamagedReadingIsLeftOutAndReplacedAlone) {
         EXPECT_EQ(s.chrono_rows(4)[0].mv, 2900);
         EXPECT_EQ(raw.number("SELECT COUNT(*) FROM chrono"), 3);
 
-        // A pair whose damaged row is gone gets the reading added.
-        s.replace_damaged_chrono({4, 27, 3010, ymd(2024, 3, 2)});
+        // The sound reading now in place of the damaged one read (as one
+        // another copy of the program has entered meanwhile) is not
+        // replaced as the damaged one: nothing is written.
+        const std::string before = file_bytes(db.path());
+        EXPECT_THROW(s.replace_damaged_chrono({3, 30, 3100, ymd(2024, 3, 1)}, {}, {}, damaged.stored),
+                     row_changed_error);
+        EXPECT_EQ(file_bytes(db.path()), before);
+
+        // A pair that had no row gets the reading added.
+        s.replace_damaged_chrono({4, 27, 3010, ymd(2024, 3, 2)}, {}, {}, s.sound_chrono(4, 27).stored);
         ASSERT_TRUE(s.find_chrono(4, 27));
         EXPECT_EQ(s.find_chrono(4, 27)->mv, 3010);
     }
@@ -1079,17 +1081,27 @@ TEST(StoreChanges, DeleteCartridgeTakesItsReadingsThatHaveNoRifle) {
 
 namespace {
 
+// The copy of a listed cartridge, as the list read it.
+row_copy listed_copy(store& s, std::int32_t chamb_ID, std::int32_t cart_ID) {
+    for (const cartridge_row& c : s.cartridges(chamb_ID))
+        if (c.cart_ID == cart_ID) return c.stored;
+    ADD_FAILURE() << "cartridge " << cart_ID << " not listed";
+    return {};
+}
+
 // The first copy's rifle 3 ("Three", cartridge 27) with a reading, and a user
-// cartridge of chamber 49 no rifle uses; the second copy is a second store
-// on the same file.
+// cartridge of chamber 49 no rifle uses, with the first copy's copies of
+// both; the second copy is a second store on the same file.
 struct two_copies {
     temp_db db;
     store first{db.path()};
     store second{db.path()};
     std::int32_t cart = 0;
+    row_copy rifle, cartridge;
     two_copies() {
-        first.insert_rifle(sample_rifle(3, "Three"));
+        rifle = first.insert_rifle(sample_rifle(3, "Three"));
         cart = first.add_cartridge(sample_cartridge("Acme", 150, 0.4f));
+        cartridge = listed_copy(first, 49, cart);
         first.insert_chrono({3, 27, 3050, ymd(2024, 1, 2)});
     }
 };
@@ -1098,55 +1110,79 @@ struct two_copies {
 
 TEST(StoreTwoCopies, AChangeThatRefersToARowTheOtherCopyDeletedWritesNothing) {
     const auto day = ymd(2024, 2, 3);
+    // The holder's copies of the rifle and the cartridge (empty: never read).
+    struct copies {
+        row_copy rifle, cartridge;
+    };
     struct row {
         const char* what;
         bool rifle_gone;  // else the user cartridge is gone
-        std::function<void(store&, std::int32_t cart)> change;
+        std::function<void(store&, std::int32_t cart, const copies&)> change;
         const char* message;  // the failure's text; %c stands for the cartridge's key
     };
     const row rows[] = {
-        {"a reading", true, [&](store& s, std::int32_t) { s.insert_chrono({3, 27, 3050, day}); },
+        {"a reading", true,
+         [&](store& s, std::int32_t, const copies& k) { s.insert_chrono({3, 27, 3050, day}, k.rifle); },
          "insert chrono: no rifle with key 3"},
-        {"a reading of the cartridge", false, [&](store& s, std::int32_t c) { s.insert_chrono({3, c, 3050, day}); },
+        {"a reading of the cartridge", false,
+         [&](store& s, std::int32_t c, const copies& k) { s.insert_chrono({3, c, 3050, day}, k.rifle, k.cartridge); },
          "insert chrono: no cartridge with key %c"},
-        {"a replaced reading", true, [&](store& s, std::int32_t) { s.replace_chrono({3, 27, 3060, day}); },
+        {"a replaced reading", true,
+         [&](store& s, std::int32_t, const copies& k) {
+             s.replace_chrono({3, 27, 3060, day}, k.rifle, {}, s.sound_chrono(3, 27).stored);
+         },
          "replace chrono: no rifle with key 3"},
         {"a reading in place of a damaged one", true,
-         [&](store& s, std::int32_t) { s.replace_damaged_chrono({3, 27, 3060, day}); },
+         [&](store& s, std::int32_t, const copies& k) {
+             s.replace_damaged_chrono({3, 27, 3060, day}, k.rifle, {}, s.sound_chrono(3, 27).stored);
+         },
          "replace damaged chrono: no rifle with key 3"},
         {"a reading of the cartridge in place of a damaged one", false,
-         [&](store& s, std::int32_t c) { s.replace_damaged_chrono({3, c, 3060, day}); },
+         [&](store& s, std::int32_t c, const copies& k) {
+             s.replace_damaged_chrono({3, c, 3060, day}, k.rifle, k.cartridge, s.sound_chrono(3, c).stored);
+         },
          "replace damaged chrono: no cartridge with key %c"},
         {"Apply Active", true,
-         [&](store& s, std::int32_t c) { s.apply_cartridge(3, {0.0017, c, day, 200, 59, 29.53}); },
+         [&](store& s, std::int32_t c, const copies& k) {
+             s.apply_cartridge(3, {0.0017, c, day, 200, 59, 29.53, k.rifle, k.cartridge, {}});
+         },
          "apply cartridge: no rifle with key 3"},
         {"Apply Active of the cartridge", false,
-         [&](store& s, std::int32_t c) { s.apply_cartridge(3, {0.0017, c, day, 200, 59, 29.53}); },
+         [&](store& s, std::int32_t c, const copies& k) {
+             s.apply_cartridge(3, {0.0017, c, day, 200, 59, 29.53, k.rifle, k.cartridge, {}});
+         },
          "apply cartridge: no cartridge with key %c"},
         {"an edit or rename", true,
-         [&](store& s, std::int32_t) { s.save_rifle(3, {"Renamed", 2.25f, 80, 28.5, 0.0021, day, 300}); },
+         [&](store& s, std::int32_t, const copies& k) {
+             s.save_rifle(3, {"Renamed", 2.25f, 80, 28.5, 0.0021, day, 300}, k.rifle);
+         },
          "save rifle: no rifle with key 3"},
-        {"a whole row", true, [&](store& s, std::int32_t) { s.update_rifle(sample_rifle(3, "Three")); },
+        {"a whole row", true,
+         [&](store& s, std::int32_t, const copies& k) {
+             rifle_row r = sample_rifle(3, "Three");
+             r.stored = k.rifle;
+             s.update_rifle(r);
+         },
          "update rifle: no rifle with key 3"},
         {"a new rifle of the cartridge", false,
-         [&](store& s, std::int32_t c) {
+         [&](store& s, std::int32_t c, const copies& k) {
              auto r = sample_rifle(4, "Four");
              r.cart_ID = c;
-             s.insert_rifle(r);
+             s.insert_rifle(r, k.cartridge);
          },
          "insert rifle: no cartridge with key %c"},
-        {"a cartridge deleted", false, [&](store& s, std::int32_t c) { s.delete_cartridge(c); },
+        {"a cartridge deleted", false,
+         [&](store& s, std::int32_t c, const copies& k) { s.delete_cartridge(c, k.cartridge); },
          "delete cartridge: no cartridge with key %c"},
     };
     for (const row& r : rows) {
-        // The first copy has read (written) the row that is gone, and names
-        // it as one another copy changed or deleted; a third copy that never
-        // read it finds no row under the key.
+        // A holder that has read (written) the row that is gone names it as
+        // one another copy changed or deleted; a change by key alone finds no
+        // row under the key.
         for (const bool read : {true, false}) {
             SCOPED_TRACE(std::string(r.what) + (read ? ", row read" : ", row never read"));
             two_copies c;
-            std::optional<store> third;
-            if (!read) third.emplace(c.db.path());
+            const copies held = read ? copies{c.rifle, c.cartridge} : copies{};
             if (r.rifle_gone) {
                 c.second.delete_rifle(3);
                 // An older version has left a reading of the rifle behind.
@@ -1160,7 +1196,7 @@ TEST(StoreTwoCopies, AChangeThatRefersToARowTheOtherCopyDeletedWritesNothing) {
             if (const auto at = message.find("%c"); at != std::string::npos)
                 message.replace(at, 2, std::to_string(c.cart));
             try {
-                r.change(read ? c.first : *third, c.cart);
+                r.change(c.first, c.cart, held);
                 ADD_FAILURE() << "no failure";
             } catch (const name_taken_error&) {
                 ADD_FAILURE() << "refused as a name taken";
@@ -1285,16 +1321,15 @@ std::int32_t fill(store& s, const std::string& rifle, float scope, const std::st
 }
 
 // A file filled by a second copy of the program; the first copy reads the
-// rifle and the chamber's cartridges as the windows do.
+// rifle and the chamber's cartridges as the windows do, and keeps their
+// copies.
 struct read_by_first {
     temp_db db;
     store second{db.path()};
     std::int32_t cart = fill(second, "Three", 1.75f, "Acme");
     store first{db.path()};
-    read_by_first() {
-        EXPECT_TRUE(first.load_rifle(3));
-        EXPECT_FALSE(first.cartridges(49).empty());
-    }
+    row_copy rifle = first.load_rifle(3)->stored;
+    row_copy cartridge = listed_copy(first, 49, cart);
 };
 
 void overwrite(const std::string& path, const std::string& bytes) {
@@ -1317,7 +1352,7 @@ const std::vector<situation>& not_the_rows_read() {
              c.second.delete_rifle(3);
              auto india = sample_rifle(c.second.next_rifle_id(), "India");
              india.scope = 2.5f;
-             ASSERT_EQ(c.second.insert_new_rifle(india), 3);
+             ASSERT_EQ(c.second.insert_new_rifle(india).gun_ID, 3);
              c.second.insert_chrono({3, 27, 2990, ymd(2024, 1, 9)});
          }},
         {"the rifle edited", true, false, true,
@@ -1361,27 +1396,42 @@ TEST(StoreTwoCopies, AChangeOfARowThatIsNotTheOneReadWritesNothing) {
         const char* what;
         kind refers_to;  // the row it is refused for when both are not the ones read
         bool to_cartridge;  // it refers to the cartridge too
-        std::function<void(store&, std::int32_t cart)> run;
+        std::function<void(store&, const read_by_first&)> run;
     };
     const change changes[] = {
         {"a zero or a rename", kind::rifle, false,
-         [&](store& s, std::int32_t) { s.save_rifle(3, {"Renamed", 2.25f, 80, 28.5, 0.0021, day, 300}); }},
-        {"a whole row", kind::rifle, false, [&](store& s, std::int32_t) { s.update_rifle(sample_rifle(3, "Three")); }},
-        {"Apply Active", kind::rifle, true,
-         [&](store& s, std::int32_t c) { s.apply_cartridge(3, {0.0017, c, day, 200, 59, 29.53}); }},
-        {"a reading", kind::rifle, true, [&](store& s, std::int32_t c) { s.insert_chrono({3, c, 3050, day}); }},
-        {"a replaced reading", kind::rifle, false,
-         [&](store& s, std::int32_t) { s.replace_chrono({3, 27, 3060, day}); }},
-        {"a reading in place of a damaged one", kind::rifle, true,
-         [&](store& s, std::int32_t c) { s.replace_damaged_chrono({3, c, 3050, day}); }},
-        {"Delete Rifle", kind::rifle, false, [&](store& s, std::int32_t) { s.delete_rifle(3); }},
-        {"a new rifle of the cartridge", kind::cartridge, true,
-         [&](store& s, std::int32_t c) {
-             auto r = sample_rifle(4, "Four");
-             r.cart_ID = c;
-             s.insert_rifle(r);
+         [&](store& s, const read_by_first& c) {
+             s.save_rifle(3, {"Renamed", 2.25f, 80, 28.5, 0.0021, day, 300}, c.rifle);
          }},
-        {"Delete Cartridge", kind::cartridge, true, [&](store& s, std::int32_t c) { s.delete_cartridge(c); }},
+        {"a whole row", kind::rifle, false,
+         [&](store& s, const read_by_first& c) {
+             rifle_row r = sample_rifle(3, "Three");
+             r.stored = c.rifle;
+             s.update_rifle(r);
+         }},
+        {"Apply Active", kind::rifle, true,
+         [&](store& s, const read_by_first& c) {
+             s.apply_cartridge(3, {0.0017, c.cart, day, 200, 59, 29.53, c.rifle, c.cartridge, {}});
+         }},
+        {"a reading", kind::rifle, true,
+         [&](store& s, const read_by_first& c) { s.insert_chrono({3, c.cart, 3050, day}, c.rifle, c.cartridge); }},
+        {"a replaced reading", kind::rifle, false,
+         [&](store& s, const read_by_first& c) {
+             s.replace_chrono({3, 27, 3060, day}, c.rifle, {}, s.sound_chrono(3, 27).stored);
+         }},
+        {"a reading in place of a damaged one", kind::rifle, true,
+         [&](store& s, const read_by_first& c) {
+             s.replace_damaged_chrono({3, c.cart, 3050, day}, c.rifle, c.cartridge, s.sound_chrono(3, c.cart).stored);
+         }},
+        {"Delete Rifle", kind::rifle, false, [&](store& s, const read_by_first& c) { s.delete_rifle(3, c.rifle); }},
+        {"a new rifle of the cartridge", kind::cartridge, true,
+         [&](store& s, const read_by_first& c) {
+             auto r = sample_rifle(4, "Four");
+             r.cart_ID = c.cart;
+             s.insert_rifle(r, c.cartridge);
+         }},
+        {"Delete Cartridge", kind::cartridge, true,
+         [&](store& s, const read_by_first& c) { s.delete_cartridge(c.cart, c.cartridge); }},
     };
     for (const situation& sit : not_the_rows_read()) {
         for (const change& ch : changes) {
@@ -1393,7 +1443,7 @@ TEST(StoreTwoCopies, AChangeOfARowThatIsNotTheOneReadWritesNothing) {
             const std::string before = file_bytes(c.db.path());
             const kind named = sit.rifle && ch.refers_to == kind::rifle ? kind::rifle : kind::cartridge;
             try {
-                ch.run(c.first, c.cart);
+                ch.run(c.first, c);
                 ADD_FAILURE() << "written";
             } catch (const row_changed_error& e) {
                 EXPECT_EQ(e.which(), named);
@@ -1408,39 +1458,86 @@ TEST(StoreTwoCopies, AChangeOfARowThatIsNotTheOneReadWritesNothing) {
     }
 }
 
-TEST(StoreTwoCopies, WhatThisCopyWroteSinceItReadIsNoChangeByAnother) {
-    // The first copy changes its rifle again and again, in transactions of
-    // its own and in one that is undone; the second copy's rows under other
-    // keys change meanwhile. Nothing is refused, and after the first copy
-    // has read the second's changes it may change those rows too.
+TEST(StoreTwoCopies, WhatAHolderWroteSinceItReadIsNoChangeByAnother) {
+    // A holder changes its rifle again and again with the copy each change
+    // gives back, in transactions of its own and in one that is undone (the
+    // holder then keeps the copy it had); the second copy's rows under other
+    // keys change meanwhile. Nothing is refused, and a holder that has read
+    // the second's changes may change those rows too.
     read_by_first c;
     store& s = c.first;
     const auto day = ymd(2024, 3, 4);
-    s.save_rifle(3, {"Three", 2.0f, 70, 29.92, 0.0013, day, 250});
-    s.apply_cartridge(3, {0.0017, c.cart, day, 200, 59, 29.53});
+    row_copy rifle = s.save_rifle(3, {"Three", 2.0f, 70, 29.92, 0.0013, day, 250}, c.rifle);
+    rifle = s.apply_cartridge(3, {0.0017, c.cart, day, 200, 59, 29.53, rifle, c.cartridge,
+                                  s.sound_chrono(3, c.cart).stored});
+    row_copy undone;
     {
-        // Undone: what the first copy knows of its rifle goes back too.
         store_transaction tx(s);
-        s.save_rifle(3, {"Three", 3.0f, 70, 29.92, 0.0019, day, 300});
-        s.insert_chrono({3, c.cart, 3010, day});
+        undone = s.save_rifle(3, {"Three", 3.0f, 70, 29.92, 0.0019, day, 300}, rifle);
+        s.insert_chrono({3, c.cart, 3010, day}, undone, c.cartridge);
     }
-    s.save_rifle(3, {"Tres", 2.0f, 70, 29.92, 0.0013, day, 250});
-    s.insert_chrono({3, c.cart, 3020, day});
-    s.replace_chrono({3, c.cart, 3030, day});
+    // The copy of a change undone is no row's.
+    EXPECT_THROW(s.save_rifle(3, {"Tres", 2.0f, 70, 29.92, 0.0013, day, 250}, undone), row_changed_error);
+    rifle = s.save_rifle(3, {"Tres", 2.0f, 70, 29.92, 0.0013, day, 250}, rifle);
+    s.insert_chrono({3, c.cart, 3020, day}, rifle, c.cartridge, s.sound_chrono(3, c.cart).stored);
+    s.replace_chrono({3, c.cart, 3030, day}, rifle, c.cartridge, s.sound_chrono(3, c.cart).stored);
     c.second.insert_rifle(sample_rifle(8, "Eight"));
     const std::int32_t bolt = c.second.add_cartridge(sample_cartridge("Bolt", 168, 0.45f));
     s.insert_rifle(sample_rifle(9, "Nine"));
-    // A rifle the second copy edits after the first read it is refused until
-    // the first copy reads it again.
-    s.load_rifle(8);
+    // A rifle the second copy edits after a holder read it is refused for
+    // that holder until it reads it again.
+    const row_copy eight = s.load_rifle(8)->stored;
     c.second.save_rifle(8, {"Eight", 2.0f, 70, 29.92, 0.0013, day, 250});
-    EXPECT_THROW(s.save_rifle(8, {"Eight", 3.0f, 70, 29.92, 0.0013, day, 250}), row_changed_error);
-    s.load_rifle(8);
-    EXPECT_NO_THROW(s.save_rifle(8, {"Eight", 3.0f, 70, 29.92, 0.0013, day, 250}));
-    s.cartridges(49);
-    EXPECT_NO_THROW(s.delete_cartridge(bolt));
-    EXPECT_NO_THROW(s.delete_rifle(3));
+    EXPECT_THROW(s.save_rifle(8, {"Eight", 3.0f, 70, 29.92, 0.0013, day, 250}, eight), row_changed_error);
+    EXPECT_NO_THROW(s.save_rifle(8, {"Eight", 3.0f, 70, 29.92, 0.0013, day, 250}, s.load_rifle(8)->stored));
+    EXPECT_NO_THROW(s.delete_cartridge(bolt, listed_copy(s, 49, bolt)));
+    EXPECT_NO_THROW(s.delete_rifle(3, rifle));
     EXPECT_FALSE(s.load_rifle(3));
+}
+
+TEST(StoreTwoCopies, EachHolderIsCheckedAgainstItsOwnCopy) {
+    // The active cartridge is read; the second copy puts another cartridge
+    // under its key; then another holder lists the chamber's cartridges and
+    // another reads the rifle again. The active cartridge's copy is still
+    // refused: a later read vouches for no one else's. The rifle's reading of
+    // the cartridge is a holder's too.
+    read_by_first c;
+    const row_copy active = c.cartridge;
+    const row_copy reading = c.first.sound_chrono(3, c.cart, active.name).stored;
+    c.second.delete_cartridge(c.cart);
+    ASSERT_EQ(c.second.add_cartridge(sample_cartridge("Zeta", 160, 0.45f)), c.cart);
+    EXPECT_EQ(listed_copy(c.first, 49, c.cart).name, "Zeta 160 gr. Handload Spitzer");
+    const row_copy rifle = c.first.load_rifle(3)->stored;
+    const std::string before = file_bytes(c.db.path());
+    const auto day = ymd(2024, 3, 4);
+    try {
+        c.first.apply_cartridge(3, {0.0017, c.cart, day, 200, 59, 29.53, rifle, active, reading});
+        ADD_FAILURE() << "written";
+    } catch (const row_changed_error& e) {
+        EXPECT_EQ(e.which(), row_changed_error::kind::cartridge);
+        EXPECT_EQ(e.key(), c.cart);
+        EXPECT_EQ(e.copy(), active);
+        EXPECT_EQ(e.name(), "Acme 150 gr. Handload Spitzer");
+    }
+    EXPECT_THROW(c.first.delete_cartridge(c.cart, active), row_changed_error);
+    EXPECT_EQ(file_bytes(c.db.path()), before);
+
+    // The second copy enters a reading of the pair after it was read: the
+    // reading as read is refused, named by its cartridge.
+    const row_copy zeta = listed_copy(c.first, 49, c.cart);
+    const row_copy none = c.first.sound_chrono(3, c.cart, zeta.name).stored;
+    c.second.insert_chrono({3, c.cart, 2990, day});
+    try {
+        c.first.apply_cartridge(3, {0.0017, c.cart, day, 200, 59, 29.53, rifle, zeta, none});
+        ADD_FAILURE() << "written";
+    } catch (const row_changed_error& e) {
+        EXPECT_EQ(e.which(), row_changed_error::kind::reading);
+        EXPECT_EQ(e.name(), "Zeta 160 gr. Handload Spitzer");
+    }
+    EXPECT_THROW(c.first.insert_chrono({3, c.cart, 3000, day}, rifle, zeta, none), row_changed_error);
+    EXPECT_THROW(c.first.replace_chrono({3, c.cart, 3000, day}, rifle, zeta, reading), row_changed_error);
+    EXPECT_NO_THROW(c.first.apply_cartridge(
+        3, {0.0017, c.cart, day, 200, 59, 29.53, rifle, zeta, c.first.sound_chrono(3, c.cart).stored}));
 }
 
 TEST(StoreTwoCopies, AReadOfARowThatIsNotTheOneReadTakesNothingOfIt) {
@@ -1454,18 +1551,21 @@ TEST(StoreTwoCopies, AReadOfARowThatIsNotTheOneReadTakesNothingOfIt) {
         const char* what;
         bool of_rifle, of_cartridge;  // the rows it is refused for
         bool by_name;                 // the rifle is compared by its name alone
-        std::function<void(store&, std::int32_t cart)> run;
+        std::function<void(store&, const read_by_first&)> run;
     };
     const read reads[] = {
-        {"the shown rifle's reading", true, false, false, [](store& s, std::int32_t) { s.shown_chrono(3, 27); }},
+        {"the shown rifle's reading", true, false, false,
+         [](store& s, const read_by_first& c) { s.shown_chrono(3, 27, c.rifle, {}); }},
         {"the shown rifle's reading of a listed cartridge", true, true, false,
-         [](store& s, std::int32_t c) { s.shown_chrono(3, c); }},
+         [](store& s, const read_by_first& c) { s.shown_chrono(3, c.cart, c.rifle, c.cartridge); }},
         {"a cartridge chosen from a list", false, true, false,
-         [](store& s, std::int32_t c) { s.load_listed_cartridge(c); }},
+         [](store& s, const read_by_first& c) { s.load_listed_cartridge(c.cart, c.cartridge); }},
         {"a cartridge checked before it is used", false, true, false,
-         [](store& s, std::int32_t c) { s.check_cartridge_read(c); }},
-        {"a rifle chosen from the list", true, false, true, [](store& s, std::int32_t) { s.load_rifle(3, "Three"); }},
-        {"the name of a rifle chosen", true, false, true, [](store& s, std::int32_t) { s.rifle_name(3, "Three"); }},
+         [](store& s, const read_by_first& c) { s.check_cartridge_read(c.cart, c.cartridge); }},
+        {"a rifle chosen from the list", true, false, true,
+         [](store& s, const read_by_first&) { s.load_rifle(3, "Three"); }},
+        {"the name of a rifle chosen", true, false, true,
+         [](store& s, const read_by_first&) { s.rifle_name(3, "Three"); }},
     };
     std::vector<situation> situations = not_the_rows_read();
     situations.push_back({"the rifle deleted", true, false, false, [](read_by_first& c) { c.second.delete_rifle(3); }});
@@ -1480,7 +1580,7 @@ TEST(StoreTwoCopies, AReadOfARowThatIsNotTheOneReadTakesNothingOfIt) {
             const bool rifle_refused = sit.rifle && r.of_rifle && !(r.by_name && sit.name_kept);
             const bool refused = rifle_refused || (sit.cartridge && r.of_cartridge);
             try {
-                r.run(c.first, c.cart);
+                r.run(c.first, c);
                 EXPECT_FALSE(refused) << "read";
             } catch (const row_changed_error& e) {
                 EXPECT_TRUE(refused) << "refused";
@@ -1490,13 +1590,13 @@ TEST(StoreTwoCopies, AReadOfARowThatIsNotTheOneReadTakesNothingOfIt) {
                 ADD_FAILURE() << "refused otherwise: " << e.what();
             }
             if (!refused) continue;
-            // What the first copy knew of the rows stays: a change of them is
-            // still refused.
+            // What the holders read stays as they read it: a change of the
+            // rows is still refused.
             if (sit.rifle) {
-                EXPECT_THROW(c.first.save_rifle(3, zero), row_changed_error);
+                EXPECT_THROW(c.first.save_rifle(3, zero, c.rifle), row_changed_error);
             }
             if (sit.cartridge) {
-                EXPECT_THROW(c.first.delete_cartridge(c.cart), row_changed_error);
+                EXPECT_THROW(c.first.delete_cartridge(c.cart, c.cartridge), row_changed_error);
             }
         }
     }
@@ -1505,19 +1605,19 @@ TEST(StoreTwoCopies, AReadOfARowThatIsNotTheOneReadTakesNothingOfIt) {
 TEST(StoreTwoCopies, ReadsOfTheRowsReadGiveWhatIsStored) {
     read_by_first c;
     c.first.insert_chrono({3, c.cart, 3011, ymd(2024, 2, 1)});
-    const store::chrono_reading own = c.first.shown_chrono(3, 27);
+    const store::chrono_reading own = c.first.shown_chrono(3, 27, c.rifle, {});
     ASSERT_TRUE(own.row);
     EXPECT_EQ(own.row->mv, 3050);
-    EXPECT_EQ(c.first.shown_chrono(3, c.cart).row->mv, 3011);
-    EXPECT_EQ(c.first.load_listed_cartridge(c.cart)->manufacturer, "Acme");
-    EXPECT_NO_THROW(c.first.check_cartridge_read(c.cart));
-    // Rows this copy never read are read as they stand.
-    EXPECT_FALSE(c.first.shown_chrono(7, 27).row);
-    EXPECT_FALSE(c.first.load_listed_cartridge(c.cart + 1));
+    EXPECT_EQ(c.first.shown_chrono(3, c.cart, c.rifle, c.cartridge).row->mv, 3011);
+    EXPECT_EQ(c.first.load_listed_cartridge(c.cart, c.cartridge).manufacturer, "Acme");
+    EXPECT_NO_THROW(c.first.check_cartridge_read(c.cart, c.cartridge));
+    // A rifle read by no holder (the demonstration rifle) is read as it
+    // stands.
+    EXPECT_FALSE(c.first.shown_chrono(7, 27, {}, {}).row);
     // A rifle edited by the other copy under its name is the rifle listed,
     // and is read as it now stands.
     c.second.save_rifle(3, {"Three", 2.0f, 70, 29.92, 0.0013, ymd(2024, 1, 9), 250});
-    EXPECT_EQ(c.first.rifle_name(3, "Three"), "Three");
+    EXPECT_EQ(c.first.rifle_name(3, "Three")->name, "Three");
     EXPECT_EQ(c.first.load_rifle(3, "Three")->scope, 2.0f);
     // A name compared as stored: in other letter case it is another.
     EXPECT_THROW(c.first.load_rifle(3, "THREE"), row_changed_error);
@@ -1618,8 +1718,8 @@ TEST(StoreMovedFile, TheRowsOfAnotherFileInItsPlaceAreCheckedAsBefore) {
         cart = fill(filler, "Three", 1.75f, "Acme");
     }
     store s(db.path());
-    ASSERT_TRUE(s.load_rifle(3));
-    ASSERT_FALSE(s.cartridges(49).empty());
+    const row_copy rifle = s.load_rifle(3)->stored;
+    const row_copy cartridge = listed_copy(s, 49, cart);
     temp_db other;
     {
         store filler(other.path());
@@ -1628,12 +1728,12 @@ TEST(StoreMovedFile, TheRowsOfAnotherFileInItsPlaceAreCheckedAsBefore) {
     std::filesystem::rename(other.path(), db.path());
     const std::string before = file_bytes(db.path());
     try {
-        s.save_rifle(3, {"Three", 2.25f, 80, 28.5, 0.0021, ymd(2024, 6, 1), 300});
+        s.save_rifle(3, {"Three", 2.25f, 80, 28.5, 0.0021, ymd(2024, 6, 1), 300}, rifle);
         ADD_FAILURE() << "written";
     } catch (const row_changed_error& e) {
         EXPECT_EQ(e.name(), "Three");
     }
-    EXPECT_THROW(s.delete_cartridge(cart), row_changed_error);
+    EXPECT_THROW(s.delete_cartridge(cart, cartridge), row_changed_error);
     EXPECT_EQ(file_bytes(db.path()), before);
 }
 
