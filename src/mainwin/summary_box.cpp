@@ -189,6 +189,8 @@ void mainform::load_demo_rifle() {
     r.chamber_id = d.chamber_id;
     r.chamber_name = d.chamber_name;
     r.rifle_id = d.rifle_id;
+    // Built in, not read from the file: no row of it is held.
+    r.stored = d.stored;
     summary_box_->setTitle(q(d.rifle_name));
     r.rifle_name = d.rifle_name;
     summary("summary_chamber")->setText(q(d.chamber_name));

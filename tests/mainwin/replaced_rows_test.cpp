@@ -346,9 +346,10 @@ TEST_F(replaced_rows, ACommandOnARowAnotherCopyReplacedOrDeletedShowsItsBoxAndWh
                 expect_bravo_as_stored();
                 EXPECT_EQ(s.ui.panel_open, c.frame_left_open);
                 // A list of the maker's cartridges under the box is as stored.
-                if (!cart().frm_cartridge2->isHidden())
+                if (!cart().frm_cartridge2->isHidden()) {
                     EXPECT_EQ(cartridge_lines_at_box,
                               replaced ? QStringList{" 168gr. Match BTHP"} : QStringList{});
+                }
             } else {
                 expect_no_rifle();
                 EXPECT_FALSE(s.ui.panel_open);
@@ -443,41 +444,221 @@ TEST_F(replaced_rows, ARefusedEditLeavesTheWindowShowingWhatIsStored) {
     }
 }
 
-TEST_F(replaced_rows, TheRifleShownIsLoadedAgainUnderAFrameThatStaysUp) {
-    // Clicks set and a cartridge active when Delete Cartridge finds another
-    // cartridge under the key chosen: behind the box Bravo is loaded again
-    // as a load leaves a rifle (no active cartridge, no clicks), and the
-    // frame stays up, holding its lock.
+TEST_F(replaced_rows, AListingBetweenTheChoiceAndTheUseVouchesForNothing) {
+    // The Acme cartridge is made active on Alpha; the other copy deletes it
+    // and stores Zeta under its key. Delete Cartridge then lists the
+    // chamber's makers and Zeta's cartridges, and is cancelled. Apply Active
+    // still refuses the cartridge it made active, naming it, and writes
+    // nothing: the listing read Zeta for its own list only.
+    choose("Alpha");
+    select_cartridge("Acme", acme_150);
+    cart().btn_cart_OK_button->click();
+    ASSERT_TRUE(s.active.active_on);
+    other->delete_cartridge(acme);
+    ASSERT_EQ(other->add_cartridge(user_cartridge(49, "Zeta", 160, "Match", "BTHP")), acme);
+    m->click("mnu_edit_delete_cartridge");
+    choose_item(carts().combo_delete_chamber, "7mm Remington Magnum");
+    choose_item(carts().combo_delete_manu, "Zeta");
+    EXPECT_EQ(combo_items(carts().combo_delete_bullet), QStringList{"160 gr. Match BTHP"});
+    carts().btn_delete_cancel->click();
+    const std::string before = file_bytes(db.path());
+    const rifle_row alpha = *other->load_rifle(3);
+    apply(cartridge_box);
+    d.done();
+    EXPECT_TRUE(file_bytes(db.path()) == before) << "the file changed";
+    EXPECT_EQ(other->load_rifle(3)->cart_ID, 27);
+    EXPECT_EQ(other->load_rifle(3)->stored, alpha.stored);
+    // The apply is abandoned: Alpha computes with its own cartridge.
+    EXPECT_EQ(s.ui.apply_pending, 0);
+    EXPECT_TRUE(edits().frm_range2->isHidden());
+    EXPECT_EQ(m->summary_box()->title(), "Alpha");
+    EXPECT_EQ(s.rifle.rifle_cart_id, 27);
+    EXPECT_EQ(s.rifle.rifle_mv, 3110);
+    EXPECT_EQ(summary("summary_bullet"), "Power-Point bullet");
+    EXPECT_FALSE(s.active.active_on);
+}
+
+TEST_F(replaced_rows, ARefusedCartridgeChangesNothingElseInTheWindow) {
+    // Bravo at 20 degrees with an elevation, clicks and an active cartridge
+    // when Delete Cartridge finds Zeta under the Acme cartridge's key: the
+    // box names Acme over the chamber's makers and cartridges as stored,
+    // and the rifle, its shooting conditions, elevation, clicks and active
+    // cartridge stay as they were, the frame up.
     as_at_start();
     auto* clicks = m->group<elev_clicks>();
+    d.expect_input("Enter shooting temperature.", "20", "Temperature Compensation", std::nullopt, "59");
+    m->click("mnu_tarnell_temp");
+    m->click("mnu_options_elev_set");
+    clicks->text_elevation->setText("5");
+    clicks->btn_elev_ok->click();
     m->click("mnu_options_set_moa");
     clicks->text_moa->setText("5");
     clicks->btn_moa_ok->click();
+    ASSERT_EQ(s.air.air_temp, 20);
     ASSERT_NE(s.clicks.scope_offset, 0);
+    ASSERT_NE(s.calc.elev_degrees, 0);
     select_cartridge("Hornady", eld_x_162);
     cart().btn_cart_OK_button->click();
     ASSERT_TRUE(s.active.active_on);
+    const rifle_def rifle = s.rifle;
+    const active_cart active = s.active;
+    const air_comp air = s.air;
+    const double offset = s.clicks.scope_offset;
+    const int degrees = s.calc.elev_degrees;
+    const QString bc = m->surface()->findChild<QLabel*>("lbl_bccomp")->text();
+
     m->click("mnu_edit_delete_cartridge");
     choose_item(carts().combo_delete_chamber, "7mm Remington Magnum");
     choose_item(carts().combo_delete_manu, "Acme");
     choose_item(carts().combo_delete_bullet, "150 gr. Handload Spitzer");
-    reuse_cartridge_key();
+    other->delete_cartridge(acme);
+    ASSERT_EQ(other->add_cartridge(user_cartridge(49, "Zeta", 160, "Match", "BTHP")), acme);
+    QStringList makers_at_box, cartridges_at_box;
+    d.on_show = [&](const shown_box&) {
+        makers_at_box = combo_items(carts().combo_delete_manu);
+        cartridges_at_box = combo_items(carts().combo_delete_bullet);
+    };
     d.expect_msg(cartridge_box, 16, "");
     carts().btn_delete_DELETE->click();
+    d.on_show = nullptr;
     d.done();
-    expect_bravo_as_stored();
-    EXPECT_FALSE(s.active.active_on);
-    EXPECT_TRUE(cart().frm_active_cart->isHidden());
-    EXPECT_EQ(s.clicks.scope_offset, 0);
-    EXPECT_TRUE(clicks->lbl_set_moa->isHidden());
+    // Acme has no cartridge left; Zeta is offered without choosing the
+    // chamber again.
+    EXPECT_EQ(makers_at_box, QStringList{"Zeta"});
+    EXPECT_EQ(cartridges_at_box, QStringList{});
+    EXPECT_EQ(carts().combo_delete_chamber->currentText(), "7mm Remington Magnum");
+    EXPECT_FALSE(carts().btn_delete_DELETE->isEnabled());
+    choose_item(carts().combo_delete_manu, "Zeta");
+    EXPECT_EQ(combo_items(carts().combo_delete_bullet), QStringList{"160 gr. Match BTHP"});
+
+    EXPECT_EQ(s.rifle.rifle_name, rifle.rifle_name);
+    EXPECT_EQ(s.rifle.stored, rifle.stored);
+    EXPECT_EQ(s.rifle.rifle_mv, rifle.rifle_mv);
+    EXPECT_TRUE(s.active.active_on);
+    EXPECT_EQ(s.active.active_cart_id, active.active_cart_id);
+    EXPECT_FALSE(cart().frm_active_cart->isHidden());
+    EXPECT_TRUE(s.air.temp_comp);
+    EXPECT_EQ(s.air.air_temp, air.air_temp);
+    EXPECT_EQ(s.air.comp_bc, air.comp_bc);
+    EXPECT_EQ(m->surface()->findChild<QLabel*>("lbl_bccomp")->text(), bc);
+    EXPECT_EQ(s.clicks.scope_offset, offset);
+    EXPECT_FALSE(clicks->lbl_set_moa->isHidden());
+    EXPECT_EQ(s.calc.elev_degrees, degrees);
     EXPECT_FALSE(carts().frm_delete_cartridge->isHidden());
     EXPECT_TRUE(s.ui.panel_open);
-    // Commands that the frame locks out still wait for it.
-    m->click("mnu_cartridge_select");
-    EXPECT_TRUE(cart().frm_cartridge2->isHidden());
     carts().btn_delete_cancel_click();
     EXPECT_FALSE(s.ui.panel_open);
-    EXPECT_TRUE(m->action("mnu_cartridge_select")->isEnabled());
-    EXPECT_FALSE(m->action("mnu_cartridge_clear")->isEnabled());
-    EXPECT_TRUE(m->action("mnu_edit_rifle_sightin")->isEnabled());
+}
+
+TEST_F(replaced_rows, SelectActiveFillsTheMakersAndCartridgesAgainKeepingTheMakerThatStands) {
+    // The other copy replaces the Acme cartridge listed by another under its
+    // key; Select Active's OK names Acme over the makers and cartridges as
+    // stored: the maker kept with its cartridges when it still has one,
+    // otherwise no maker chosen and Zeta offered.
+    struct replacement {
+        const char* maker;
+        QStringList lines;  // the chosen maker's cartridges after the box
+    };
+    const replacement replacements[] = {{"Acme", {" 168gr. Match BTHP"}}, {"Zeta", {}}};
+    for (const replacement& r : replacements) {
+        SCOPED_TRACE(r.maker);
+        as_at_start();
+        select_cartridge("Acme", acme_150);
+        other->delete_cartridge(acme);
+        ASSERT_EQ(other->add_cartridge(user_cartridge(49, r.maker, 168, "Match", "BTHP")), acme);
+        QStringList makers_at_box, lines_at_box;
+        QString maker_at_box;
+        d.on_show = [&](const shown_box&) {
+            makers_at_box = combo_items(cart().combo_manu2);
+            maker_at_box = cart().combo_manu2->currentText();
+            lines_at_box = combo_items(cart().combo_wt2);
+        };
+        d.expect_msg(cartridge_box, 16, "");
+        cart().btn_cart_OK_button->click();
+        d.on_show = nullptr;
+        d.done();
+        EXPECT_EQ(makers_at_box.contains("Acme"), r.lines.size() > 0);
+        EXPECT_TRUE(makers_at_box.contains(QString::fromLatin1(r.maker)));
+        EXPECT_EQ(maker_at_box, r.lines.isEmpty() ? QString() : QStringLiteral("Acme"));
+        EXPECT_EQ(lines_at_box, r.lines);
+        EXPECT_FALSE(cart().btn_cart_OK_button->isEnabled());
+        EXPECT_FALSE(s.active.active_on);
+        expect_bravo_as_stored();
+        // The cartridge now stored is offered and taken.
+        cart().combo_manu2->setCurrentIndex(cart().combo_manu2->findText(QString::fromLatin1(r.maker)));
+        cart().combo_wt2->setCurrentIndex(cart().combo_wt2->findText(" 168gr. Match BTHP"));
+        cart().btn_cart_OK_button->click();
+        d.done();
+        EXPECT_TRUE(s.active.active_on);
+        EXPECT_EQ(s.active.active_maker, r.maker);
+        m->click("mnu_cartridge_clear");
+        other->delete_cartridge(acme);
+        ASSERT_EQ(other->add_cartridge(user_cartridge(49, "Acme", 150, "Handload", "Spitzer")), acme);
+    }
+}
+
+TEST_F(replaced_rows, AReadingTheOtherCopyChangedWhileItsReplacingIsAskedIsNamed) {
+    // Bravo's reading of the Acme cartridge stands; a new one is entered and
+    // the question to replace it is up when the other copy deletes or
+    // changes it. Yes gives the box naming the reading, writes nothing, and
+    // leaves Bravo and its shooting conditions as they are.
+    const QString reading_box = QStringLiteral(
+        "The chrono data of this rifle for the cartridge Acme 150 gr. Handload Spitzer was changed or deleted by "
+        "another copy of the program, so the command was not completed.");
+    const QString ask = QStringLiteral("Chrono data exists for this gun and cartridge, from\r") +
+                        mainform::short_date(qdate(ymd(2024, 6, 1))) +
+                        QStringLiteral(".  Do you want to replace it?");
+    struct change {
+        const char* what;
+        std::function<void()> run;
+    };
+    const change changes[] = {
+        {"deleted", [&] { other->delete_chrono_rows(4); }},
+        {"entered anew", [&] {
+             other->delete_chrono_rows(4);
+             other->insert_chrono({4, acme, 2950, ymd(2024, 7, 1)});
+         }},
+    };
+    for (const change& c : changes) {
+        SCOPED_TRACE(c.what);
+        as_at_start();
+        other->delete_chrono_rows(4);
+        other->insert_chrono({4, acme, 3010, ymd(2024, 6, 1)});
+        d.expect_input("Enter shooting temperature.", "20", "Temperature Compensation", std::nullopt, "59");
+        m->click("mnu_tarnell_temp");
+        select_cartridge("Acme", acme_150);
+        reading();
+        std::string before;
+        at_box = [&](const shown_box& b) {
+            if (b.text != ask) return;
+            c.run();
+            before = file_bytes(db.path());
+        };
+        d.on_show = [&](const shown_box& b) { at_box(b); };
+        d.expect_msg(ask, 20, "Select Cartridge", btn_yes);
+        d.expect_msg(reading_box, 16, "");
+        cart().check_chrono2->click();
+        d.on_show = nullptr;
+        at_box = nullptr;
+        d.done();
+        EXPECT_TRUE(file_bytes(db.path()) == before) << "the file changed";
+        EXPECT_FALSE(cart().check_chrono2->isChecked());
+        EXPECT_TRUE(cart().combo_wt2->isEnabled());
+        EXPECT_EQ(s.air.air_temp, 20);
+        expect_bravo_as_stored();
+        cart().btn_cart_cancel();
+    }
+}
+
+TEST_F(replaced_rows, TheDemonstrationRifleHoldsNoRowOfTheRifleShownBefore) {
+    // Bravo, then the demonstration rifle: a cartridge is made active on it
+    // without a word about Bravo.
+    as_at_start();
+    choose(QString::fromLatin1(demo_rifle_name));
+    ASSERT_EQ(s.rifle.rifle_id, demo_rifle_id);
+    select_cartridge("Hornady", eld_x_162);
+    cart().btn_cart_OK_button->click();
+    d.done();
+    EXPECT_TRUE(s.active.active_on);
+    m->click("mnu_cartridge_clear");
 }

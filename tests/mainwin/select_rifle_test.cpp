@@ -6,6 +6,7 @@
 
 #include "../form_input.h"
 #include "ballistic/compensation.h"
+#include "mainwin/elev_clicks.h"
 #include "rifles/store_failure.h"
 #include "select_rifle_fixture.h"
 
@@ -317,6 +318,12 @@ TEST_F(rifle_window, ARifleAnotherCopyDeletedOrReplacedGivesItsBoxAndTheListAsSt
         add(rifle("Alpha", 3));
         add(rifle("Mueller", 4));
         choose("Alpha");
+        // Clicks set on Alpha, which no refusal of another rifle resets.
+        m->click("mnu_options_set_moa");
+        m->group<elev_clicks>()->text_moa->setText("5");
+        m->group<elev_clicks>()->btn_moa_ok->click();
+        const double clicks = s.clicks.scope_offset;
+        ASSERT_NE(clicks, 0);
         m->click("mnu_selectrifle");
         list()->setCurrentIndex(list()->findText("Mueller"));
         {
@@ -349,6 +356,7 @@ TEST_F(rifle_window, ARifleAnotherCopyDeletedOrReplacedGivesItsBoxAndTheListAsSt
         EXPECT_EQ(m->summary_box()->title(), "Alpha");
         EXPECT_EQ(s.rifle.rifle_id, 3);
         EXPECT_TRUE(m->rifle_usable());
+        EXPECT_EQ(s.clicks.scope_offset, clicks);
         EXPECT_EQ(s.settings.last_rifle, "Alpha");
         // OK again with nothing chosen does nothing more; a rifle of the new
         // list loads.

@@ -282,6 +282,42 @@ TEST_F(first_activation, LastRifleChoiceLoadsItByItsKey) {
     EXPECT_EQ(s.settings.last_rifle, QString::fromStdString(stored));
 }
 
+TEST_F(first_activation, LastRifleWhoseKeyHoldsAnotherRifleIsNotLoaded) {
+    // The settings remember Alpha under key 3; another copy of the program
+    // has deleted Alpha and stored Kilo, which took key 3. The last-rifle
+    // choice finds no Alpha: the registry message, and no rifle.
+    load();
+    rifle_row r;
+    r.Name = "Alpha";
+    r.gun_ID = 3;
+    r.chamb_id = 49;
+    r.cart_ID = 27;
+    r.scope = 1.5f;
+    r.Z_yards = 200;
+    r.z_date = std::chrono::year_month_day{std::chrono::year{2024}, std::chrono::May, std::chrono::day{17}};
+    r.theta = 0.002;
+    s.db->insert_rifle(r);
+    {
+        store other(db.path());
+        other.delete_rifle(3);
+        r.Name = "Kilo";
+        ASSERT_EQ(other.insert_new_rifle(r).gun_ID, 3);
+    }
+    s.settings.last_rifle = QStringLiteral("Alpha");
+    s.settings.last_rifle_id = 3;
+    d.expect_msg("You can not select the rifle Alpha.  It is not in your database.  Your Registry is corrupt.  "
+                 "Select a rifle to correct.",
+                 16, "Select Last Rifle");
+    activate_with([](start_window& p) { p.choose(2); });
+    ASSERT_TRUE(page_seen);
+    EXPECT_EQ(page_text, QStringLiteral("Select the last rifle used, Alpha."));
+    EXPECT_TRUE(d.done());
+    EXPECT_TRUE(m->summary_box()->isHidden());
+    EXPECT_NE(s.rifle.rifle_name, "Kilo");
+    EXPECT_FALSE(m->action("mnu_calc")->isEnabled());
+    EXPECT_EQ(s.settings.last_rifle, QStringLiteral("Alpha"));
+}
+
 TEST_F(first_activation, NewRifleChoiceRunsFileNewRifle) {
     load();
     // File > New Rifle asks for the name first; Cancel ends it.
