@@ -209,8 +209,8 @@ private:
 // refuses every write to it), the next change first opens the file under the
 // same path again, with the checks made at the start; with no file there the
 // change throws db_open_error saying that the file is missing, and the change
-// after it tries again. What this copy has read of the rows stays, so that the
-// rows of another file put in its place are checked as before.
+// after it tries again. The holders keep their copies, so that the rows of
+// another file put in its place are checked against them as before.
 class store {
 public:
     static constexpr const char* file_name = "velko.mdb";
