@@ -423,8 +423,9 @@ void help_viewer::enable_f1() {
 }
 
 bool help_viewer::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == modal_host_ && event->type() == QEvent::Hide) {
-        // The modal window is going: take the viewer back before it does.
+    if (watched == modal_host_ && event->type() == QEvent::Hide && !event->spontaneous()) {
+        // The modal window is going (not minimized by the window manager):
+        // take the viewer back before it does.
         leave_modal();
         return QWidget::eventFilter(watched, event);
     }
