@@ -362,6 +362,31 @@ TEST(PrinterSetup, TheDialogOffersNoPageRangeSelectionOrFile) {
     EXPECT_TRUE(inspected);
 }
 
+// A paper picked in the paper choices stays picked when the window manager
+// minimizes and restores them: a restore is no opening.
+TEST(PrinterSetup, APaperPickedStaysThroughAMinimizeAndRestore) {
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setPageSize(QPageSize(QPageSize::Legal));
+    printer.setPageOrientation(QPageLayout::Landscape);
+    bool kept = false;
+    on_print_dialog(
+        [&](QPrintDialog& dlg) {
+            use_paper_choices(
+                dlg,
+                [&](QDialog& choices) {
+                    pick_paper(choices, QPageSize::Letter, false);
+                    minimize_and_restore(&choices);
+                    kept = shown_paper(choices).isEquivalentTo(QPageSize(QPageSize::Letter)) &&
+                           !shown_landscape(choices);
+                },
+                false);
+        },
+        false);
+    qt_printer_chooser chooser;
+    EXPECT_FALSE(chooser.choose(printer, nullptr));
+    EXPECT_TRUE(kept);
+}
+
 // Qt's own print dialog keeps Qt's handling of its focus under the program's
 // rules for keys: Options closed by Alt+O with the focus in them leave the
 // focus on "Options >>", whose Space opens them again, and a minimize and
