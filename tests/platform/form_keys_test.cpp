@@ -16,7 +16,9 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTest>
 #include <initializer_list>
 
@@ -239,9 +241,10 @@ TEST(click_by_keys, tab_reaches_the_control_and_enter_or_space_clicks_it) {
     }
 }
 
-// A control that has the focus shows it, however the focus came to it (not
-// by a key here): the style's mark on a check box and a button, one of our
-// own on a scroll bar, whose style draws none.
+// A control that has the focus shows it, however the focus came to it (put
+// there by the program here, not by a key): the style's mark on a check box,
+// a button, an option, a list, one of our own on a scroll bar, whose style
+// draws none.
 TEST(focus_marks, every_control_that_has_the_focus_shows_it) {
     watch_keys();
     QWidget window;
@@ -255,14 +258,23 @@ TEST(focus_marks, every_control_that_has_the_focus_shows_it) {
     auto* bar = new ends_scroll_bar(Qt::Horizontal, 50, 500, 25, 100, &window);
     bar->setFocusPolicy(Qt::StrongFocus);
     bar->setGeometry(10, 110, 200, 20);
+    auto* option = new QRadioButton(QStringLiteral("None"), &window);
+    option->setGeometry(10, 140, 100, 24);
+    auto* list = new QComboBox(&window);
+    list->addItems({QStringLiteral("Federal"), QStringLiteral("Hornady")});
+    list->setGeometry(120, 140, 100, 24);
+    auto* lines = new QListWidget(&window);
+    lines->addItems({QStringLiteral("150gr. Super-X"), QStringLiteral("160gr. Partition")});
+    lines->setGeometry(10, 170, 200, 60);
+    window.setGeometry(60, 60, 300, 260);
     window.show();
     window.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
-    for (QWidget* control : std::initializer_list<QWidget*>{check, button, bar}) {
+    for (QWidget* control : std::initializer_list<QWidget*>{check, button, bar, option, list, lines}) {
         SCOPED_TRACE(control->metaObject()->className());
-        other->setFocus(Qt::MouseFocusReason);
+        other->setFocus(Qt::OtherFocusReason);
         const QImage without = control->grab().toImage();
-        control->setFocus(Qt::MouseFocusReason);
+        control->setFocus(Qt::OtherFocusReason);
         ASSERT_TRUE(control->hasFocus());
         EXPECT_NE(control->grab().toImage(), without);
     }
