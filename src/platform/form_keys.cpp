@@ -23,8 +23,8 @@ void watch_keys() {
     //  1. held keys note every press and release of Enter, Return and Space,
     //     before any other rule may drop one, and drop a press that is no
     //     fresh press before it reaches a button;
-    //  2. the popup watch notes whether a popup took an Escape, before the
-    //     key can be dropped and its shortcut run without it;
+    //  2. the popup watch notes whether a popup was up when Escape came, before the
+    //     key can be dropped and its shortcut run without that;
     //  3. keys for hidden controls are dropped last, once the others have
     //     seen them.
     // The focus rules look at other events (a control hiding or disabled, a
