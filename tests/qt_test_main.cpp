@@ -24,7 +24,9 @@ int main(int argc, char** argv) {
 #ifdef BREVANTA_TEST_DESKTOP
     // A program of tests that look at the screen itself runs on an X display
     // of its own with a window manager, started before the application
-    // connects to a display (not when the tests are only listed).
+    // connects to a display (not when the tests are only listed), and with
+    // no session bus of the machine.
+    desktop::get().leave_session_bus();
     if (!GTEST_FLAG_GET(list_tests)) desktop::get().start();
 #endif
     // Settings and other per-user files go to test folders, never to the

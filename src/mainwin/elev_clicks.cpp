@@ -5,6 +5,7 @@
 #include <QAction>
 #include <QCoreApplication>
 #include <QFontMetrics>
+#include <QKeyEvent>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -128,6 +129,48 @@ void spin_button::set_delay(int ms) {
     down_->setAutoRepeatInterval(ms);
 }
 
+void spin_button::take_keys_from(QWidget* box) { box->installEventFilter(this); }
+
+bool spin_button::eventFilter(QObject* watched, QEvent* e) {
+    switch (e->type()) {
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease: {
+        auto* k = static_cast<QKeyEvent*>(e);
+        if (k->modifiers() & ~Qt::KeypadModifier) break;
+        QToolButton* arrow = k->key() == Qt::Key_Up ? up_ : k->key() == Qt::Key_Down ? down_ : nullptr;
+        if (!arrow || !isEnabled()) break;
+        // The keyboard's own repeats make no steps: the held arrow repeats
+        // as it does under the mouse.
+        if (k->isAutoRepeat()) return true;
+        if (e->type() == QEvent::KeyRelease) {
+            arrow->setDown(false);
+        } else if (!arrow->isDown()) {
+            release_arrows();
+            // Down, an arrow with repeats starts its repeat timer.
+            arrow->setDown(true);
+            if (arrow == up_)
+                emit spin_up();
+            else
+                emit spin_down();
+        }
+        return true;
+    }
+    case QEvent::FocusOut:
+    case QEvent::Hide:
+        // The key's release goes elsewhere now.
+        release_arrows();
+        break;
+    default:
+        break;
+    }
+    return QWidget::eventFilter(watched, e);
+}
+
+void spin_button::release_arrows() {
+    up_->setDown(false);
+    down_->setDown(false);
+}
+
 void spin_button::resizeEvent(QResizeEvent*) {
     const int h = height() / 2;
     up_->setGeometry(0, 0, width(), h);
@@ -154,6 +197,7 @@ elev_clicks::elev_clicks(mainform& mf) : m(mf) {
         sf->place(text, text_place.x(), text_place.y(), text_place.width(), text_place.height());
         spin = new spin_button(f);
         spin->setObjectName(spin_name);
+        spin->take_keys_from(text);
         sf->place(spin, spin_place.x(), spin_place.y(), spin_place.width(), spin_place.height());
         ok = new QPushButton(QStringLiteral("OK"), f);
         ok->setObjectName(ok_name);
@@ -313,7 +357,9 @@ void elev_clicks::mnu_options_elev_set() {
     frm_elevation->show();
     frm_elevation->raise();
     m.s.ui.panel_open = true;
-    text_elevation->setFocus();
+    // The value is selected, so that what is typed replaces it.
+    text_elevation->selectAll();
+    text_elevation->setFocus(Qt::ShortcutFocusReason);
 }
 
 void elev_clicks::mnu_options_elev_zero() {
@@ -384,7 +430,9 @@ void elev_clicks::mnu_options_set_moa() {
     frm_moa->show();
     frm_moa->raise();
     m.s.ui.panel_open = true;
-    text_moa->setFocus();
+    // The value is selected, so that what is typed replaces it.
+    text_moa->selectAll();
+    text_moa->setFocus(Qt::ShortcutFocusReason);
 }
 
 void elev_clicks::mnu_options_clear_moa() {

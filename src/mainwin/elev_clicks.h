@@ -23,6 +23,9 @@ public:
     // Milliseconds between repeats of a held arrow.
     void set_delay(int ms);
     int delay() const { return delay_; }
+    // Up and Down in `box` press the up and the down arrow for as long as
+    // the key is down: one step at the press, then the arrow's own repeats.
+    void take_keys_from(QWidget* box);
 
 signals:
     void spin_up();
@@ -30,8 +33,12 @@ signals:
 
 protected:
     void resizeEvent(QResizeEvent*) override;
+    bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
+    // Lets go of an arrow held by a key.
+    void release_arrows();
+
     QToolButton* up_;
     QToolButton* down_;
     int delay_ = 100;

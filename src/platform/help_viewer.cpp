@@ -16,6 +16,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSplitter>
@@ -422,8 +423,9 @@ void help_viewer::enable_f1() {
 }
 
 bool help_viewer::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == modal_host_ && event->type() == QEvent::Hide) {
-        // The modal window is going: take the viewer back before it does.
+    if (watched == modal_host_ && event->type() == QEvent::Hide && !event->spontaneous()) {
+        // The modal window is going (not minimized by the window manager):
+        // take the viewer back before it does.
         leave_modal();
         return QWidget::eventFilter(watched, event);
     }
@@ -431,10 +433,16 @@ bool help_viewer::eventFilter(QObject* watched, QEvent* event) {
     auto* key = static_cast<QKeyEvent*>(event);
     if (key->key() != Qt::Key_F1 || key->modifiers() != Qt::NoModifier) return QWidget::eventFilter(watched, event);
 
+    // The topic of the item the user sees highlighted: in the open menu, or
+    // when nothing in it is, the item that opened it (a submenu's parent, a
+    // menu bar title); in a menu bar the keys have selected, its title.
     int context = 0;
     if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
-        context = help_context_of(menu->activeAction());
+        QAction* item = menu->activeAction();
+        context = help_context_of(item ? item : menu->menuAction());
         while (QWidget* popup = QApplication::activePopupWidget()) popup->close();
+    } else if (auto* bar = qobject_cast<QMenuBar*>(QApplication::focusWidget()); bar && bar->activeAction()) {
+        context = help_context_of(bar->activeAction());
     } else {
         for (QWidget* w = QApplication::focusWidget(); w && !context; w = w->parentWidget())
             context = help_context_of(w);

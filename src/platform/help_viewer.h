@@ -151,8 +151,10 @@ public:
     // What's This text from the help file.
     void apply_whats_this(QWidget* root);
     // F1 in any window of the program opens the topic of the highlighted menu
-    // item, else of the focused control or its nearest parent that has a help
-    // context, else the contents.
+    // item (in an open menu with nothing highlighted, the item that opened
+    // it; in a menu bar the keys have selected, its title), else of the
+    // focused control or its nearest parent that has a help context, else the
+    // contents.
     void enable_f1();
 
     // The help file as last read (read again when it has changed on disk).

@@ -72,7 +72,8 @@ protected:
     bool eventFilter(QObject* o, QEvent* e) override {
         if (o->inherits("QPrintPropertiesDialog")) {
             auto* choices = static_cast<QDialog*>(o);
-            if (e->type() == QEvent::Show && choices != confirmed_)
+            // A show by the window manager (a restore) is no opening.
+            if (e->type() == QEvent::Show && !e->spontaneous() && choices != confirmed_)
                 show_in_use(choices);
             else if (e->type() == QEvent::Hide && choices->result() == QDialog::Accepted)
                 confirmed_ = choices;

@@ -28,35 +28,6 @@
 #include "rifles/cartridge_lines.h"
 #include "rifles/store_failure.h"
 
-// ---- scroll bar by its end values ---------------------------------------------
-
-ends_scroll_bar::ends_scroll_bar(Qt::Orientation o, int top_end, int bottom_end, int small_step, int large_step,
-                                 QWidget* parent)
-    : QScrollBar(o, parent), top_end_(top_end), bottom_end_(bottom_end) {
-    setSingleStep(small_step);
-    setPageStep(large_step);
-    set_ends(top_end, bottom_end);
-    // A reversed bar keeps the negated value, so the top arrow (which lowers
-    // the bar's own value) raises the position.
-    connect(this, &QScrollBar::valueChanged, this, [this](int v) { emit position_changed(reversed() ? -v : v); });
-}
-
-int ends_scroll_bar::position() const { return reversed() ? -value() : value(); }
-
-void ends_scroll_bar::set_position(int p) { setValue(reversed() ? -p : p); }
-
-void ends_scroll_bar::set_ends(int top_end, int bottom_end) {
-    const int p = position();
-    top_end_ = top_end;
-    bottom_end_ = bottom_end;
-    const QSignalBlocker quiet(this);
-    if (reversed())
-        setRange(-top_end, -bottom_end);
-    else
-        setRange(top_end, bottom_end);
-    set_position(p);
-}
-
 // ---- the window -----------------------------------------------------------------
 
 const char* const frm_newr::scope_message = "Scope height must be 0.5-6.0 inches.";

@@ -8,11 +8,11 @@
 // members of rifle_def. It writes nothing to the database.
 
 #include <QDialog>
-#include <QScrollBar>
 #include <functional>
 #include <vector>
 
 #include "common/rifle.h"
+#include "platform/ends_scroll_bar.h"
 #include "rifles/newrifle_pick.h"
 #include "rifles/store.h"
 
@@ -26,32 +26,6 @@ class QLineEdit;
 class QMenuBar;
 class QPushButton;
 class dialogs;
-
-// A scroll bar set up by its two end values, the first at the top (or left)
-// end: a bar from 60 at the top to 5 at the bottom runs upward, so that its
-// top arrow raises the value. position() is the value between the ends.
-class ends_scroll_bar : public QScrollBar {
-    Q_OBJECT
-public:
-    ends_scroll_bar(Qt::Orientation o, int top_end, int bottom_end, int small_step, int large_step,
-                    QWidget* parent = nullptr);
-    int position() const;
-    // Moves the bar (limited to its ends); position_changed follows a change.
-    void set_position(int p);
-    // New end values, the first at the top (or left).
-    void set_ends(int top_end, int bottom_end);
-    int top_end() const { return top_end_; }
-    int bottom_end() const { return bottom_end_; }
-    int large_step() const { return pageStep(); }
-
-signals:
-    void position_changed(int p);
-
-private:
-    bool reversed() const { return top_end_ > bottom_end_; }
-    int top_end_;
-    int bottom_end_;
-};
 
 // The window's own state, for as long as it is up.
 struct newr_state {

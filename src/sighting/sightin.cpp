@@ -357,6 +357,8 @@ sightin::sightin(const links& l, hooks h, QWidget* parent)
     frame_keys(
         frm_eliminate_, [this] { return lbl_no_->isVisible(); }, [this] { lbl_no_click(); });
     frame_keys(frm_tgt_help_);
+    // The hints read as a message: they open with the focus on their OK.
+    open_with_focus_on(frm_tgt_help_, command1_);
 
     picture1_ = new results_box(client_);
     picture1_->hide();

@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
+#include <QFocusEvent>
+#include <QKeyEvent>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -235,6 +238,80 @@ TEST_F(elevation_clicks, SpinArrowsStepWithinTheLimitsAndSetTheirDelays) {
     EXPECT_EQ(g().spin_moa->delay(), 200);
     QTest::keyClick(c, Qt::Key_Enter);
     EXPECT_DOUBLE_EQ(s.clicks.scope_offset, -120 * 7.272205324074074E-05);
+}
+
+// Up and Down in a panel's box press its arrows: the same steps within the
+// same limits, and a held key holds the arrow down, which repeats as under
+// the mouse; the keyboard's own repeats make no steps.
+TEST_F(elevation_clicks, UpAndDownInTheBoxPressTheArrows) {
+    struct panel {
+        const char* command;
+        QLineEdit* elev_clicks::*box;
+        spin_button* elev_clicks::*spin;
+        const char* below_top;
+        const char* top;
+        const char* above_bottom;
+        const char* bottom;
+        int down_delay;
+    } panels[] = {
+        {"mnu_options_elev_set", &elev_clicks::text_elevation, &elev_clicks::SpinButton1, "44", " 45", "-44", "-45",
+         150},
+        {"mnu_options_set_moa", &elev_clicks::text_moa, &elev_clicks::spin_moa, "119", " 120", "-119", "-120", 200},
+    };
+    for (const panel& p : panels) {
+        SCOPED_TRACE(p.command);
+        m->click(p.command);
+        QLineEdit* box = g().*p.box;
+        spin_button* spin = g().*p.spin;
+        auto* up = spin->findChild<QToolButton*>("up");
+        auto* down = spin->findChild<QToolButton*>("down");
+        box->setText(p.below_top);
+        QTest::keyClick(box, Qt::Key_Up);
+        EXPECT_EQ(box->text(), p.top);
+        EXPECT_EQ(spin->delay(), 100);
+        QTest::keyClick(box, Qt::Key_Up);
+        EXPECT_EQ(box->text(), p.top);
+        box->setText(p.above_bottom);
+        QTest::keyClick(box, Qt::Key_Down);
+        QTest::keyClick(box, Qt::Key_Down);
+        EXPECT_EQ(box->text(), p.bottom);
+        EXPECT_EQ(spin->delay(), p.down_delay);
+        EXPECT_FALSE(up->isDown() || down->isDown());
+
+        // Held: one step at the press, the arrow down until the release.
+        box->setText("0");
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_Up, Qt::NoModifier);
+        QApplication::sendEvent(box, &press);
+        EXPECT_EQ(box->text(), " 1");
+        EXPECT_TRUE(up->isDown());
+        EXPECT_TRUE(up->autoRepeat());
+        for (int i = 0; i < 3; ++i) {
+            QKeyEvent off(QEvent::KeyRelease, Qt::Key_Up, Qt::NoModifier, QString(), true);
+            QKeyEvent on(QEvent::KeyPress, Qt::Key_Up, Qt::NoModifier, QString(), true);
+            QApplication::sendEvent(box, &off);
+            QApplication::sendEvent(box, &on);
+        }
+        EXPECT_EQ(box->text(), " 1");
+        EXPECT_TRUE(up->isDown());
+        emit up->clicked();  // a repeat of the held arrow
+        EXPECT_EQ(box->text(), " 2");
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_Up, Qt::NoModifier);
+        QApplication::sendEvent(box, &release);
+        EXPECT_FALSE(up->isDown());
+        EXPECT_EQ(box->text(), " 2");
+        EXPECT_EQ(s.calc.elev_degrees, 0);  // nothing is accepted before OK
+
+        // An arrow held when the box loses the focus is let go.
+        QKeyEvent again(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier);
+        QApplication::sendEvent(box, &again);
+        EXPECT_TRUE(down->isDown());
+        QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+        QApplication::sendEvent(box, &out);
+        EXPECT_FALSE(down->isDown());
+        box->setText("0");
+        QTest::keyClick(box, Qt::Key_Return);
+        ASSERT_FALSE(s.ui.panel_open);
+    }
 }
 
 TEST_F(elevation_clicks, ResolutionWhileAPanelIsOpenLeavesTheClicks) {

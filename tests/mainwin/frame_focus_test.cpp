@@ -1,8 +1,9 @@
 // Keys after a frame of the main window has closed: Return, Enter and Space
 // pressed then reach no control of the closed frame, however it closed (its
 // OK, its CANCEL, Escape, a question answered No or Yes): they open nothing,
-// write nothing and change no state. And a frame that opens takes the focus
-// on its first entry.
+// write nothing and change no state. A frame that opens takes the focus on
+// its first entry, its value selected; a minimize and restore of the window
+// leaves the focus, the choices and the caret of an open frame as they were.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -17,6 +18,7 @@
 
 #include "form_input.h"
 #include "select_rifle_fixture.h"
+#include "window_manager.h"
 
 namespace {
 
@@ -343,12 +345,68 @@ TEST_F(opened_frame, EachFrameOpensWithTheFocusOnItsFirstEntry) {
         ASSERT_TRUE(find<QGroupBox>(c.frame)->isVisible());
         const QWidget* f = QApplication::focusWidget();
         EXPECT_EQ(f ? f->objectName() : QString(), QLatin1String(c.focus));
+        // A value in the box is selected: what is typed replaces it.
+        if (const auto* box = qobject_cast<const QLineEdit*>(f)) {
+            EXPECT_EQ(box->selectedText(), box->text());
+        }
         press(Qt::Key_Escape);
         if (find<QGroupBox>(c.frame)->isVisible()) {
             // Frames without a Cancel close by their OK.
             QTest::mouseClick(find<QGroupBox>(c.frame)->findChild<QPushButton*>(), Qt::LeftButton);
         }
         ASSERT_FALSE(find<QGroupBox>(c.frame)->isVisible());
+        ASSERT_FALSE(s.ui.panel_open);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+class window_managed : public closed_frame {};
+
+// Select Cartridge: a maker chosen by Down, Tab, a cartridge by Down. After a
+// minimize and restore the focus is still on the cartridge list: the next
+// Down chooses the next cartridge, and the maker stays.
+TEST_F(window_managed, AMinimizeAndRestoreLeaveTheFocusAndTheChoicesOfAFrame) {
+    click("mnu_cartridge_select");
+    auto* maker = find<QComboBox>("combo_manu2");
+    auto* line = find<QComboBox>("combo_wt2");
+    ASSERT_EQ(QApplication::focusWidget(), maker);
+    press(Qt::Key_Down);
+    press(Qt::Key_Tab);
+    press(Qt::Key_Down);
+    ASSERT_EQ(QApplication::focusWidget(), line);
+    ASSERT_GE(line->count(), 2);
+    const QString chosen_maker = maker->currentText();
+    const int chosen = line->currentIndex();
+    ASSERT_FALSE(chosen_maker.isEmpty());
+    ASSERT_EQ(chosen, 0);
+
+    minimize_and_restore(m.get());
+    EXPECT_EQ(QApplication::focusWidget(), line);
+    press(Qt::Key_Down);
+    EXPECT_EQ(maker->currentText(), chosen_maker);
+    EXPECT_EQ(line->currentIndex(), chosen + 1);
+}
+
+// The elevation panel: a digit typed over the selected value, a minimize and
+// restore, another digit: it follows the first.
+TEST_F(window_managed, AMinimizeAndRestoreLeaveTheCaretOfATextBox) {
+    for (const char* command : {"mnu_options_elev_set", "mnu_options_set_moa"}) {
+        SCOPED_TRACE(command);
+        click(command);
+        auto* box = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        ASSERT_NE(box, nullptr);
+        press(Qt::Key_2);
+        ASSERT_EQ(box->text(), "2");
+        minimize_and_restore(m.get());
+        EXPECT_EQ(QApplication::focusWidget(), box);
+        EXPECT_FALSE(box->hasSelectedText());
+        press(Qt::Key_5);
+        EXPECT_EQ(box->text(), "25");
+        box->setText("0");
+        press(Qt::Key_Return);
         ASSERT_FALSE(s.ui.panel_open);
     }
 }

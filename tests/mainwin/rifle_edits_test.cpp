@@ -1,6 +1,7 @@
 // Edit > Rifle > Scope Height, Sight-in and Apply Active: the two frames, their
 // checks, the new zero solve, the rows written, and what a failed solve leaves.
 #include <QAction>
+#include <QApplication>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTimer>
@@ -16,6 +17,7 @@
 #include "rifles/newrifle_window.h"
 #include "rifles/store_failure.h"
 #include "../refused_leave.h"
+#include "../scroll_keys.h"
 #include "select_rifle_fixture.h"
 
 namespace {
@@ -274,6 +276,33 @@ TEST_F(edits_window, RangeBarWritesTheLeadingBlankIntoTheSummary) {
     EXPECT_GE(m->summary("summary_yards")->width(), m->summary("summary_yards")->sizeHint().width());
     EXPECT_EQ(stored().Z_yards, 125);
     EXPECT_EQ(s.rifle.zero_date, today());
+}
+
+// The keys move both bars as their arrows do: on the range bar Right toward
+// the far end, on the height bar Up raising the height.
+TEST_F(edits_window, BarsMoveByKeysAsByTheirArrows) {
+    m->show();
+    m->click("mnu_edit_rifle_scope");
+    expect_keys_move_as_arrows(g().scroll_scope2, 30);
+    g().btn_edit_scope_height_cancel->click();
+    m->click("mnu_edit_rifle_sightin");
+    expect_keys_move_as_arrows(g().scroll_range2, 250);
+    g().btn_range2_cancel->click();
+    EXPECT_EQ(stored().Z_yards, 200);
+}
+
+// By the keys alone: Tab to the range bar, Right, Tab to OK, Space.
+TEST_F(edits_window, RangeBarRightByKeysStoresTheNextRange) {
+    m->show();
+    m->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(m.get()));
+    m->click("mnu_edit_rifle_sightin");
+    QCoreApplication::processEvents();
+    ASSERT_EQ(QApplication::focusWidget(), g().txt_range2);
+    for (Qt::Key key : {Qt::Key_Tab, Qt::Key_Right, Qt::Key_Tab, Qt::Key_Space})
+        QTest::keyClick(QGuiApplication::focusWindow(), key);
+    EXPECT_EQ(stored().Z_yards, 225);
+    EXPECT_FALSE(s.ui.panel_open);
 }
 
 TEST_F(edits_window, NewZeroRecordsTheCurrentConditions) {

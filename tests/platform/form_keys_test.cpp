@@ -9,14 +9,20 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTest>
+#include <initializer_list>
+
+#include "platform/ends_scroll_bar.h"
 
 namespace {
 
@@ -233,6 +239,103 @@ TEST(click_by_keys, tab_reaches_the_control_and_enter_or_space_clicks_it) {
         EXPECT_EQ(clicks, 4);
         clicks = 3;
     }
+}
+
+// A control that has the focus shows it, however the focus came to it (put
+// there by the program here, not by a key): the style's mark on a check box,
+// a button, an option, a list, one of our own on a scroll bar, whose style
+// draws none.
+TEST(focus_marks, every_control_that_has_the_focus_shows_it) {
+    watch_keys();
+    QWidget window;
+    window.setGeometry(60, 60, 300, 200);
+    auto* other = new QLineEdit(&window);
+    other->setGeometry(10, 10, 100, 24);
+    auto* check = new QCheckBox(QStringLiteral("Show this box at start-up."), &window);
+    check->setGeometry(10, 40, 200, 24);
+    auto* button = new QPushButton(QStringLiteral("OK"), &window);
+    button->setGeometry(10, 70, 80, 30);
+    auto* bar = new ends_scroll_bar(Qt::Horizontal, 50, 500, 25, 100, &window);
+    bar->setFocusPolicy(Qt::StrongFocus);
+    bar->setGeometry(10, 110, 200, 20);
+    auto* option = new QRadioButton(QStringLiteral("None"), &window);
+    option->setGeometry(10, 140, 100, 24);
+    auto* list = new QComboBox(&window);
+    list->addItems({QStringLiteral("Federal"), QStringLiteral("Hornady")});
+    list->setGeometry(120, 140, 100, 24);
+    auto* lines = new QListWidget(&window);
+    lines->addItems({QStringLiteral("150gr. Super-X"), QStringLiteral("160gr. Partition")});
+    lines->setGeometry(10, 170, 200, 60);
+    window.setGeometry(60, 60, 300, 260);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    for (QWidget* control : std::initializer_list<QWidget*>{check, button, bar, option, list, lines}) {
+        SCOPED_TRACE(control->metaObject()->className());
+        other->setFocus(Qt::OtherFocusReason);
+        const QImage without = control->grab().toImage();
+        control->setFocus(Qt::OtherFocusReason);
+        ASSERT_TRUE(control->hasFocus());
+        EXPECT_NE(control->grab().toImage(), without);
+    }
+}
+
+// A command that disables the control holding the focus, or the frame round
+// it, leaves the focus on an entry that is on screen: of the same frame when
+// it has one, else of the window; in a window that is not active too.
+TEST(disabled_focus, goes_to_a_shown_enabled_entry_of_the_frame_or_window) {
+    watch_keys();
+    QWidget window;
+    window.setGeometry(60, 60, 400, 200);
+    auto* step1 = new QGroupBox(QStringLiteral("one"), &window);
+    step1->setGeometry(10, 10, 180, 120);
+    auto* text1 = new QLineEdit(step1);
+    text1->setGeometry(10, 20, 100, 24);
+    auto* ok1 = new QPushButton(QStringLiteral("OK"), step1);
+    ok1->setGeometry(10, 60, 60, 30);
+    auto* step2 = new QGroupBox(QStringLiteral("two"), &window);
+    step2->setGeometry(200, 10, 180, 120);
+    auto* list2 = new QComboBox(step2);
+    list2->setGeometry(10, 20, 100, 24);
+    auto* ok2 = new QPushButton(QStringLiteral("OK"), step2);
+    ok2->setGeometry(10, 60, 60, 30);
+    step2->setEnabled(false);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+
+    // The focused OK turns off inside its frame: the frame's entry.
+    ok1->setFocus(Qt::TabFocusReason);
+    ok1->setEnabled(false);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(QApplication::focusWidget(), text1);
+    // A step's OK: the next step opens and the step's frame is closed with
+    // the focus in it: the window's first entry on screen.
+    ok1->setEnabled(true);
+    ok1->setFocus(Qt::TabFocusReason);
+    step2->setEnabled(true);
+    step1->setEnabled(false);
+    EXPECT_EQ(window.focusWidget(), nullptr);  // as Qt leaves it
+    QCoreApplication::processEvents();
+    EXPECT_EQ(QApplication::focusWidget(), list2);
+    // The command placed the focus itself: it stays there.
+    step1->setEnabled(true);
+    text1->setFocus(Qt::TabFocusReason);
+    step1->setEnabled(false);
+    ok2->setFocus(Qt::TabFocusReason);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(QApplication::focusWidget(), ok2);
+    // In a window that is not the active one.
+    step1->setEnabled(true);
+    text1->setFocus(Qt::TabFocusReason);
+    QWidget box;
+    box.setGeometry(100, 100, 100, 50);
+    box.show();
+    box.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&box));
+    step1->setEnabled(false);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(window.focusWidget(), list2);
 }
 
 TEST(no_min_max_buttons, leaves_title_and_close_and_the_shown_window_its_own_type) {

@@ -550,9 +550,17 @@ TEST(help, the_viewer_stays_usable_over_a_modal_window) {
     for (bool destroy : {false, true}) {
         auto* dialog = new QDialog;
         QWidget* parent_while_modal = nullptr;
+        QWidget* parent_after_restore = nullptr;
         QTimer::singleShot(0, dialog, [&] {
             v.show_help(help_viewer::help_partial_key);
             parent_while_modal = v.parentWidget();
+            // The window manager minimizing and restoring the modal window
+            // does not close it.
+            dialog->setWindowState(Qt::WindowMinimized);
+            QCoreApplication::processEvents();
+            dialog->setWindowState(Qt::WindowNoState);
+            QCoreApplication::processEvents();
+            parent_after_restore = v.parentWidget();
             if (destroy)
                 delete dialog;
             else
@@ -561,6 +569,7 @@ TEST(help, the_viewer_stays_usable_over_a_modal_window) {
         dialog->exec();
         if (!destroy) delete dialog;
         EXPECT_EQ(parent_while_modal, dialog) << destroy;
+        EXPECT_EQ(parent_after_restore, dialog) << destroy;
         EXPECT_EQ(v.parentWidget(), &home) << destroy;
         EXPECT_TRUE(v.isWindow()) << destroy;
         EXPECT_TRUE(v.isVisible()) << destroy;

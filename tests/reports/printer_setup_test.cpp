@@ -3,15 +3,18 @@
 
 #include "platform/printer_setup.h"
 
+#include "platform/form_keys.h"
 #include "platform/pointer.h"
 #include "platform/print_submitter.h"
 #include "platform/scripted_dialogs.h"
 #include "reports/blank_target.h"
 #include "test_output.h"
+#include "../window_manager.h"
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFile>
@@ -20,6 +23,8 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QTimer>
+#include <QWindow>
+#include <QtTest/QTest>
 
 namespace {
 
@@ -355,6 +360,75 @@ TEST(PrinterSetup, TheDialogOffersNoPageRangeSelectionOrFile) {
     qt_printer_chooser chooser;
     EXPECT_FALSE(chooser.choose(printer, nullptr));
     EXPECT_TRUE(inspected);
+}
+
+// A paper picked in the paper choices stays picked when the window manager
+// minimizes and restores them: a restore is no opening.
+TEST(PrinterSetup, APaperPickedStaysThroughAMinimizeAndRestore) {
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setPageSize(QPageSize(QPageSize::Legal));
+    printer.setPageOrientation(QPageLayout::Landscape);
+    bool kept = false;
+    on_print_dialog(
+        [&](QPrintDialog& dlg) {
+            use_paper_choices(
+                dlg,
+                [&](QDialog& choices) {
+                    pick_paper(choices, QPageSize::Letter, false);
+                    minimize_and_restore(&choices);
+                    kept = shown_paper(choices).isEquivalentTo(QPageSize(QPageSize::Letter)) &&
+                           !shown_landscape(choices);
+                },
+                false);
+        },
+        false);
+    qt_printer_chooser chooser;
+    EXPECT_FALSE(chooser.choose(printer, nullptr));
+    EXPECT_TRUE(kept);
+}
+
+// Qt's own print dialog keeps Qt's handling of its focus under the program's
+// rules for keys: Options closed by Alt+O with the focus in them leave the
+// focus on "Options >>", whose Space opens them again, and a minimize and
+// restore leaves the focus where it was.
+TEST(PrinterSetup, TheDialogKeepsItsFocusAsQtPlacesIt) {
+    watch_keys();
+    QPrinter printer(QPrinter::HighResolution);
+    bool checked = false;
+    QTimer::singleShot(0, [&] {
+        auto* dlg = qobject_cast<QPrintDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(dlg, nullptr);
+        dlg->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(dlg));
+        auto key = [](Qt::Key k, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+            QTest::keyClick(QGuiApplication::focusWindow(), k, mods);
+            QCoreApplication::processEvents();
+        };
+        QPushButton* options = nullptr;
+        for (QPushButton* b : dlg->findChildren<QPushButton*>())
+            if (b->text().contains("Options")) options = b;
+        auto* reverse = dlg->findChild<QCheckBox*>("reverse");
+        ASSERT_TRUE(options && reverse);
+        key(Qt::Key_O, Qt::AltModifier);
+        QTRY_VERIFY(reverse->isVisible());
+        reverse->setFocus(Qt::TabFocusReason);
+        key(Qt::Key_O, Qt::AltModifier);
+        QTRY_VERIFY(!reverse->isVisible());
+        EXPECT_EQ(QApplication::focusWidget(), options);
+        key(Qt::Key_Space);
+        EXPECT_TRUE(reverse->isVisible());
+
+        auto* properties = dlg->findChild<QPushButton*>("properties");
+        ASSERT_NE(properties, nullptr);
+        properties->setFocus(Qt::TabFocusReason);
+        minimize_and_restore(dlg);
+        EXPECT_EQ(QApplication::focusWidget(), properties);
+        checked = true;
+        dlg->reject();
+    });
+    qt_printer_chooser chooser;
+    EXPECT_FALSE(chooser.choose(printer, nullptr));
+    EXPECT_TRUE(checked);
 }
 
 }  // namespace

@@ -7,11 +7,14 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QTimer>
 #include <QtTest/QTest>
 #include <cmath>
 
+#include "../menu_mark.h"
+#include "../window_manager.h"
 #include "common/numtext.h"
 #include "../refused_leave.h"
 #include "platform/twips.h"
@@ -131,6 +134,22 @@ protected:
         enter(4, mv);
     }
 };
+
+// A minimize and restore leaves the focus and the caret where the user left
+// them; F10 marks the menu bar's first item.
+TEST_F(AddCartridgeWindow, AMinimizeAndRestoreLeaveTheFocusAndF10MarksTheMenuBar) {
+    to_velocity();
+    QLineEdit* mv = text(4);
+    mv->setFocus(Qt::TabFocusReason);
+    QTest::keyClicks(mv, "31");
+    minimize_and_restore(w.get());
+    EXPECT_EQ(QApplication::focusWidget(), mv);
+    EXPECT_FALSE(mv->hasSelectedText());
+    QTest::keyClicks(QApplication::focusWidget(), "10");
+    EXPECT_EQ(mv->text(), "3110");
+    expect_key_marks_the_bar(w->findChild<QMenuBar*>("add_cartridge_menu"), Qt::Key_F10);
+    EXPECT_EQ(QApplication::focusWidget(), mv);
+}
 
 TEST_F(AddCartridgeWindow, LoadsTheChambersAndOpensOnlyTheChamberStep) {
     EXPECT_EQ(w->windowTitle(), "Add Cartridge");

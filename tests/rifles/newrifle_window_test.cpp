@@ -22,6 +22,9 @@
 #include <memory>
 
 #include "../form_input.h"
+#include "../menu_mark.h"
+#include "../scroll_keys.h"
+#include "../window_manager.h"
 #include "../refused_leave.h"
 #include "ballistic/searches.h"
 #include "platform/scripted_dialogs.h"
@@ -574,6 +577,82 @@ TEST_F(NewRifleWindow, TheKeysAloneCompleteTheWindow) {
     EXPECT_TRUE(pick.newrifle_ok);
     EXPECT_EQ(pick.picked_range, 200);
     EXPECT_FLOAT_EQ(pick.picked_scope, 1.5f);
+}
+
+// After each step's OK, and after a command that closed the frame holding the
+// focus, the focus is on the first entry of the step that opened; after the
+// range step's OK on OK. Keys alone, as the window system delivers them.
+TEST_F(NewRifleWindow, TheFocusGoesToTheStepThatOpened) {
+    w->show();
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+    auto key = [](Qt::Key k) {
+        QTest::keyClick(QGuiApplication::focusWindow(), k);
+        QCoreApplication::processEvents();
+    };
+    auto focus = [] { return QApplication::focusWidget(); };
+    auto tab_to = [&](QWidget* c) {
+        for (int i = 0; i < 8 && focus() != c; ++i) key(Qt::Key_Tab);
+        ASSERT_EQ(focus(), c) << c->objectName().toStdString();
+    };
+    QCoreApplication::processEvents();
+    ASSERT_EQ(focus(), w->txt_scope);
+    QTest::keyClicks(focus(), "1.5");
+    tab_to(w->btn_scope_OK);
+    key(Qt::Key_Space);
+    ASSERT_EQ(w->step(), newr_step::chamber);
+    EXPECT_EQ(focus(), w->combo_chamber);
+    // Typed at once: the first chamber, its makers, the maker's first line.
+    key(Qt::Key_Down);
+    tab_to(w->combo_manu);
+    key(Qt::Key_Down);
+    tab_to(w->combo_wt);
+    key(Qt::Key_Down);
+    ASSERT_EQ(w->step(), newr_step::range);
+    // The chronograph box closes the cartridge frame with the focus in it.
+    tab_to(w->check_chrono);
+    d.expect_msg(chrono_q, 36, "Chrono Data", btn_no);
+    key(Qt::Key_Space);
+    d.done();
+    ASSERT_EQ(w->step(), newr_step::cartridge_locked);
+    EXPECT_EQ(focus(), w->txt_range);
+    tab_to(w->btn_range_ok);
+    key(Qt::Key_Space);
+    ASSERT_EQ(w->step(), newr_step::ready);
+    EXPECT_EQ(focus(), w->btn_ok);
+}
+
+// A minimize and restore leaves the focus and the choices: the next Down
+// chooses the next cartridge, and the maker stays.
+TEST_F(NewRifleWindow, AMinimizeAndRestoreLeaveTheFocusAndTheChoices) {
+    w->show();
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+    to_chamber();
+    choose_item(w->combo_chamber, "7mm Remington Magnum");
+    w->combo_manu->setFocus(Qt::TabFocusReason);
+    choose_item(w->combo_manu, "Winchester");
+    w->combo_wt->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(QGuiApplication::focusWindow(), Qt::Key_Down);
+    ASSERT_EQ(w->combo_wt->currentIndex(), 0);
+    ASSERT_GE(w->combo_wt->count(), 2);
+
+    minimize_and_restore(w.get());
+    EXPECT_EQ(QApplication::focusWidget(), w->combo_wt);
+    QTest::keyClick(QGuiApplication::focusWindow(), Qt::Key_Down);
+    EXPECT_EQ(w->combo_manu->currentText(), "Winchester");
+    EXPECT_EQ(w->combo_wt->currentIndex(), 1);
+}
+
+TEST_F(NewRifleWindow, BarsMoveByKeysAsByTheirArrowsAndF10MarksTheMenuBar) {
+    w->show();
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+    expect_keys_move_as_arrows(w->scroll_scope, 30);
+    to_range();
+    expect_keys_move_as_arrows(w->scroll_range, 250);
+    w->txt_scope->setFocus();
+    expect_key_marks_the_bar(w->menubar, Qt::Key_F10);
 }
 
 TEST_F(NewRifleWindow, HasNoMinimizeOrMaximizeButton) {

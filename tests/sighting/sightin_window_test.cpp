@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QGroupBox>
 #include <QLabel>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -24,6 +25,7 @@
 #include "sighting/sightin.h"
 #include "sighting/target_picture.h"
 #include "sightin_fixture.h"
+#include "../menu_mark.h"
 #include "../window_type.h"
 
 namespace {
@@ -280,6 +282,27 @@ TEST_F(sightin_window, clicks_are_ignored_while_hints_show_before_the_range_and_
     shot(30, 30);
     click(QPoint(10, 10), Qt::RightButton);
     EXPECT_EQ(win->state().shot_count, 3);
+}
+
+// The hints read as a message: they open with the focus on their OK, so
+// Space presses OK and leaves the tick as it was. F10 marks the menu bar.
+TEST_F(sightin_window, the_hints_open_with_the_focus_on_their_ok_and_f10_marks_the_menu_bar) {
+    hints_on = true;
+    show_window();
+    win->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(win.get()));
+    pump();
+    auto* hints = win->findChild<QGroupBox*>("frm_tgt_help");
+    auto* ok = win->findChild<QPushButton*>("Command1");
+    ASSERT_TRUE(hints->isVisible());
+    EXPECT_EQ(QApplication::focusWidget(), ok);
+    expect_key_marks_the_bar(win->findChild<QMenuBar*>(), Qt::Key_F10);
+    EXPECT_EQ(QApplication::focusWidget(), ok);
+    expect_range("100");
+    QTest::keyClick(QGuiApplication::focusWindow(), Qt::Key_Space);
+    EXPECT_TRUE(dlg.done());
+    EXPECT_FALSE(hints->isVisible());
+    EXPECT_TRUE(hints_on);
 }
 
 TEST_F(sightin_window, a_far_fourth_shot_is_flagged_red_and_offered_for_elimination) {

@@ -68,6 +68,19 @@ public:
         qunsetenv("WAYLAND_DISPLAY");
     }
 
+    // The program reaches for no session bus of the machine, with a desktop
+    // or without one (a server, a CI runner): its own bus address leads
+    // nowhere, so libdbus starts no bus of its own (dbus-launch --autolaunch)
+    // where there is none, and no accessibility bus is named to it. Call it
+    // before the application is created.
+    void leave_session_bus() {
+        qputenv("DBUS_SESSION_BUS_ADDRESS", no_bus_address().toLocal8Bit());
+        for (const char* name : {"AT_SPI_BUS_ADDRESS", "QT_LINUX_ACCESSIBILITY_ALWAYS_ON"}) qunsetenv(name);
+        qputenv("NO_AT_BRIDGE", "1");
+    }
+    // A bus address of this program's own, where no bus ever listens.
+    QString no_bus_address() const { return "unix:path=" + QDir(dir_.path()).filePath("no-bus"); }
+
     ~desktop() { stop(); }
     desktop(const desktop&) = delete;
     desktop& operator=(const desktop&) = delete;
@@ -186,7 +199,7 @@ private:
                                  // its own defaults, which composite
                                  "GSETTINGS_BACKEND=memory",
                                  // no session bus, and none started for it
-                                 "DBUS_SESSION_BUS_ADDRESS=unix:path=" + d.filePath("no-bus").toStdString(),
+                                 "DBUS_SESSION_BUS_ADDRESS=" + no_bus_address().toStdString(),
                                  "NO_AT_BRIDGE=1"}),
                     d.filePath("wm.log"));
         return wait_for_compositor();

@@ -10,6 +10,7 @@
 #include <QCursor>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QImage>
 #include <QGuiApplication>
 #include <QTableWidget>
@@ -162,6 +163,17 @@ protected:
     std::unique_ptr<mainform> m;
     int shots_ = 0;
 };
+
+// The program reaches for no session bus of the machine, whatever bus the
+// machine has: its bus address is its own and leads nowhere, and no
+// accessibility bus is named to it. Where no bus runs, libdbus would
+// otherwise start one of its own, and leave memory behind when it cannot.
+TEST(on_screen_program, reaches_for_no_session_bus) {
+    const QString address = qEnvironmentVariable("DBUS_SESSION_BUS_ADDRESS");
+    EXPECT_EQ(address, desktop::get().no_bus_address());
+    EXPECT_FALSE(QFile::exists(address.mid(QStringLiteral("unix:path=").size())));
+    EXPECT_FALSE(qEnvironmentVariableIsSet("AT_SPI_BUS_ADDRESS"));
+}
 
 TEST_F(on_screen, every_column_of_a_finished_table_is_on_the_screen) {
     m->click("mnu_viewtable");

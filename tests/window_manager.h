@@ -1,0 +1,30 @@
+#pragma once
+// What a window manager does to a window of the program, without one.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QWidget>
+#include <QtTest/QTest>
+
+// The window minimized and restored, as a window manager does it: the
+// window loses the focus (here to a window of its own, which no modal window
+// blocks), Qt tells the window and its controls that they hide and then that
+// they show, as events the program did not cause (spontaneous ones), and the
+// window is active again.
+inline void minimize_and_restore(QWidget* window) {
+    {
+        QWidget elsewhere;
+        elsewhere.setGeometry(window->geometry().translated(40, 40));
+        elsewhere.show();
+        elsewhere.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&elsewhere));
+        ASSERT_FALSE(window->isActiveWindow());
+        window->setWindowState(window->windowState() | Qt::WindowMinimized);
+        QCoreApplication::processEvents();
+        window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
+        QCoreApplication::processEvents();
+    }
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    QCoreApplication::processEvents();
+}
