@@ -225,12 +225,7 @@ void active_cartridge_group::refill_lists() {
     combo_manu2_click();
 }
 
-const row_copy& active_cartridge_group::listed(std::int32_t cart_id) const {
-    static const row_copy none;
-    const auto row =
-        std::find_if(listed_.begin(), listed_.end(), [cart_id](const cartridge_row& c) { return c.cart_ID == cart_id; });
-    return row == listed_.end() ? none : row->stored;
-}
+const row_copy& active_cartridge_group::listed(std::int32_t cart_id) const { return listed_copy(listed_, cart_id); }
 
 void active_cartridge_group::combo_wt2_click() {
     if (combo_wt2->currentText().isEmpty()) return;

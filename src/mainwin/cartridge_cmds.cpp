@@ -259,8 +259,7 @@ void cartridge_cmds::btn_delete_DELETE_click() {
     // The cartridge as the list read it: nothing of another cartridge that
     // another copy of the program has put under the key is used, and nothing
     // is asked about it.
-    const auto row = std::find_if(listed_.begin(), listed_.end(), [k](const cartridge_row& c) { return c.cart_ID == k; });
-    const row_copy as_listed = row == listed_.end() ? row_copy{} : row->stored;
+    const row_copy as_listed = listed_copy(listed_, k);
     std::vector<std::string> users;
     if (!store_step(m, refilled([&] {
             s.db->check_cartridge_read(k, as_listed);

@@ -40,3 +40,10 @@ std::vector<list_item> maker_lines(const std::vector<cartridge_row>& rows, std::
     for (const keyed& l : lines) out.push_back({QString::fromStdString(l.text), l.key});
     return out;
 }
+
+const row_copy& listed_copy(const std::vector<cartridge_row>& rows, std::int32_t cart_ID) {
+    static const row_copy none;
+    const auto row =
+        std::find_if(rows.begin(), rows.end(), [cart_ID](const cartridge_row& c) { return c.cart_ID == cart_ID; });
+    return row == rows.end() ? none : row->stored;
+}

@@ -25,3 +25,7 @@ std::string added_cartridge_line(const cartridge_row& c);
 // text breaking ties, equal texts in row order.
 std::vector<list_item> maker_lines(const std::vector<cartridge_row>& rows, std::string_view maker,
                                    std::string (*line)(const cartridge_row&));
+
+// The copy a list read of the cartridge with this key; an empty one when the
+// list holds none.
+const row_copy& listed_copy(const std::vector<cartridge_row>& rows, std::int32_t cart_ID);

@@ -28,6 +28,25 @@ inline QDate qdate(const std::chrono::year_month_day& d) {
     return QDate(int(d.year()), unsigned(d.month()), unsigned(d.day()));
 }
 
+// A 7mm Remington Magnum (chamber 49) with the catalogue's 150-grain
+// Super-X (cartridge 27), zeroed at 200 yards in standard air.
+inline rifle_row stored_rifle(const std::string& name, std::int32_t id) {
+    rifle_row r;
+    r.Name = name;
+    r.gun_ID = id;
+    r.chamb_id = 49;
+    r.cart_ID = 27;
+    r.scope = 1.5f;
+    r.temp = 59;
+    r.bp = 29.53;
+    r.Z_yards = 200;
+    r.z_date = ymd(2024, 5, 17);
+    r.theta = 0.0021;
+    r.num_shots = 5;
+    r.sigma = 120;
+    return r;
+}
+
 class rifle_window : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -39,24 +58,7 @@ protected:
     // shows the real ones.
     virtual dialogs& boxes() { return d; }
 
-    // A 7mm Remington Magnum (chamber 49) with the catalogue's 150-grain
-    // Super-X (cartridge 27), zeroed at 200 yards in standard air.
-    rifle_row rifle(const std::string& name, std::int32_t id) {
-        rifle_row r;
-        r.Name = name;
-        r.gun_ID = id;
-        r.chamb_id = 49;
-        r.cart_ID = 27;
-        r.scope = 1.5f;
-        r.temp = 59;
-        r.bp = 29.53;
-        r.Z_yards = 200;
-        r.z_date = ymd(2024, 5, 17);
-        r.theta = 0.0021;
-        r.num_shots = 5;
-        r.sigma = 120;
-        return r;
-    }
+    rifle_row rifle(const std::string& name, std::int32_t id) { return stored_rifle(name, id); }
     void add(const rifle_row& r) { s.db->insert_rifle(r); }
     // One of the user's own cartridges (.3, 3000 ft/s) for a chamber.
     static cartridge_row user_cartridge(std::int32_t chamber, const std::string& maker, std::int32_t weight,

@@ -30,6 +30,7 @@
 #include "platform/twips.h"
 #include "rifles/store.h"
 #include "rifles/temp_db.h"
+#include "select_rifle_fixture.h"
 #include "../window_type.h"
 
 namespace {
@@ -94,20 +95,6 @@ protected:
     QString page_text;
     QObject timers;  // the page watch ends with the test
 };
-
-// A stored 7mm Remington Magnum of the catalogue's cartridge 27.
-rifle_row a_rifle(const std::string& name, std::int32_t key) {
-    rifle_row r;
-    r.Name = name;
-    r.gun_ID = key;
-    r.chamb_id = 49;
-    r.cart_ID = 27;
-    r.scope = 1.5f;
-    r.Z_yards = 200;
-    r.z_date = std::chrono::year_month_day{std::chrono::year{2024}, std::chrono::May, std::chrono::day{17}};
-    r.theta = 0.002;
-    return r;
-}
 
 }  // namespace
 
@@ -275,7 +262,7 @@ TEST_F(first_activation, LastRifleChoiceLoadsItByItsKey) {
     // Stored by another program with an override inside: shown on the page
     // and in the caption as a typed name is kept, and kept as stored.
     const std::string stored = "Al\xe2\x80\xaepha";
-    s.db->insert_rifle(a_rifle(stored, 50));
+    s.db->insert_rifle(stored_rifle(stored, 50));
     s.settings.last_rifle = QString::fromStdString(stored);
     s.settings.last_rifle_id = 50;
     activate_with([](start_window& p) { p.choose(2); });
@@ -292,11 +279,11 @@ TEST_F(first_activation, LastRifleWhoseKeyHoldsAnotherRifleIsNotLoaded) {
     // has deleted Alpha and stored Kilo, which took key 3. The last-rifle
     // choice finds no Alpha: the registry message, and no rifle.
     load();
-    s.db->insert_rifle(a_rifle("Alpha", 3));
+    s.db->insert_rifle(stored_rifle("Alpha", 3));
     {
         store other(db.path());
         other.delete_rifle(3);
-        ASSERT_EQ(other.insert_new_rifle(a_rifle("Kilo", 3)).gun_ID, 3);
+        ASSERT_EQ(other.insert_new_rifle(stored_rifle("Kilo", 3)).gun_ID, 3);
     }
     s.settings.last_rifle = QStringLiteral("Alpha");
     s.settings.last_rifle_id = 3;
