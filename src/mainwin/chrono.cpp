@@ -132,7 +132,9 @@ void active_cartridge_group::check_chrono2_click() {
 bool active_cartridge_group::update_chrono() {
     session& s = m.s;
     return store_step(m, [&] {
+        // A rifle just stored under a key no row held has no reading of its
+        // own to check.
         s.db->insert_chrono(chrono_row{s.rifle.rifle_id, s.active.active_cart_id, s.rifle.rifle_mv, today()},
-                            s.rifle.stored, s.active.cart_stored);
+                            s.rifle.stored, s.active.cart_stored, row_copy{});
     });
 }

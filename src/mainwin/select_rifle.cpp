@@ -176,15 +176,15 @@ select_rifle_group::load_end select_rifle_group::read_rifle(std::int32_t gun_ID,
                                                             std::optional<std::string_view> listed, stored& in) {
     session& s = m.s;
     in.gun_ID = gun_ID;
-    std::optional<row_copy> name;
+    std::optional<row_copy> copy;
     bool found = false;
     bool damaged = false;
     bool changed = false;
     const bool read = store_step(m, [&] {
         try {
-            name = s.db->rifle_name(gun_ID, listed);
-            if (!name) return;
-            in.named = *name;
+            copy = s.db->rifle_copy(gun_ID, listed);
+            if (!copy) return;
+            in.named = *copy;
             try {
                 auto row = s.db->load_rifle(gun_ID, listed);
                 if (!row) return;
@@ -217,7 +217,7 @@ select_rifle_group::load_end select_rifle_group::read_rifle(std::int32_t gun_ID,
         }
     });
     if (changed) return load_end::changed;
-    if (damaged && name) return load_end::damaged;
+    if (damaged && copy) return load_end::damaged;
     if (!read) return load_end::failed;
     if (!found) return load_end::missing;
     return load_end::loaded;

@@ -368,11 +368,6 @@ std::unique_ptr<store> store::open(const std::string& path) {
     return std::make_unique<store>(path);
 }
 
-row_copy store::rifle_copy(std::int32_t gun_ID) {
-    const std::optional<stored_row> now = stored_values(db_, row_changed_error::kind::rifle, gun_ID);
-    return now ? row_copy{now->values, now->name} : row_copy{};
-}
-
 void store::require_copy(row_changed_error::kind k, const char* what, std::int32_t key, const row_copy& as_read,
                          when_gone gone) {
     const bool rifle = k == row_changed_error::kind::rifle;
@@ -456,7 +451,7 @@ std::optional<rifle_row> store::load_rifle(std::int32_t gun_ID, std::optional<st
     return r;
 }
 
-std::optional<row_copy> store::rifle_name(std::int32_t gun_ID, std::optional<std::string_view> listed) {
+std::optional<row_copy> store::rifle_copy(std::int32_t gun_ID, std::optional<std::string_view> listed) {
     std::optional<sql_read> fresh;
     if (listed) fresh.emplace(db_);
     sql_statement st(db_, ("SELECT Name, " + rifle_values + " FROM rifle WHERE gun_ID = ?1").c_str());
@@ -490,7 +485,7 @@ row_copy store::insert_rifle(const rifle_row& r, const row_copy& cartridge) {
     st.bind(6, r.temp).bind(7, r.bp).bind(8, r.Z_yards).bind(9, iso_date(r.z_date)).bind(10, r.theta);
     st.bind(11, r.num_shots).bind(12, r.sigma);
     st.run();
-    row_copy written = rifle_copy(r.gun_ID);
+    row_copy written = *rifle_copy(r.gun_ID);
     tx.commit();
     return written;
 }
@@ -503,23 +498,6 @@ store::added_rifle store::insert_new_rifle(rifle_row r, const row_copy& cartridg
     return added;
 }
 
-row_copy store::update_rifle(const rifle_row& r, const row_copy& cartridge) {
-    store_transaction tx(*this);
-    require_copy(row_changed_error::kind::rifle, "update rifle", r.gun_ID, r.stored);
-    require_copy(row_changed_error::kind::cartridge, "update rifle", r.cart_ID, cartridge);
-    refuse_taken_rifle_name(db_, r.Name, r.gun_ID);
-    sql_statement st(db_,
-                     "UPDATE rifle SET Name = ?1, chamb_id = ?3, cart_ID = ?4, scope = ?5, temp = ?6, bp = ?7, "
-                     "Z_yards = ?8, z_date = ?9, theta = ?10, num_shots = ?11, sigma = ?12 WHERE gun_ID = ?2");
-    st.bind(1, r.Name).bind(2, r.gun_ID).bind(3, r.chamb_id).bind(4, r.cart_ID).bind(5, r.scope);
-    st.bind(6, r.temp).bind(7, r.bp).bind(8, r.Z_yards).bind(9, iso_date(r.z_date)).bind(10, r.theta);
-    st.bind(11, r.num_shots).bind(12, r.sigma);
-    st.run();
-    row_copy written = rifle_copy(r.gun_ID);
-    tx.commit();
-    return written;
-}
-
 row_copy store::save_rifle(std::int32_t gun_ID, const rifle_zero& z, const row_copy& as_read) {
     store_transaction tx(*this);
     require_copy(row_changed_error::kind::rifle, "save rifle", gun_ID, as_read);
@@ -530,7 +508,7 @@ row_copy store::save_rifle(std::int32_t gun_ID, const rifle_zero& z, const row_c
     st.bind(1, z.Name).bind(2, z.scope).bind(3, z.temp).bind(4, z.bp).bind(5, z.theta);
     st.bind(6, iso_date(z.z_date)).bind(7, z.Z_yards).bind(8, gun_ID);
     st.run();
-    row_copy written = rifle_copy(gun_ID);
+    row_copy written = *rifle_copy(gun_ID);
     tx.commit();
     return written;
 }
@@ -546,7 +524,7 @@ row_copy store::apply_cartridge(std::int32_t gun_ID, const rifle_cartridge_chang
     st.bind(1, c.theta).bind(2, c.cart_ID).bind(3, iso_date(c.z_date)).bind(4, c.Z_yards);
     st.bind(5, c.temp).bind(6, c.bp).bind(7, gun_ID);
     st.run();
-    row_copy written = rifle_copy(gun_ID);
+    row_copy written = *rifle_copy(gun_ID);
     tx.commit();
     return written;
 }
@@ -735,14 +713,6 @@ std::optional<chrono_row> store::find_chrono(std::int32_t gun_ID, std::int32_t c
     return read_chrono(st);
 }
 
-std::vector<chrono_row> store::chrono_rows(std::int32_t gun_ID) {
-    sql_statement st(db_, "SELECT gun_ID, cart_ID, mv, Date FROM chrono WHERE gun_ID = ?1 ORDER BY rowid");
-    st.bind(1, gun_ID);
-    std::vector<chrono_row> out;
-    while (st.step()) out.push_back(read_chrono(st));
-    return out;
-}
-
 std::vector<chrono_cartridge> store::chrono_cartridges(std::int32_t gun_ID) {
     // The first cartridge row of each reading's key, as load_cartridge reads it.
     sql_statement st(db_,
@@ -826,6 +796,11 @@ void store::write_reading(const chrono_row& c, const row_copy& rifle, const row_
     require_copy(row_changed_error::kind::rifle, what, c.gun_ID, rifle);
     require_copy(row_changed_error::kind::cartridge, what, c.cart_ID, cartridge);
     require_reading(what, c.gun_ID, c.cart_ID, reading);
+    // A copy of none adds the reading; any other writes over the pair's first
+    // row, which must be there (by its key alone, for an empty copy).
+    if (reading.empty() && reading_values(db_, c.gun_ID, c.cart_ID) == no_reading)
+        throw row_gone_error(std::string(what) + ": no reading of rifle " + std::to_string(c.gun_ID) +
+                             " and cartridge " + std::to_string(c.cart_ID));
     if (reading.values == no_reading) {
         sql_statement st(db_, "INSERT INTO chrono (gun_ID, cart_ID, mv, Date) VALUES (?1, ?2, ?3, ?4)");
         st.bind(1, c.gun_ID).bind(2, c.cart_ID).bind(3, c.mv).bind(4, iso_date(c.Date));
@@ -838,13 +813,6 @@ void store::write_reading(const chrono_row& c, const row_copy& rifle, const row_
         st.bind(1, c.mv).bind(2, iso_date(c.Date)).bind(3, c.gun_ID).bind(4, c.cart_ID);
         st.run();
     }
-    tx.commit();
-}
-
-void store::delete_chrono_rows(std::int32_t gun_ID) {
-    store_transaction tx(*this);
-    sql_statement st(db_, "DELETE FROM chrono WHERE gun_ID = ?1");
-    st.bind(1, gun_ID).run();
     tx.commit();
 }
 

@@ -230,36 +230,29 @@ public:
     // key bears that name, compared as stored text: a row that is gone or
     // bears another name throws row_changed_error naming `listed`.
     std::optional<rifle_row> load_rifle(std::int32_t gun_ID, std::optional<std::string_view> listed = std::nullopt);
-    // The rifle with this key as a copy (its Name read alone, so that a
-    // rifle whose other columns are damaged can still be named and deleted);
-    // `listed` as above.
-    std::optional<row_copy> rifle_name(std::int32_t gun_ID, std::optional<std::string_view> listed = std::nullopt);
+    // The copy of the rifle's row under this key: every column's stored
+    // value, and its Name read alone, so that a rifle whose other columns are
+    // damaged can still be named and deleted; `listed` as above.
+    std::optional<row_copy> rifle_copy(std::int32_t gun_ID, std::optional<std::string_view> listed = std::nullopt);
     // True when a rifle has this name, compared without regard to letter case.
     bool rifle_name_exists(std::string_view name);
     // The highest gun_ID that any row holds, the chrono rows included (0 for
     // none). A new rifle's key is one above it.
     std::int32_t highest_rifle_id();
     std::int32_t next_rifle_id() { return highest_rifle_id() + 1; }
-    // Adds the row with its own gun_ID. Its cartridge must be `cartridge`; a
-    // name taken in any letter case throws name_taken_error; a key taken
-    // fails. Returns the copy of the row as written.
-    row_copy insert_rifle(const rifle_row& row, const row_copy& cartridge = {});
-    // Adds a new rifle as insert_rifle does, under row.gun_ID or, when another
-    // copy of the program has meanwhile taken that key or a higher one, under
-    // the key one above the highest, chosen in the same transaction.
+    // Adds a new rifle under row.gun_ID or, when another copy of the program
+    // has meanwhile taken that key or a higher one, under the key one above
+    // the highest, chosen in the same transaction. Its cartridge must be
+    // `cartridge`; a name taken in any letter case throws name_taken_error.
     struct added_rifle {
         std::int32_t gun_ID = 0;  // the key the row was stored under
         row_copy stored;          // the row as written
     };
-    added_rifle insert_new_rifle(rifle_row row, const row_copy& cartridge = {});
-    // Rewrites every column of the row with row.gun_ID; the row must be
-    // row.stored, its cartridge `cartridge`, as insert_rifle. Returns the copy
-    // of the row as written.
-    row_copy update_rifle(const rifle_row& row, const row_copy& cartridge = {});
+    added_rifle insert_new_rifle(rifle_row row, const row_copy& cartridge);
     // Rewrites Name, scope, temp, bp, theta, z_date and Z_yards of the row,
     // which must be `as_read`; a name another rifle holds throws
     // name_taken_error. Returns the copy of the row as written.
-    row_copy save_rifle(std::int32_t gun_ID, const rifle_zero& zero, const row_copy& as_read = {});
+    row_copy save_rifle(std::int32_t gun_ID, const rifle_zero& zero, const row_copy& as_read);
     // Rewrites theta, cart_ID, z_date, Z_yards, temp and bp. The rifle's row,
     // the new cartridge and the rifle's reading of it must be the change's
     // copies of them. Returns the copy of the rifle's row as written.
@@ -269,7 +262,7 @@ public:
     // of the program) is no failure: what is left of the rifle goes. A row
     // that is not `as_read` (another rifle under the key) throws
     // row_changed_error, and nothing is deleted.
-    void delete_rifle(std::int32_t gun_ID, const row_copy& as_read = {});
+    void delete_rifle(std::int32_t gun_ID, const row_copy& as_read);
     // Throws row_changed_error when the rifle's row holds other values than
     // `as_read` now, as a change of it would; so a command can refuse before
     // it shows or asks anything of the row. A row that is gone is no failure
@@ -323,13 +316,9 @@ public:
     // Deletes the cartridge, and the chrono rows of it whose rifle is gone.
     // A rifle that uses it throws cartridge_in_use_error; a row that is not
     // `as_read`, or is gone, is refused.
-    void delete_cartridge(std::int32_t cart_ID, const row_copy& as_read = {});
+    void delete_cartridge(std::int32_t cart_ID, const row_copy& as_read);
 
     // ---- chronograph velocities ----
-    // The first chrono row of this rifle and cartridge, if any.
-    std::optional<chrono_row> find_chrono(std::int32_t gun_ID, std::int32_t cart_ID);
-    // A rifle's chrono rows in the order they were added.
-    std::vector<chrono_row> chrono_rows(std::int32_t gun_ID);
     // The cartridge of each of a rifle's chrono rows, in the same order, in
     // one query; a row or cartridge that cannot be read is listed with what
     // can be read of it.
@@ -357,8 +346,8 @@ public:
     // when the rifle or the cartridge is not its copy, or the pair's first
     // reading is not `reading` (its copy from sound_chrono or shown_chrono).
     // Adds the row.
-    void insert_chrono(const chrono_row& row, const row_copy& rifle = {}, const row_copy& cartridge = {},
-                       const row_copy& reading = {});
+    void insert_chrono(const chrono_row& row, const row_copy& rifle, const row_copy& cartridge,
+                       const row_copy& reading);
     // Writes a new reading over the pair's damaged first row, or adds it
     // when `reading` is the copy of the pair's having none.
     void replace_damaged_chrono(const chrono_row& row, const row_copy& rifle, const row_copy& cartridge,
@@ -366,7 +355,6 @@ public:
     // Rewrites mv and Date of the pair's first row, `reading`.
     void replace_chrono(const chrono_row& row, const row_copy& rifle, const row_copy& cartridge,
                         const row_copy& reading);
-    void delete_chrono_rows(std::int32_t gun_ID);
 
 private:
     friend class store_transaction;
@@ -383,8 +371,11 @@ private:
     // Refuses a change of the pair's readings when its first reading is not
     // `as_read` (not checked for an empty copy).
     void require_reading(const char* what, std::int32_t gun_ID, std::int32_t cart_ID, const row_copy& as_read);
-    // The copy of the rifle row under the key as it now stands.
-    row_copy rifle_copy(std::int32_t gun_ID);
+    // Adds the row with its own gun_ID, as insert_new_rifle; a key taken
+    // fails. Returns the copy of the row as written.
+    row_copy insert_rifle(const rifle_row& row, const row_copy& cartridge);
+    // The first chrono row of this rifle and cartridge, if any.
+    std::optional<chrono_row> find_chrono(std::int32_t gun_ID, std::int32_t cart_ID);
     // The connection a change starts on: the file opened again first when it
     // has been moved, deleted or replaced since it was opened, and no
     // transaction is open.

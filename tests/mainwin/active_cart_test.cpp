@@ -67,7 +67,7 @@ protected:
         g().check_chrono2->click();
     }
     void ok() { g().btn_cart_OK_button->click(); }
-    std::optional<chrono_row> row(std::int32_t cart) { return s.db->find_chrono(s.rifle.rifle_id, cart); }
+    std::optional<chrono_row> row(std::int32_t cart) { return find_chrono(db.path(), s.rifle.rifle_id, cart); }
 };
 
 const QString super_x_150 = QStringLiteral(" 150gr. Super-X Power-Point");
@@ -226,7 +226,7 @@ TEST_F(active_window, DemonstrationRifleRecordsNoReadingAndCannotApply) {
 
 TEST_F(active_window, StoredVelocityOfTheCartridgeIsUsedAndForgottenForTheNext) {
     load_alpha();
-    s.db->insert_chrono(chrono_row{3, 67, 2975, ymd(2025, 2, 1)});
+    s.db->insert_chrono(chrono_row{3, 67, 2975, ymd(2025, 2, 1)}, {}, {}, {});
     select("Hornady", eld_x_162);
     ok();
     EXPECT_EQ(s.active.trial_mv, 2975);
@@ -275,7 +275,7 @@ TEST_F(active_window, ReadingStoresTheVelocityOfThePickedCartridge) {
     ASSERT_TRUE(stored);
     EXPECT_EQ(stored->mv, mv);
     EXPECT_EQ(stored->Date, today());
-    EXPECT_EQ(s.db->chrono_rows(3).size(), 1u);
+    EXPECT_EQ(chrono_rows(db.path(), 3).size(), 1u);
     EXPECT_TRUE(g().check_chrono2->isChecked());
     EXPECT_FALSE(g().check_chrono2->isEnabled());
     EXPECT_FALSE(g().combo_manu2->isEnabled());
@@ -303,7 +303,7 @@ TEST_F(active_window, ReadingsFrom999Point5To4200Point5AreAccepted) {
         read(value);
         ASSERT_TRUE(row(67)) << value;
         EXPECT_EQ(row(67)->mv, expected_mv(Val(value), 0.631f)) << value;
-        s.db->delete_rifle(3);
+        s.db->delete_rifle(3, {});
         g().btn_cart_cancel_button->click();
     }
 }
@@ -355,7 +355,7 @@ TEST_F(active_window, SecondReadingAsksToReplaceTheStoredRow) {
     } const cases[] = {{btn_yes, true}, {btn_no, false}};
     for (const auto& c : cases) {
         load_alpha();
-        s.db->insert_chrono(chrono_row{3, 67, 2975, ymd(2025, 2, 1)});
+        s.db->insert_chrono(chrono_row{3, 67, 2975, ymd(2025, 2, 1)}, {}, {}, {});
         select("Hornady", eld_x_162);
         d.expect_msg(question, 36, chrono_title, btn_yes);
         d.expect_input(prompt, "3000", chrono_title);
@@ -364,7 +364,7 @@ TEST_F(active_window, SecondReadingAsksToReplaceTheStoredRow) {
 
         const double mv = c.replaced ? expected_mv(3000, 0.631f) : 2975;
         const auto date = c.replaced ? today() : ymd(2025, 2, 1);
-        ASSERT_EQ(s.db->chrono_rows(3).size(), 1u);
+        ASSERT_EQ(chrono_rows(db.path(), 3).size(), 1u);
         EXPECT_EQ(row(67)->mv, mv);
         EXPECT_EQ(row(67)->Date, date);
         EXPECT_TRUE(g().check_chrono2->isChecked());
@@ -377,13 +377,13 @@ TEST_F(active_window, SecondReadingAsksToReplaceTheStoredRow) {
         EXPECT_TRUE(s.active.mv_measured);
 
         m->click("mnu_cartridge_clear");
-        s.db->delete_rifle(3);
+        s.db->delete_rifle(3, {});
     }
 }
 
 TEST_F(active_window, ChangingTheLineAfterAReadingClearsTheBox) {
     load_alpha();
-    s.db->insert_chrono(chrono_row{3, 67, 2975, ymd(2025, 2, 1)});
+    s.db->insert_chrono(chrono_row{3, 67, 2975, ymd(2025, 2, 1)}, {}, {}, {});
     select("Hornady", eld_x_162);
     d.expect_msg(question, 36, chrono_title, btn_yes);
     d.expect_input(prompt, "3000", chrono_title);
@@ -429,7 +429,7 @@ TEST_F(active_window, NoToTheQuestionStoresNothing) {
     EXPECT_TRUE(g().check_chrono2->isEnabled());
     EXPECT_TRUE(g().combo_manu2->isEnabled());
     EXPECT_TRUE(g().lbl_bullet2->isEnabled());
-    EXPECT_TRUE(s.db->chrono_rows(3).empty());
+    EXPECT_TRUE(chrono_rows(db.path(), 3).empty());
     EXPECT_EQ(s.ui.msg_answer, btn_no);
 }
 
@@ -445,7 +445,7 @@ TEST_F(active_window, AReadingThatCannotBeStoredIsForgotten) {
         SCOPED_TRACE(replace);
         if (replace) {
             raw_db(db.path()).allow_writes("chrono");
-            s.db->insert_chrono(chrono_row{3, 67, 2975, ymd(2025, 2, 1)});
+            s.db->insert_chrono(chrono_row{3, 67, 2975, ymd(2025, 2, 1)}, {}, {}, {});
             raw_db(db.path()).fail_writes("chrono");
         }
         select("Hornady", eld_x_162);
@@ -458,7 +458,7 @@ TEST_F(active_window, AReadingThatCannotBeStoredIsForgotten) {
         EXPECT_FALSE(g().check_chrono2->isChecked());
         EXPECT_TRUE(g().combo_manu2->isEnabled());
         EXPECT_TRUE(g().combo_wt2->isEnabled());
-        EXPECT_EQ(s.db->chrono_rows(3).size(), replace ? 1u : 0u);
+        EXPECT_EQ(chrono_rows(db.path(), 3).size(), replace ? 1u : 0u);
 
         ok();
         EXPECT_EQ(s.active.trial_mv, replace ? 2975 : 2940);
@@ -494,9 +494,9 @@ TEST_F(active_window, AReadingForARowAnotherCopyDeletedIsNotStored) {
         SCOPED_TRACE(r.box.toStdString());
         select(r.maker, r.line);
         if (r.cartridge_gone)
-            other.delete_cartridge(cart);
+            other.delete_cartridge(cart, {});
         else
-            other.delete_rifle(3);
+            other.delete_rifle(3, {});
         d.expect_msg(question, 36, chrono_title, btn_yes);
         d.expect_input(prompt, "3000", chrono_title);
         d.expect_msg(r.box, 16, "");
@@ -525,7 +525,7 @@ TEST_F(active_window, UpdateChronoStoresTheNewRiflesVelocity) {
     s.active.active_cart_id = 63;
     s.rifle.rifle_mv = 3120;
     ASSERT_TRUE(g().update_chrono());
-    const auto rows = s.db->chrono_rows(3);
+    const auto rows = chrono_rows(db.path(), 3);
     ASSERT_EQ(rows.size(), 1u);
     EXPECT_EQ(rows[0].cart_ID, 63);
     EXPECT_EQ(rows[0].mv, 3120);

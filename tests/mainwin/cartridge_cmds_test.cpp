@@ -185,8 +185,8 @@ TEST_F(CartridgeCommands, RefusalsInTheirOrderThenTheDeletion) {
     EXPECT_TRUE(s.db->load_cartridge(k));
 
     // With the rifles gone: No keeps it, Yes deletes it.
-    s.db->delete_rifle(20);
-    s.db->delete_rifle(10);
+    s.db->delete_rifle(20, {});
+    s.db->delete_rifle(10, {});
     pick("7mm Remington Magnum", "Acme", line);
     d.expect_msg("Do you want to FOREVER delete this cartridge?", 36, del, btn_no);
     g->btn_delete_DELETE->click();
@@ -201,7 +201,7 @@ TEST_F(CartridgeCommands, RefusalsInTheirOrderThenTheDeletion) {
     d.on_show = [&](const shown_box&) {
         rifle_row r = rifle("Other Copy's Rifle", 30);
         r.cart_ID = k;
-        other.insert_rifle(r);
+        other.insert_new_rifle(r, {});
         d.on_show = nullptr;
     };
     d.expect_msg("Do you want to FOREVER delete this cartridge?", 36, del, btn_yes);
@@ -211,7 +211,7 @@ TEST_F(CartridgeCommands, RefusalsInTheirOrderThenTheDeletion) {
     EXPECT_TRUE(g->frm_delete_cartridge->isHidden());
     EXPECT_FALSE(s.ui.panel_open);
     EXPECT_TRUE(s.db->load_cartridge(k));
-    other.delete_rifle(30);
+    other.delete_rifle(30, {});
     // A reading of it that an older version left without its rifle goes
     // with it.
     raw_db raw(db.path());
@@ -406,7 +406,7 @@ TEST_F(CartridgeCommands, StoredNamesAreShownInEveryCartridgeListAsTypedOnesAreK
                      48, del);
         g->btn_delete_DELETE->click();
         ASSERT_TRUE(d.done());
-        s.db->delete_rifle(20);
+        s.db->delete_rifle(20, {});
         raw_db(db.path()).exec("UPDATE cartridge SET mv = 'fast' WHERE cart_ID = " + std::to_string(k));
         rifle_window::choose("Alpha");
         m->click("mnu_cartridge_select");

@@ -118,7 +118,7 @@ protected:
         rifle_row r = rifle("Damaged", 3);
         r.cart_ID = 62;
         add(r);
-        if (GetParam().in == where::chrono) s.db->insert_chrono(chrono_row{3, 27, 3050, ymd(2025, 1, 2)});
+        if (GetParam().in == where::chrono) s.db->insert_chrono(chrono_row{3, 27, 3050, ymd(2025, 1, 2)}, {}, {}, {});
         raw_db(db.path()).exec(GetParam().sql);
     }
     long long count(const std::string& sql) { return raw_db(db.path()).number(sql); }

@@ -36,7 +36,7 @@ public:
     void SetUp() override {
         rifle_window::SetUp();
         add(rifle("Alpha", 50));
-        s.db->insert_chrono(chrono_row{50, 27, 3050, ymd(2024, 6, 1)});
+        s.db->insert_chrono(chrono_row{50, 27, 3050, ymd(2024, 6, 1)}, {}, {}, {});
         add_user_cartridge(49, "Handloads", 150, "Match", "HPBT");
         choose("Alpha");
         m->show();

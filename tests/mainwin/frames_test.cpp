@@ -50,7 +50,7 @@ protected:
         r.Z_yards = 250;
         r.z_date = ymd(2026, 12, 14);
         add(r);
-        s.db->insert_chrono(chrono_row{id, 27, 3050, ymd(2026, 12, 14)});
+        s.db->insert_chrono(chrono_row{id, 27, 3050, ymd(2026, 12, 14)}, {}, {}, {});
     }
 
     // Tarnell > Compensation > Temperature, 130 degrees: the Compensation
@@ -86,7 +86,7 @@ protected:
         r.Z_yards = 250;
         r.z_date = ymd(2026, 12, 14);
         add(r);
-        s.db->insert_chrono(chrono_row{id, r.cart_ID, 4200, ymd(2026, 12, 14)});
+        s.db->insert_chrono(chrono_row{id, r.cart_ID, 4200, ymd(2026, 12, 14)}, {}, {}, {});
         choose(QString::fromStdString(w));
     }
 

@@ -159,7 +159,7 @@ TEST_F(new_rifle_window, StoredRifleRowAndSummary) {
     EXPECT_EQ(row->theta, solved_angle(1.5f, 100, 3110, 0.343));
     EXPECT_EQ(row->num_shots, 0);
     EXPECT_EQ(row->sigma, 0);
-    EXPECT_TRUE(s.db->chrono_rows(4).empty());
+    EXPECT_TRUE(chrono_rows(db.path(), 4).empty());
 
     EXPECT_TRUE(m->summary_box()->isVisible() || !m->isVisible());
     EXPECT_EQ(m->summary_box()->title(), "My Seven");
@@ -240,7 +240,7 @@ TEST_F(new_rifle_window, ChronographReadingBecomesTheMeasuredVelocity) {
     const std::int32_t id = s.rifle.rifle_id;
     ASSERT_TRUE(s.db->load_rifle(id));
     EXPECT_EQ(s.db->load_rifle(id)->theta, solved_angle(1.5f, 100, 3028, 0.343));
-    const std::vector<chrono_row> rows = s.db->chrono_rows(id);
+    const std::vector<chrono_row> rows = chrono_rows(db.path(), id);
     ASSERT_EQ(rows.size(), 1u);
     EXPECT_EQ(rows[0].cart_ID, 27);
     EXPECT_EQ(rows[0].mv, 3028);
@@ -284,7 +284,7 @@ TEST_F(new_rifle_window, ReadingAtTheMuzzleIsTheVelocity) {
     new_rifle("Muzzle Seven");
     d.done();
     EXPECT_EQ(s.rifle.rifle_mv, 2950);
-    const std::vector<chrono_row> rows = s.db->chrono_rows(s.rifle.rifle_id);
+    const std::vector<chrono_row> rows = chrono_rows(db.path(), s.rifle.rifle_id);
     ASSERT_EQ(rows.size(), 1u);
     EXPECT_EQ(rows[0].mv, 2950);
 }
@@ -360,7 +360,7 @@ TEST_F(new_rifle_window, ARifleOrItsReadingThatCannotBeStoredLeavesNeitherRow) {
             EXPECT_EQ(count("SELECT COUNT(*) FROM chrono WHERE gun_ID = 4 AND cart_ID = 27"), again ? 1 : 0);
             EXPECT_EQ(m->summary_box()->isVisibleTo(m.get()), again);
             EXPECT_EQ(s.settings.last_rifle, again ? "Chrono Seven" : "Alpha");
-            if (again) s.db->delete_rifle(4);
+            if (again) s.db->delete_rifle(4, {});
         }
     }
 }
@@ -382,8 +382,8 @@ TEST_F(new_rifle_window, WhatAnotherCopyChangedWhileTheWindowWasUpIsRefusedAsBef
         int style;
     };
     const row rows[] = {
-        {"Twin", [&] { other.insert_rifle(rifle("TWIN", 9)); }, "This rifle already exists.", 0},
-        {"Solo", [&] { other.delete_cartridge(cart); },
+        {"Twin", [&] { other.insert_new_rifle(rifle("TWIN", 9), {}); }, "This rifle already exists.", 0},
+        {"Solo", [&] { other.delete_cartridge(cart, {}); },
          "The cartridge Acme 150 gr. Handload Spitzer was changed or deleted by another copy of the program, so the "
          "command was not completed.",
          16},
@@ -442,7 +442,7 @@ TEST_F(new_rifle_window, RangeTooFarForTheCartridgeStoresNothing) {
 TEST_F(new_rifle_window, NewKeyIsOneAboveTheHighest) {
     add(rifle("Alpha", 3));
     add(rifle("Bravo", 9));
-    s.db->delete_rifle(3);
+    s.db->delete_rifle(3, {});
     new_rifle("Charlie");
     d.done();
     EXPECT_EQ(s.rifle.rifle_id, 10);
@@ -455,7 +455,7 @@ TEST_F(new_rifle_window, AKeyAnotherCopyTookMeanwhileGivesTheNextOne) {
     // the next key, its reading with it, and the last rifle is ours.
     const std::int32_t cart = alpha_and_acme_with_reading();
     store other(db.path());
-    meanwhile = [&] { other.insert_rifle(rifle("Other", 4)); };
+    meanwhile = [&] { other.insert_new_rifle(rifle("Other", 4), {}); };
     d.expect_input(name_prompt, "Mine", "Rifle Name");
     expect_reading();
     d.expect_msg(add_question, 52, "Add New Rifle", btn_yes);

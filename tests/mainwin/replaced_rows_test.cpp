@@ -80,30 +80,30 @@ protected:
     // The second copy deletes Bravo and makes India, which takes key 4 by
     // the key rule, with a reading of its own.
     void reuse_rifle_key() {
-        other->delete_rifle(4);
+        other->delete_rifle(4, {});
         rifle_row india = rifle("India", other->next_rifle_id());
         india.scope = 2.5f;
         india.Z_yards = 300;
         india.theta = 0.0026;
-        ASSERT_EQ(other->insert_new_rifle(india).gun_ID, 4);
-        other->insert_chrono({4, 27, 3040, ymd(2024, 7, 1)});
+        ASSERT_EQ(other->insert_new_rifle(india, {}).gun_ID, 4);
+        other->insert_chrono({4, 27, 3040, ymd(2024, 7, 1)}, {}, {}, {});
     }
     // The second copy deletes the Acme cartridge and adds another, which
     // takes its key.
     void reuse_cartridge_key() {
-        other->delete_cartridge(acme);
+        other->delete_cartridge(acme, {});
         ASSERT_EQ(other->add_cartridge(user_cartridge(49, "Acme", 168, "Match", "BTHP")), acme);
     }
     // Bravo and the Acme cartridge as they were at the start, and Bravo
     // shown.
     void as_at_start() {
-        if (!other->rifle_name(4) || other->rifle_name(4)->name != "Bravo") {
-            other->delete_rifle(4);
-            other->insert_rifle(rifle("Bravo", 4));
+        if (!other->rifle_copy(4) || other->rifle_copy(4)->name != "Bravo") {
+            other->delete_rifle(4, {});
+            other->insert_new_rifle(rifle("Bravo", 4), {});
         }
         const std::optional<cartridge_row> c = other->load_cartridge(acme);
         if (!c || c->Weight != 150) {
-            if (c) other->delete_cartridge(acme);
+            if (c) other->delete_cartridge(acme, {});
             ASSERT_EQ(other->add_cartridge(user_cartridge(49, "Acme", 150, "Handload", "Spitzer")), acme);
         }
         choose("Bravo");
@@ -234,7 +234,7 @@ TEST_F(replaced_rows, ACommandOnARowAnotherCopyReplacedOrDeletedShowsItsBoxAndWh
          [&](const auto& meanwhile) {
              // Bravo's own reading is listed; the other copy acts while the
              // frame is up, and OK deletes nothing.
-             s.db->insert_chrono({4, 27, 3010, ymd(2024, 6, 1)});
+             s.db->insert_chrono({4, 27, 3010, ymd(2024, 6, 1)}, {}, {}, {});
              m->click("mnu_file_delete");
              ASSERT_EQ(manage().lst_chrono_delete->count(), 1);
              meanwhile();
@@ -321,11 +321,11 @@ TEST_F(replaced_rows, ACommandOnARowAnotherCopyReplacedOrDeletedShowsItsBoxAndWh
                 if (c.cartridge && replaced)
                     reuse_cartridge_key();
                 else if (c.cartridge)
-                    other->delete_cartridge(acme);
+                    other->delete_cartridge(acme, {});
                 else if (replaced)
                     reuse_rifle_key();
                 else
-                    other->delete_rifle(4);
+                    other->delete_rifle(4, {});
                 before = file_bytes(db.path());
             });
             d.on_show = nullptr;
@@ -414,7 +414,7 @@ TEST_F(replaced_rows, ARefusedEditLeavesTheWindowShowingWhatIsStored) {
             if (b.text == rifle_box) scope_at_box = summary("summary_scope");
         };
         e.run([&] {
-            other->save_rifle(4, {"Bravo", 3.0f, 59, 29.53, 0.0025, ymd(2024, 8, 2), 250});
+            other->save_rifle(4, {"Bravo", 3.0f, 59, 29.53, 0.0025, ymd(2024, 8, 2), 250}, {});
             before = file_bytes(db.path());
         });
         d.on_show = nullptr;
@@ -454,7 +454,7 @@ TEST_F(replaced_rows, AListingBetweenTheChoiceAndTheUseVouchesForNothing) {
     select_cartridge("Acme", acme_150);
     cart().btn_cart_OK_button->click();
     ASSERT_TRUE(s.active.active_on);
-    other->delete_cartridge(acme);
+    other->delete_cartridge(acme, {});
     ASSERT_EQ(other->add_cartridge(user_cartridge(49, "Zeta", 160, "Match", "BTHP")), acme);
     m->click("mnu_edit_delete_cartridge");
     choose_item(carts().combo_delete_chamber, "7mm Remington Magnum");
@@ -511,7 +511,7 @@ TEST_F(replaced_rows, ARefusedCartridgeChangesNothingElseInTheWindow) {
     choose_item(carts().combo_delete_chamber, "7mm Remington Magnum");
     choose_item(carts().combo_delete_manu, "Acme");
     choose_item(carts().combo_delete_bullet, "150 gr. Handload Spitzer");
-    other->delete_cartridge(acme);
+    other->delete_cartridge(acme, {});
     ASSERT_EQ(other->add_cartridge(user_cartridge(49, "Zeta", 160, "Match", "BTHP")), acme);
     QStringList makers_at_box, cartridges_at_box;
     d.on_show = [&](const shown_box&) {
@@ -564,7 +564,7 @@ TEST_F(replaced_rows, SelectActiveFillsTheMakersAndCartridgesAgainKeepingTheMake
         SCOPED_TRACE(r.maker);
         as_at_start();
         select_cartridge("Acme", acme_150);
-        other->delete_cartridge(acme);
+        other->delete_cartridge(acme, {});
         ASSERT_EQ(other->add_cartridge(user_cartridge(49, r.maker, 168, "Match", "BTHP")), acme);
         QStringList makers_at_box, lines_at_box;
         QString maker_at_box;
@@ -592,7 +592,7 @@ TEST_F(replaced_rows, SelectActiveFillsTheMakersAndCartridgesAgainKeepingTheMake
         EXPECT_TRUE(s.active.active_on);
         EXPECT_EQ(s.active.active_maker, r.maker);
         m->click("mnu_cartridge_clear");
-        other->delete_cartridge(acme);
+        other->delete_cartridge(acme, {});
         ASSERT_EQ(other->add_cartridge(user_cartridge(49, "Acme", 150, "Handload", "Spitzer")), acme);
     }
 }
@@ -613,17 +613,17 @@ TEST_F(replaced_rows, AReadingTheOtherCopyChangedWhileItsReplacingIsAskedIsNamed
         std::function<void()> run;
     };
     const change changes[] = {
-        {"deleted", [&] { other->delete_chrono_rows(4); }},
+        {"deleted", [&] { delete_chrono_rows(db.path(), 4); }},
         {"entered anew", [&] {
-             other->delete_chrono_rows(4);
-             other->insert_chrono({4, acme, 2950, ymd(2024, 7, 1)});
+             delete_chrono_rows(db.path(), 4);
+             other->insert_chrono({4, acme, 2950, ymd(2024, 7, 1)}, {}, {}, {});
          }},
     };
     for (const change& c : changes) {
         SCOPED_TRACE(c.what);
         as_at_start();
-        other->delete_chrono_rows(4);
-        other->insert_chrono({4, acme, 3010, ymd(2024, 6, 1)});
+        delete_chrono_rows(db.path(), 4);
+        other->insert_chrono({4, acme, 3010, ymd(2024, 6, 1)}, {}, {}, {});
         d.expect_input("Enter shooting temperature.", "20", "Temperature Compensation", std::nullopt, "59");
         m->click("mnu_tarnell_temp");
         select_cartridge("Acme", acme_150);

@@ -486,7 +486,7 @@ TEST_F(edits_window, ApplyWritesTheNewCartridgeAndZero) {
 }
 
 TEST_F(edits_window, ApplyOfAMeasuredCartridgeShowsAndUsesItsVelocity) {
-    s.db->insert_chrono(chrono_row{3, 67, 2900, ymd(2025, 3, 1)});
+    s.db->insert_chrono(chrono_row{3, 67, 2900, ymd(2025, 3, 1)}, {}, {}, {});
     make_active("Hornady", " 162gr. Precision Hunter ELD-X");
     d.expect_msg(apply_question, 49, "Apply Active Cartridge", btn_ok);
     m->click("mnu_edit_rifle_active");
@@ -641,10 +641,10 @@ TEST_F(edits_window, AZeroForARowAnotherCopyDeletedWritesNothing) {
             make_active("Acme", " 150gr. Handload Spitzer");
             d.expect_msg(apply_question, 49, "Apply Active Cartridge", btn_ok);
             m->click("mnu_edit_rifle_active");
-            other.delete_cartridge(s.active.active_cart_id);
+            other.delete_cartridge(s.active.active_cart_id, {});
         } else {
             m->click("mnu_edit_rifle_sightin");
-            other.delete_rifle(3);
+            other.delete_rifle(3, {});
         }
         const std::string before = file_bytes(db.path());
         type_line(g().txt_range2, "300");

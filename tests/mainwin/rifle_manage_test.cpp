@@ -34,7 +34,7 @@ protected:
         m->click("mnu_edit_rifle_name");
     }
     void add_chrono(std::int32_t gun, std::int32_t cart, double mv) {
-        s.db->insert_chrono(chrono_row{gun, cart, mv, ymd(2024, 6, 1)});
+        s.db->insert_chrono(chrono_row{gun, cart, mv, ymd(2024, 6, 1)}, {}, {}, {});
     }
     bool rifle_stored(std::int32_t id) { return s.db->load_rifle(id).has_value(); }
 };
@@ -209,8 +209,8 @@ TEST_F(rifle_manage_window, ChronoRowsAreListedAndGoWithTheRifleOnOk) {
     EXPECT_FALSE(s.ui.panel_open);
     EXPECT_FALSE(s.ui.chrono_loss_ok);
     EXPECT_FALSE(rifle_stored(50));
-    EXPECT_TRUE(s.db->chrono_rows(50).empty());
-    EXPECT_EQ(s.db->chrono_rows(51).size(), 1u);
+    EXPECT_TRUE(chrono_rows(db.path(), 50).empty());
+    EXPECT_EQ(chrono_rows(db.path(), 51).size(), 1u);
     EXPECT_TRUE(m->summary_box()->isHidden());
 }
 
@@ -223,7 +223,7 @@ TEST_F(rifle_manage_window, CancelInTheChronoFrameKeepsAllThreeRows) {
     EXPECT_TRUE(g().frm_chrono_delete->isHidden());
     EXPECT_FALSE(s.ui.panel_open);
     EXPECT_TRUE(rifle_stored(50));
-    EXPECT_EQ(s.db->chrono_rows(50).size(), 2u);
+    EXPECT_EQ(chrono_rows(db.path(), 50).size(), 2u);
     EXPECT_FALSE(m->summary_box()->isHidden());
     // A later delete asks again.
     m->click("mnu_file_delete");
@@ -243,7 +243,7 @@ TEST_F(rifle_manage_window, ReadingsOfADeletedOrDamagedCartridgeOrRowAreListedAn
     add_chrono(50, gone, 2900);
     add_chrono(50, heavy, 2800);
     add_chrono(50, fast, 2850);
-    s.db->delete_cartridge(gone);
+    s.db->delete_cartridge(gone, {});
     raw_db raw(db.path());
     raw.exec("UPDATE cartridge SET Weight = 'heavy' WHERE cart_ID = " + std::to_string(heavy));
     raw.exec("UPDATE cartridge SET mv = 'fast' WHERE cart_ID = " + std::to_string(fast));
@@ -273,7 +273,7 @@ TEST_F(rifle_manage_window, DeletingARifleAnotherCopyDeletedEndsAsADelete) {
         choose("Bravo");
         choose("Charlie");
         auto other_deletes = [&] {
-            other.delete_rifle(52);
+            other.delete_rifle(52, {});
             raw.exec("INSERT INTO chrono (gun_ID, cart_ID, mv, Date) VALUES (52, 27, 3050, '2024-01-02')");
         };
         if (with_chrono) {
@@ -400,7 +400,7 @@ TEST_F(rifle_manage_window, RenameOrDeleteThatCannotBeStoredKeepsTheStoredRifle)
         EXPECT_EQ(s.settings.last_rifle, current);
         EXPECT_EQ(s.settings.prev_rifle, QString::fromLatin1(r.before));
         EXPECT_EQ(s.db->load_rifle(r.id)->Name, r.current);
-        EXPECT_EQ(s.db->chrono_rows(51).size(), 1u);
+        EXPECT_EQ(chrono_rows(db.path(), 51).size(), 1u);
         EXPECT_FALSE(s.ui.chrono_loss_ok);
         EXPECT_FALSE(s.ui.panel_open);
     }

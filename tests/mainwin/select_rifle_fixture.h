@@ -18,6 +18,7 @@
 #include "platform/settings_store.h"
 #include "rifles/store.h"
 #include "reports/qt_print.h"
+#include "rifles/stored_rows.h"
 #include "rifles/temp_db.h"
 
 inline std::chrono::year_month_day ymd(int y, unsigned mo, unsigned d) {
@@ -59,7 +60,8 @@ protected:
     virtual dialogs& boxes() { return d; }
 
     rifle_row rifle(const std::string& name, std::int32_t id) { return stored_rifle(name, id); }
-    void add(const rifle_row& r) { s.db->insert_rifle(r); }
+    // Stored under its own key.
+    void add(const rifle_row& r) { put_rifle(db.path(), r); }
     // One of the user's own cartridges (.3, 3000 ft/s) for a chamber.
     static cartridge_row user_cartridge(std::int32_t chamber, const std::string& maker, std::int32_t weight,
                                         const std::string& type, const std::string& bullet) {

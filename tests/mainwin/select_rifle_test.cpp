@@ -145,8 +145,8 @@ TEST_F(rifle_window, MeasuredVelocityOfTheRifleAndItsOwnCartridge) {
     add(rifle("Beta", 4));
     // A reading for Alpha's own cartridge, and one for another cartridge of
     // Beta's, which Beta's line does not use.
-    s.db->insert_chrono(chrono_row{3, 27, 3028, ymd(2025, 3, 9)});
-    s.db->insert_chrono(chrono_row{4, 63, 2990, ymd(2025, 3, 9)});
+    s.db->insert_chrono(chrono_row{3, 27, 3028, ymd(2025, 3, 9)}, {}, {}, {});
+    s.db->insert_chrono(chrono_row{4, 63, 2990, ymd(2025, 3, 9)}, {}, {}, {});
 
     choose("Alpha");
     EXPECT_EQ(summary("summary_mv"), " 3028 f/s measured " + mainform::short_date(QDate(2025, 3, 9)));
@@ -288,20 +288,20 @@ TEST_F(rifle_window, ARifleAnotherCopyDeletedOrReplacedGivesItsBoxAndTheListAsSt
     const change changes[] = {
         {"deleted, another stored",
          [&](store& o) {
-             o.delete_rifle(4);
-             o.insert_rifle(rifle("Bravo", 5));
+             o.delete_rifle(4, {});
+             o.insert_new_rifle(rifle("Bravo", 5), {});
          },
          {"Alpha", "Bravo", "Tovin's BAR"}},
         {"deleted, another stored under its key",
          [&](store& o) {
-             o.delete_rifle(4);
-             ASSERT_EQ(o.insert_new_rifle(rifle("India", o.next_rifle_id())).gun_ID, 4);
+             o.delete_rifle(4, {});
+             ASSERT_EQ(o.insert_new_rifle(rifle("India", o.next_rifle_id()), {}).gun_ID, 4);
          },
          {"Alpha", "India", "Tovin's BAR"}},
-        {"renamed", [&](store& o) { o.save_rifle(4, {"Mike", 1.5f, 59, 29.53, 0.0021, ymd(2024, 5, 17), 200}); },
+        {"renamed", [&](store& o) { o.save_rifle(4, {"Mike", 1.5f, 59, 29.53, 0.0021, ymd(2024, 5, 17), 200}, {}); },
          {"Alpha", "Mike", "Tovin's BAR"}},
         {"edited under its name",
-         [&](store& o) { o.save_rifle(4, {"Mueller", 2.5f, 59, 29.53, 0.0021, ymd(2024, 5, 17), 200}); }, {}},
+         [&](store& o) { o.save_rifle(4, {"Mueller", 2.5f, 59, 29.53, 0.0021, ymd(2024, 5, 17), 200}, {}); }, {}},
     };
     const QString box = QStringLiteral(
         "The rifle Mueller was changed or deleted by another copy of the program, so the command was not "
@@ -315,8 +315,8 @@ TEST_F(rifle_window, ARifleAnotherCopyDeletedOrReplacedGivesItsBoxAndTheListAsSt
         s = session();
         m = std::make_unique<mainform>(s, boxes(), settings, [&] { return store::open(fresh.path()); });
         ASSERT_TRUE(m->Form_Load());
-        add(rifle("Alpha", 3));
-        add(rifle("Mueller", 4));
+        put_rifle(fresh.path(), rifle("Alpha", 3));
+        put_rifle(fresh.path(), rifle("Mueller", 4));
         choose("Alpha");
         // Clicks set on Alpha, which no refusal of another rifle resets.
         m->click("mnu_options_set_moa");

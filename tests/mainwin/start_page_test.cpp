@@ -262,7 +262,7 @@ TEST_F(first_activation, LastRifleChoiceLoadsItByItsKey) {
     // Stored by another program with an override inside: shown on the page
     // and in the caption as a typed name is kept, and kept as stored.
     const std::string stored = "Al\xe2\x80\xaepha";
-    s.db->insert_rifle(stored_rifle(stored, 50));
+    s.db->insert_new_rifle(stored_rifle(stored, 50), {});
     s.settings.last_rifle = QString::fromStdString(stored);
     s.settings.last_rifle_id = 50;
     activate_with([](start_window& p) { p.choose(2); });
@@ -279,11 +279,11 @@ TEST_F(first_activation, LastRifleWhoseKeyHoldsAnotherRifleIsNotLoaded) {
     // has deleted Alpha and stored Kilo, which took key 3. The last-rifle
     // choice finds no Alpha: the registry message, and no rifle.
     load();
-    s.db->insert_rifle(stored_rifle("Alpha", 3));
+    s.db->insert_new_rifle(stored_rifle("Alpha", 3), {});
     {
         store other(db.path());
-        other.delete_rifle(3);
-        ASSERT_EQ(other.insert_new_rifle(stored_rifle("Kilo", 3)).gun_ID, 3);
+        other.delete_rifle(3, {});
+        ASSERT_EQ(other.insert_new_rifle(stored_rifle("Kilo", 3), {}).gun_ID, 3);
     }
     s.settings.last_rifle = QStringLiteral("Alpha");
     s.settings.last_rifle_id = 3;

@@ -14,6 +14,7 @@
 #include "ballistic/searches.h"
 #include "rifles/cartridge_lines.h"
 #include "rifles/store.h"
+#include "stored_rows.h"
 #include "temp_db.h"
 
 namespace chr = std::chrono;
@@ -242,7 +243,7 @@ TEST(StoreOpen, NamesOfTablesAndColumnsIgnoreLetterCase) {
     EXPECT_EQ(r->num_shots, 3);
     EXPECT_EQ(s.load_chamber(49)->caliber, 0.284);
     EXPECT_EQ(s.load_cartridge(3)->Weight, 160);
-    EXPECT_EQ(s.find_chrono(5, 3)->Date, ymd(2002, 1, 2));
+    EXPECT_EQ(s.sound_chrono(5, 3).row->Date, ymd(2002, 1, 2));
     EXPECT_TRUE(s.rifle_name_exists("OLD BETSY"));
     std::filesystem::remove(path);
 }
@@ -284,7 +285,7 @@ TEST(StoreContents, DemonstrationRows) {
 
     ASSERT_EQ(s.rifles().size(), 1u);
     EXPECT_EQ(s.rifles()[0].gun_ID, 2);
-    EXPECT_TRUE(s.chrono_rows(2).empty());
+    EXPECT_TRUE(chrono_rows(db.path(), 2).empty());
 }
 
 TEST(StoreContents, IndexesAndNameFirst) {
@@ -365,7 +366,7 @@ TEST_P(StoreSingle, CoefficientAndScopeReadBackAsTheSameSingle) {
 
     auto r = sample_rifle(3, "Scope test");
     r.scope = v * 5;
-    s.insert_rifle(r);
+    s.insert_new_rifle(r, {});
     EXPECT_EQ(s.load_rifle(3)->scope, v * 5);
 
     // The file holds the short decimal, not the single's binary expansion.
@@ -386,7 +387,7 @@ INSTANTIATE_TEST_SUITE_P(Values, StoreSingle, ::testing::Values(0.343f, 0.1f, 0.
 TEST(StoreTexts, NameCheckIgnoresLetterCase) {
     temp_db db;
     store s(db.path());
-    s.insert_rifle(sample_rifle(3, "Müller Ölberg 7mm"));
+    s.insert_new_rifle(sample_rifle(3, "Müller Ölberg 7mm"), {});
     const struct {
         const char* name;
         bool exists;
@@ -418,7 +419,7 @@ TEST(StoreTexts, QuotesAndSqlInTextsRoundTrip) {
     temp_db db;
     store s(db.path());
     const std::string name = "O'Neil's \"x\"'); DROP--";
-    s.insert_rifle(sample_rifle(3, name));
+    s.insert_new_rifle(sample_rifle(3, name), {});
     EXPECT_EQ(s.load_rifle(3)->Name, name);
     EXPECT_TRUE(s.rifle_name_exists(name));
 
@@ -563,8 +564,6 @@ TEST(StoreTexts, ANumberColumnThatHoldsNoNumberIsDamageNotZero) {
         {"UPDATE rifle SET num_shots = 'five' WHERE gun_ID = 2", [](store& s) { s.load_rifle(2); }},
         {"UPDATE chamber SET caliber = '.284 in' WHERE chamb_ID = 49", [](store& s) { s.load_chamber(49); }},
         {"UPDATE cartridge SET mv = X'' WHERE cart_ID = 27", [](store& s) { s.load_cartridge(27); }},
-        {"INSERT INTO chrono (gun_ID, cart_ID, mv, Date) VALUES (2, 27, 'fast', '2025-01-01')",
-         [](store& s) { s.find_chrono(2, 27); }},
     };
     for (const auto& c : cases) {
         temp_db db;
@@ -572,6 +571,13 @@ TEST(StoreTexts, ANumberColumnThatHoldsNoNumberIsDamageNotZero) {
         store s(db.path());
         EXPECT_THROW(c.read(s), bad_row_error) << c.sql;
     }
+    // A reading is left out as damaged, never read as 0.
+    temp_db db;
+    raw_db(db.path()).exec("INSERT INTO chrono (gun_ID, cart_ID, mv, Date) VALUES (2, 27, 'fast', '2025-01-01')");
+    store s(db.path());
+    const store::chrono_reading reading = s.sound_chrono(2, 27);
+    EXPECT_TRUE(reading.damaged);
+    EXPECT_FALSE(reading.row);
 }
 
 TEST(StoreContents, ADamagedCartridgeIsListedMarkedAndRefusedWhenLoaded) {
@@ -650,16 +656,16 @@ TEST(StoreContents, ADamagedFactoryCartridgeIsOfferedForDeletionAlone) {
 TEST(StoreContents, ADamagedRifleIsNamedAndDeletedByItsKey) {
     temp_db db;
     store s(db.path());
-    s.insert_rifle(sample_rifle(3, "Three"));
-    s.insert_chrono({3, 27, 3050, ymd(2024, 1, 2)});
+    s.insert_new_rifle(sample_rifle(3, "Three"), {});
+    s.insert_chrono({3, 27, 3050, ymd(2024, 1, 2)}, {}, {}, {});
     raw_db(db.path()).exec("UPDATE rifle SET theta = 'abc' WHERE gun_ID = 3");
     EXPECT_THROW(s.load_rifle(3), bad_row_error);
-    ASSERT_TRUE(s.rifle_name(3));
-    EXPECT_EQ(s.rifle_name(3)->name, "Three");
-    EXPECT_EQ(s.rifle_name(4), std::nullopt);
-    s.delete_rifle(3, *s.rifle_name(3));
-    EXPECT_EQ(s.rifle_name(3), std::nullopt);
-    EXPECT_TRUE(s.chrono_rows(3).empty());
+    ASSERT_TRUE(s.rifle_copy(3));
+    EXPECT_EQ(s.rifle_copy(3)->name, "Three");
+    EXPECT_EQ(s.rifle_copy(4), std::nullopt);
+    s.delete_rifle(3, *s.rifle_copy(3));
+    EXPECT_EQ(s.rifle_copy(3), std::nullopt);
+    EXPECT_TRUE(chrono_rows(db.path(), 3).empty());
 }
 
 TEST(StoreKeys, NewRifleKeyIsAboveEveryReference) {
@@ -667,7 +673,7 @@ TEST(StoreKeys, NewRifleKeyIsAboveEveryReference) {
     store s(db.path());
     EXPECT_EQ(s.highest_rifle_id(), 2);
     EXPECT_EQ(s.next_rifle_id(), 3);
-    s.insert_rifle(sample_rifle(3, "Three"));
+    s.insert_new_rifle(sample_rifle(3, "Three"), {});
     EXPECT_EQ(s.next_rifle_id(), 4);
     // A chrono row left behind by some other program still holds its key.
     raw_db(db.path()).exec("INSERT INTO chrono (gun_ID, cart_ID, mv, Date) VALUES (9, 27, 3050, '2024-01-02')");
@@ -677,11 +683,11 @@ TEST(StoreKeys, NewRifleKeyIsAboveEveryReference) {
 TEST(StoreKeys, DeletedHighestRifleKeyIsGivenAgainWithoutChronoRows) {
     temp_db db;
     store s(db.path());
-    s.insert_rifle(sample_rifle(3, "Three"));
-    s.insert_chrono({3, 27, 3050, ymd(2024, 1, 2)});
-    s.delete_rifle(3);
+    s.insert_new_rifle(sample_rifle(3, "Three"), {});
+    s.insert_chrono({3, 27, 3050, ymd(2024, 1, 2)}, {}, {}, {});
+    s.delete_rifle(3, {});
     EXPECT_EQ(s.next_rifle_id(), 3);
-    EXPECT_TRUE(s.chrono_rows(3).empty());
+    EXPECT_TRUE(chrono_rows(db.path(), 3).empty());
 }
 
 TEST(StoreKeys, NewCartridgeNeverTakesOverChronoRows) {
@@ -690,12 +696,12 @@ TEST(StoreKeys, NewCartridgeNeverTakesOverChronoRows) {
     const auto first = s.next_cart_id();
     const auto a = s.add_cartridge(sample_cartridge("Acme", 150, 0.4f));
     EXPECT_EQ(a, first);
-    s.insert_rifle(sample_rifle(3, "Three"));
-    s.insert_chrono({3, a, 3001, ymd(2024, 1, 2)});
-    s.delete_cartridge(a);
+    s.insert_new_rifle(sample_rifle(3, "Three"), {});
+    s.insert_chrono({3, a, 3001, ymd(2024, 1, 2)}, {}, {}, {});
+    s.delete_cartridge(a, {});
     const auto b = s.add_cartridge(sample_cartridge("Acme", 150, 0.4f));
     EXPECT_EQ(b, a + 1);
-    EXPECT_FALSE(s.find_chrono(3, b));
+    EXPECT_FALSE(find_chrono(db.path(), 3, b));
 }
 
 TEST(StoreKeys, NewCartridgeKeyAfterDeletionsInTheMiddle) {
@@ -706,8 +712,8 @@ TEST(StoreKeys, NewCartridgeKeyAfterDeletionsInTheMiddle) {
     const auto c = s.add_cartridge(sample_cartridge("Acme", 170, 0.5f));
     EXPECT_EQ(b, a + 1);
     EXPECT_EQ(c, b + 1);
-    s.delete_cartridge(a);
-    s.delete_cartridge(b);
+    s.delete_cartridge(a, {});
+    s.delete_cartridge(b, {});
     EXPECT_EQ(s.next_cart_id(), c + 1);
     // A rifle row naming a cartridge key counts too, even one not stored.
     raw_db(db.path()).exec("INSERT INTO rifle (Name, gun_ID, chamb_id, cart_ID) VALUES ('Three', 3, 49, " +
@@ -717,24 +723,18 @@ TEST(StoreKeys, NewCartridgeKeyAfterDeletionsInTheMiddle) {
 
 // ---- changes -------------------------------------------------------------------
 
-TEST(StoreChanges, InsertLoadUpdateDeleteRifle) {
+TEST(StoreChanges, InsertLoadDeleteRifle) {
     temp_db db;
     store s(db.path());
     auto r = sample_rifle(3, "Ruger 77");
     r.num_shots = 5;
     r.sigma = 123;
-    s.insert_rifle(r);
+    s.insert_new_rifle(r, {});
     expect_same_rifle(*s.load_rifle(3), r);
 
-    r.Name = "Ruger 77 Mk II";
-    r.Z_yards = 250;
-    r.cart_ID = 30;
-    s.update_rifle(r);
-    expect_same_rifle(*s.load_rifle(3), r);
-
-    s.delete_rifle(3);
+    s.delete_rifle(3, {});
     EXPECT_FALSE(s.load_rifle(3));
-    EXPECT_FALSE(s.rifle_name_exists("Ruger 77 Mk II"));
+    EXPECT_FALSE(s.rifle_name_exists("Ruger 77"));
 }
 
 TEST(StoreChanges, SaveAndApplyRewriteOnlyTheirColumns) {
@@ -743,9 +743,9 @@ TEST(StoreChanges, SaveAndApplyRewriteOnlyTheirColumns) {
     auto r = sample_rifle(3, "Sako 85");
     r.num_shots = 4;
     r.sigma = 77;
-    s.insert_rifle(r);
+    s.insert_new_rifle(r, {});
 
-    s.save_rifle(3, {"Sako 85 Finnlight", 2.25f, 80, 28.5, 0.0021, ymd(2024, 6, 1), 300});
+    s.save_rifle(3, {"Sako 85 Finnlight", 2.25f, 80, 28.5, 0.0021, ymd(2024, 6, 1), 300}, {});
     r.Name = "Sako 85 Finnlight";
     r.scope = 2.25f;
     r.temp = 80;
@@ -768,33 +768,39 @@ TEST(StoreChanges, SaveAndApplyRewriteOnlyTheirColumns) {
 TEST(StoreChanges, ChangesToAMissingRowFailAndChangeNothing) {
     temp_db db;
     store s(db.path());
-    EXPECT_THROW(s.update_rifle(sample_rifle(7, "Nobody")), db_error);
-    EXPECT_THROW(s.save_rifle(7, {"Nobody", 1.5f, 59, 29.53, 0, ymd(2024, 1, 1), 100}), db_error);
+    EXPECT_THROW(s.save_rifle(7, {"Nobody", 1.5f, 59, 29.53, 0, ymd(2024, 1, 1), 100}, {}), db_error);
     EXPECT_THROW(s.apply_cartridge(7, {0, 27, ymd(2024, 1, 1), 100, 59, 29.53, {}, {}, {}}), db_error);
-    EXPECT_THROW(s.delete_cartridge(9999), db_error);
+    EXPECT_THROW(s.delete_cartridge(9999, {}), db_error);
     EXPECT_THROW(s.replace_chrono({7, 27, 3000, ymd(2024, 1, 1)}, {}, {}, s.sound_chrono(7, 27).stored), db_error);
     EXPECT_EQ(s.rifles().size(), 1u);
+    // A reading referred to by its key alone, where the rifle has none.
+    const chrono_row reading{2, 27, 3000, ymd(2024, 1, 1)};
+    EXPECT_THROW(s.replace_chrono(reading, {}, {}, {}), row_gone_error);
+    EXPECT_THROW(s.replace_damaged_chrono(reading, {}, {}, {}), row_gone_error);
+    EXPECT_TRUE(chrono_rows(db.path(), 2).empty());
 }
 
-TEST(StoreChanges, DuplicateKeyOrNameIsRefused) {
+TEST(StoreChanges, ANewRifleTakesNoKeyInUseAndNoNameTaken) {
     temp_db db;
     store s(db.path());
-    EXPECT_THROW(s.insert_rifle(sample_rifle(2, "Another")), db_error);
-    EXPECT_THROW(s.insert_rifle(sample_rifle(3, "TOVIN'S BAR")), db_error);
+    EXPECT_THROW(s.insert_new_rifle(sample_rifle(3, "TOVIN'S BAR"), {}), name_taken_error);
     EXPECT_EQ(s.rifles().size(), 1u);
+    // Asked for the demonstration rifle's key, it takes the next free one.
+    EXPECT_EQ(s.insert_new_rifle(sample_rifle(2, "Another"), {}).gun_ID, 3);
+    EXPECT_EQ(s.load_rifle(2)->Name, "Tovin's BAR");
 }
 
 TEST(StoreChanges, RifleAndItsChronoRowsGoInOneTransaction) {
     temp_db db;
     store s(db.path());
-    s.insert_rifle(sample_rifle(3, "Three"));
-    s.insert_chrono({3, 27, 3050, ymd(2024, 1, 2)});
-    s.insert_chrono({3, 30, 2950, ymd(2024, 1, 3)});
+    s.insert_new_rifle(sample_rifle(3, "Three"), {});
+    s.insert_chrono({3, 27, 3050, ymd(2024, 1, 2)}, {}, {}, {});
+    s.insert_chrono({3, 30, 2950, ymd(2024, 1, 3)}, {}, {}, {});
     // Make the second step of the delete fail: the first must be undone.
     raw_db(db.path()).exec(
         "CREATE TRIGGER keep_rifle BEFORE DELETE ON rifle BEGIN SELECT RAISE(ABORT, 'kept'); END");
-    EXPECT_THROW(s.delete_rifle(3), db_error);
-    EXPECT_EQ(s.chrono_rows(3).size(), 2u);
+    EXPECT_THROW(s.delete_rifle(3, {}), db_error);
+    EXPECT_EQ(chrono_rows(db.path(), 3).size(), 2u);
     EXPECT_TRUE(s.load_rifle(3));
 }
 
@@ -807,7 +813,7 @@ TEST(StoreChanges, FailedCartridgeInsertLeavesNoRow) {
     EXPECT_THROW(s.add_cartridge(sample_cartridge("Acme", 150, 0.4f)), db_error);
     EXPECT_FALSE(s.load_cartridge(key));
     // The store is usable afterwards: no transaction was left open.
-    s.insert_rifle(sample_rifle(3, "Three"));
+    s.insert_new_rifle(sample_rifle(3, "Three"), {});
     EXPECT_TRUE(s.load_rifle(3));
 }
 
@@ -827,15 +833,15 @@ TEST(StoreChanges, ChangesWrittenTogetherAreAllOrNothing) {
         bool failed = false;
         try {
             store_transaction tx(s);
-            s.insert_rifle(sample_rifle(3, "Three"));
-            s.insert_chrono({3, 27, 3050, ymd(2024, 1, 2)});
+            s.insert_new_rifle(sample_rifle(3, "Three"), {});
+            s.insert_chrono({3, 27, 3050, ymd(2024, 1, 2)}, {}, {}, {});
             tx.commit();
         } catch (const db_error&) {
             failed = true;
         }
         EXPECT_EQ(failed, !r.stored);
         EXPECT_EQ(s.load_rifle(3).has_value(), r.stored);
-        EXPECT_EQ(s.chrono_rows(3).size(), r.stored ? 1u : 0u);
+        EXPECT_EQ(chrono_rows(db.path(), 3).size(), r.stored ? 1u : 0u);
         // No transaction is left open: another connection can write.
         EXPECT_NO_THROW(raw_db(db.path()).exec("BEGIN IMMEDIATE; COMMIT"));
     }
@@ -846,11 +852,11 @@ TEST(StoreChanges, APartOfATransactionThatFailsUndoesOnlyItself) {
     store s(db.path());
     raw_db(db.path()).fail_writes("chrono");
     store_transaction tx(s);
-    s.insert_rifle(sample_rifle(3, "Three"));
-    EXPECT_THROW(s.insert_chrono({3, 27, 3050, ymd(2024, 1, 2)}), db_error);
+    s.insert_new_rifle(sample_rifle(3, "Three"), {});
+    EXPECT_THROW(s.insert_chrono({3, 27, 3050, ymd(2024, 1, 2)}, {}, {}, {}), db_error);
     tx.commit();
     EXPECT_TRUE(s.load_rifle(3));
-    EXPECT_TRUE(s.chrono_rows(3).empty());
+    EXPECT_TRUE(chrono_rows(db.path(), 3).empty());
 }
 
 TEST(StoreLocks, ABriefLockIsWaitedOutALongOneFails) {
@@ -866,14 +872,14 @@ TEST(StoreLocks, ABriefLockIsWaitedOutALongOneFails) {
         SCOPED_TRACE(std::string(r.kind) + (r.hold ? " let go" : " held"));
         temp_db db;
         store s(db.path());
-        s.insert_rifle(sample_rifle(3, "Three"));
+        s.insert_new_rifle(sample_rifle(3, "Three"), {});
         const rifle_zero z{"Renamed", 2.25f, 80, 28.5, 0.0021, ymd(2024, 6, 1), 300};
         {
             held_lock lock(db.path(), r.kind, r.hold);
             if (r.written)
-                EXPECT_NO_THROW(s.save_rifle(3, z));
+                EXPECT_NO_THROW(s.save_rifle(3, z, {}));
             else
-                EXPECT_THROW(s.save_rifle(3, z), db_error);
+                EXPECT_THROW(s.save_rifle(3, z, {}), db_error);
         }
         EXPECT_EQ(s.load_rifle(3)->Name, r.written ? "Renamed" : "Three");
     }
@@ -883,11 +889,11 @@ TEST(StoreChanges, EachChangeIsWrittenAtOnce) {
     temp_db db;
     store s(db.path());
     raw_db other(db.path());
-    s.insert_rifle(sample_rifle(3, "Three"));
+    s.insert_new_rifle(sample_rifle(3, "Three"), {});
     EXPECT_EQ(other.text("SELECT Name FROM rifle WHERE gun_ID = 3"), "Three");
     const auto key = s.add_cartridge(sample_cartridge("Acme", 150, 0.4f));
     EXPECT_EQ(other.number("SELECT added FROM cartridge WHERE cart_ID = " + std::to_string(key)), 1);
-    s.insert_chrono({3, key, 3001.5, ymd(2024, 2, 3)});
+    s.insert_chrono({3, key, 3001.5, ymd(2024, 2, 3)}, {}, {}, {});
     EXPECT_EQ(other.text("SELECT Date FROM chrono WHERE gun_ID = 3"), "2024-02-03");
     // No lock is held between operations: another connection can write.
     EXPECT_NO_THROW(other.exec("BEGIN IMMEDIATE; COMMIT"));
@@ -896,32 +902,32 @@ TEST(StoreChanges, EachChangeIsWrittenAtOnce) {
 TEST(StoreChanges, ChronoRows) {
     temp_db db;
     store s(db.path());
-    s.insert_rifle(sample_rifle(3, "Three"));
-    EXPECT_FALSE(s.find_chrono(3, 27));
-    s.insert_chrono({3, 27, 3028, ymd(2024, 1, 2)});
-    s.insert_chrono({3, 30, 2890.25, ymd(2024, 1, 5)});
-    s.insert_rifle(sample_rifle(4, "Four"));
-    s.insert_chrono({4, 27, 1111, ymd(2024, 1, 5)});
+    s.insert_new_rifle(sample_rifle(3, "Three"), {});
+    EXPECT_FALSE(find_chrono(db.path(), 3, 27));
+    s.insert_chrono({3, 27, 3028, ymd(2024, 1, 2)}, {}, {}, {});
+    s.insert_chrono({3, 30, 2890.25, ymd(2024, 1, 5)}, {}, {}, {});
+    s.insert_new_rifle(sample_rifle(4, "Four"), {});
+    s.insert_chrono({4, 27, 1111, ymd(2024, 1, 5)}, {}, {}, {});
 
-    auto found = s.find_chrono(3, 27);
+    auto found = find_chrono(db.path(), 3, 27);
     ASSERT_TRUE(found);
     EXPECT_EQ(found->mv, 3028);
     EXPECT_EQ(found->Date, ymd(2024, 1, 2));
 
     s.replace_chrono({3, 27, 3040.5, ymd(2024, 3, 1)}, {}, {}, s.sound_chrono(3, 27).stored);
-    found = s.find_chrono(3, 27);
+    found = find_chrono(db.path(), 3, 27);
     EXPECT_EQ(found->mv, 3040.5);
     EXPECT_EQ(found->Date, ymd(2024, 3, 1));
 
-    const auto rows = s.chrono_rows(3);
+    const auto rows = chrono_rows(db.path(), 3);
     ASSERT_EQ(rows.size(), 2u);
     EXPECT_EQ(rows[0].cart_ID, 27);
     EXPECT_EQ(rows[1].cart_ID, 30);
     EXPECT_EQ(rows[1].mv, 2890.25);
 
-    s.delete_chrono_rows(3);
-    EXPECT_TRUE(s.chrono_rows(3).empty());
-    EXPECT_EQ(s.chrono_rows(4).size(), 1u);
+    delete_chrono_rows(db.path(), 3);
+    EXPECT_TRUE(chrono_rows(db.path(), 3).empty());
+    EXPECT_EQ(chrono_rows(db.path(), 4).size(), 1u);
 }
 
 TEST(StoreChanges, ADamagedReadingIsLeftOutAndReplacedAlone) {
@@ -938,11 +944,11 @@ TEST(StoreChanges, ADamagedReadingIsLeftOutAndReplacedAlone) {
         SCOPED_TRACE(damage);
         temp_db db;
         store s(db.path());
-        s.insert_rifle(sample_rifle(3, "Three"));
-        s.insert_rifle(sample_rifle(4, "Four"));
-        s.insert_chrono({3, 27, 3028, ymd(2024, 1, 2)});
-        s.insert_chrono({3, 30, 2890, ymd(2024, 1, 5)});
-        s.insert_chrono({4, 30, 2900, ymd(2024, 1, 6)});
+        s.insert_new_rifle(sample_rifle(3, "Three"), {});
+        s.insert_new_rifle(sample_rifle(4, "Four"), {});
+        s.insert_chrono({3, 27, 3028, ymd(2024, 1, 2)}, {}, {}, {});
+        s.insert_chrono({3, 30, 2890, ymd(2024, 1, 5)}, {}, {}, {});
+        s.insert_chrono({4, 30, 2900, ymd(2024, 1, 6)}, {}, {}, {});
         raw_db raw(db.path());
         raw.exec(damage);
 
@@ -958,14 +964,14 @@ TEST(StoreChanges, ADamagedReadingIsLeftOutAndReplacedAlone) {
         EXPECT_FALSE(none.row);
 
         s.replace_damaged_chrono({3, 30, 2950.5, ymd(2024, 3, 1)}, {}, {}, damaged.stored);
-        const auto rows = s.chrono_rows(3);
+        const auto rows = chrono_rows(db.path(), 3);
         ASSERT_EQ(rows.size(), 2u);
         EXPECT_EQ(rows[0].cart_ID, 27);
         EXPECT_EQ(rows[0].mv, 3028);
         EXPECT_EQ(rows[1].cart_ID, 30);
         EXPECT_EQ(rows[1].mv, 2950.5);
         EXPECT_EQ(rows[1].Date, ymd(2024, 3, 1));
-        EXPECT_EQ(s.chrono_rows(4)[0].mv, 2900);
+        EXPECT_EQ(chrono_rows(db.path(), 4)[0].mv, 2900);
         EXPECT_EQ(raw.number("SELECT COUNT(*) FROM chrono"), 3);
 
         // The sound reading now in place of the damaged one read (as one
@@ -978,8 +984,8 @@ TEST(StoreChanges, ADamagedReadingIsLeftOutAndReplacedAlone) {
 
         // A pair that had no row gets the reading added.
         s.replace_damaged_chrono({4, 27, 3010, ymd(2024, 3, 2)}, {}, {}, s.sound_chrono(4, 27).stored);
-        ASSERT_TRUE(s.find_chrono(4, 27));
-        EXPECT_EQ(s.find_chrono(4, 27)->mv, 3010);
+        ASSERT_TRUE(find_chrono(db.path(), 4, 27));
+        EXPECT_EQ(find_chrono(db.path(), 4, 27)->mv, 3010);
     }
 }
 
@@ -1006,8 +1012,9 @@ TEST(StoreChanges, AddedCartridgesAndTheRiflesThatUseThem) {
     r5.cart_ID = b;
     auto r4 = sample_rifle(4, "Four");
     r4.cart_ID = b;
-    s.insert_rifle(r5);
-    s.insert_rifle(r4);
+    // Added in another order than their keys'.
+    put_rifle(db.path(), r5);
+    put_rifle(db.path(), r4);
     EXPECT_EQ(s.rifles_using_cartridge(b), (std::vector<std::string>{"Four", "Five"}));
     EXPECT_EQ(s.rifles_using_cartridge(27), (std::vector<std::string>{"Tovin's BAR"}));
     EXPECT_TRUE(s.rifles_using_cartridge(a).empty());
@@ -1025,15 +1032,15 @@ TEST(StoreChanges, TheChronoFrameReadsEachReadingsCartridgeOrWhatCanBeReadOfIt) 
     // whose weight is text; another rifle's reading is not listed.
     temp_db db;
     store s(db.path());
-    s.insert_rifle(sample_rifle(3, "Three"));
-    s.insert_rifle(sample_rifle(4, "Four"));
+    s.insert_new_rifle(sample_rifle(3, "Three"), {});
+    s.insert_new_rifle(sample_rifle(4, "Four"), {});
     const auto gone = s.add_cartridge(sample_cartridge("Acme", 150, 0.4f));
     const auto heavy = s.add_cartridge(sample_cartridge("Acme", 170, 0.5f));
-    s.insert_chrono({3, 27, 3050, ymd(2024, 1, 2)});
-    s.insert_chrono({3, gone, 2900, ymd(2024, 1, 3)});
-    s.insert_chrono({4, 27, 3000, ymd(2024, 1, 3)});
-    s.insert_chrono({3, heavy, 2800, ymd(2024, 1, 4)});
-    s.delete_cartridge(gone);
+    s.insert_chrono({3, 27, 3050, ymd(2024, 1, 2)}, {}, {}, {});
+    s.insert_chrono({3, gone, 2900, ymd(2024, 1, 3)}, {}, {}, {});
+    s.insert_chrono({4, 27, 3000, ymd(2024, 1, 3)}, {}, {}, {});
+    s.insert_chrono({3, heavy, 2800, ymd(2024, 1, 4)}, {}, {}, {});
+    s.delete_cartridge(gone, {});
     raw_db raw(db.path());
     raw.exec("INSERT INTO chrono (gun_ID, cart_ID, mv, Date) VALUES (3, 'abc', 'fast', 'no date')");
     raw.exec("UPDATE cartridge SET Weight = 'heavy' WHERE cart_ID = " + std::to_string(heavy));
@@ -1054,7 +1061,7 @@ TEST(StoreChanges, TheChronoFrameReadsEachReadingsCartridgeOrWhatCanBeReadOfIt) 
     EXPECT_FALSE(lines[3].readable);
     EXPECT_FALSE(lines[3].found);
     // The rifle goes by its key with all four readings.
-    s.delete_rifle(3);
+    s.delete_rifle(3, {});
     EXPECT_EQ(raw.number("SELECT COUNT(*) FROM chrono WHERE gun_ID = 3"), 0);
     EXPECT_EQ(raw.number("SELECT COUNT(*) FROM chrono WHERE gun_ID = 4"), 1);
 }
@@ -1065,13 +1072,13 @@ TEST(StoreChanges, DeleteCartridgeTakesItsReadingsThatHaveNoRifle) {
     // other cartridges' readings without a rifle are left as they are.
     temp_db db;
     store s(db.path());
-    s.insert_rifle(sample_rifle(3, "Three"));
+    s.insert_new_rifle(sample_rifle(3, "Three"), {});
     const auto a = s.add_cartridge(sample_cartridge("Acme", 150, 0.4f));
-    s.insert_chrono({3, a, 2900, ymd(2024, 1, 3)});
+    s.insert_chrono({3, a, 2900, ymd(2024, 1, 3)}, {}, {}, {});
     raw_db raw(db.path());
     raw.exec("INSERT INTO chrono (gun_ID, cart_ID, mv, Date) VALUES (9, " + std::to_string(a) +
              ", 2950, '2024-01-04'), (9, 27, 3050, '2024-01-04')");
-    s.delete_cartridge(a);
+    s.delete_cartridge(a, {});
     EXPECT_EQ(raw.number("SELECT COUNT(*) FROM chrono WHERE gun_ID = 3"), 1);
     EXPECT_EQ(raw.number("SELECT COUNT(*) FROM chrono WHERE gun_ID = 9 AND cart_ID = 27"), 1);
     EXPECT_EQ(raw.number("SELECT COUNT(*) FROM chrono WHERE cart_ID = " + std::to_string(a) + " AND gun_ID = 9"), 0);
@@ -1099,10 +1106,10 @@ struct two_copies {
     std::int32_t cart = 0;
     row_copy rifle, cartridge;
     two_copies() {
-        rifle = first.insert_rifle(sample_rifle(3, "Three"));
+        rifle = first.insert_new_rifle(sample_rifle(3, "Three"), {}).stored;
         cart = first.add_cartridge(sample_cartridge("Acme", 150, 0.4f));
         cartridge = listed_copy(first, 49, cart);
-        first.insert_chrono({3, 27, 3050, ymd(2024, 1, 2)});
+        first.insert_chrono({3, 27, 3050, ymd(2024, 1, 2)}, {}, {}, {});
     }
 };
 
@@ -1122,10 +1129,10 @@ TEST(StoreTwoCopies, AChangeThatRefersToARowTheOtherCopyDeletedWritesNothing) {
     };
     const row rows[] = {
         {"a reading", true,
-         [&](store& s, std::int32_t, const copies& k) { s.insert_chrono({3, 27, 3050, day}, k.rifle); },
+         [&](store& s, std::int32_t, const copies& k) { s.insert_chrono({3, 27, 3050, day}, k.rifle, {}, {}); },
          "insert chrono: no rifle with key 3"},
         {"a reading of the cartridge", false,
-         [&](store& s, std::int32_t c, const copies& k) { s.insert_chrono({3, c, 3050, day}, k.rifle, k.cartridge); },
+         [&](store& s, std::int32_t c, const copies& k) { s.insert_chrono({3, c, 3050, day}, k.rifle, k.cartridge, {}); },
          "insert chrono: no cartridge with key %c"},
         {"a replaced reading", true,
          [&](store& s, std::int32_t, const copies& k) {
@@ -1157,18 +1164,11 @@ TEST(StoreTwoCopies, AChangeThatRefersToARowTheOtherCopyDeletedWritesNothing) {
              s.save_rifle(3, {"Renamed", 2.25f, 80, 28.5, 0.0021, day, 300}, k.rifle);
          },
          "save rifle: no rifle with key 3"},
-        {"a whole row", true,
-         [&](store& s, std::int32_t, const copies& k) {
-             rifle_row r = sample_rifle(3, "Three");
-             r.stored = k.rifle;
-             s.update_rifle(r);
-         },
-         "update rifle: no rifle with key 3"},
         {"a new rifle of the cartridge", false,
          [&](store& s, std::int32_t c, const copies& k) {
              auto r = sample_rifle(4, "Four");
              r.cart_ID = c;
-             s.insert_rifle(r, k.cartridge);
+             s.insert_new_rifle(r, k.cartridge);
          },
          "insert rifle: no cartridge with key %c"},
         {"a cartridge deleted", false,
@@ -1184,12 +1184,12 @@ TEST(StoreTwoCopies, AChangeThatRefersToARowTheOtherCopyDeletedWritesNothing) {
             two_copies c;
             const copies held = read ? copies{c.rifle, c.cartridge} : copies{};
             if (r.rifle_gone) {
-                c.second.delete_rifle(3);
+                c.second.delete_rifle(3, {});
                 // An older version has left a reading of the rifle behind.
                 raw_db(c.db.path())
                     .exec("INSERT INTO chrono (gun_ID, cart_ID, mv, Date) VALUES (3, 27, 3050, '2024-01-02')");
             } else {
-                c.second.delete_cartridge(c.cart);
+                c.second.delete_cartridge(c.cart, {});
             }
             const std::string before = file_bytes(c.db.path());
             std::string message = r.message;
@@ -1214,14 +1214,14 @@ TEST(StoreTwoCopies, AChangeThatRefersToARowTheOtherCopyDeletedWritesNothing) {
             }
             EXPECT_EQ(file_bytes(c.db.path()), before);
             // No transaction is left open: the other copy can write.
-            EXPECT_NO_THROW(c.second.insert_rifle(sample_rifle(5, "Five")));
+            EXPECT_NO_THROW(c.second.insert_new_rifle(sample_rifle(5, "Five"), {}));
         }
     }
 }
 
 TEST(StoreTwoCopies, DeletingARifleTheOtherCopyDeletedRemovesWhatIsLeftOfIt) {
     two_copies c;
-    c.second.delete_rifle(3);
+    c.second.delete_rifle(3, {});
     raw_db raw(c.db.path());
     // Readings an older version left without their rifle: this rifle's and
     // another's.
@@ -1231,7 +1231,7 @@ TEST(StoreTwoCopies, DeletingARifleTheOtherCopyDeletedRemovesWhatIsLeftOfIt) {
     const std::string before = file_bytes(c.db.path());
     { store again(c.db.path()); }
     EXPECT_EQ(file_bytes(c.db.path()), before);
-    EXPECT_NO_THROW(c.first.delete_rifle(3));
+    EXPECT_NO_THROW(c.first.delete_rifle(3, {}));
     EXPECT_EQ(raw.number("SELECT COUNT(*) FROM chrono WHERE gun_ID = 3"), 0);
     EXPECT_EQ(raw.number("SELECT COUNT(*) FROM chrono WHERE gun_ID = 9"), 1);
     EXPECT_FALSE(c.first.load_rifle(3));
@@ -1254,17 +1254,17 @@ TEST(StoreTwoCopies, ANameTheOtherCopyTookMeanwhileIsRefusedAsTaken) {
     };
     auto acme = [](const char* maker, std::int32_t weight) { return sample_cartridge(maker, weight, 0.4f); };
     const row rows[] = {
-        {"New Rifle, same name", [&](two_copies& c) { c.second.insert_rifle(rifle_named(4, "Twin")); },
-         [&](two_copies& c) { c.first.insert_rifle(rifle_named(5, "Twin")); }, kind::rifle},
-        {"New Rifle, other case", [&](two_copies& c) { c.second.insert_rifle(rifle_named(4, "Twin")); },
-         [&](two_copies& c) { c.first.insert_rifle(rifle_named(5, "TWIN")); }, kind::rifle},
+        {"New Rifle, same name", [&](two_copies& c) { c.second.insert_new_rifle(rifle_named(4, "Twin"), {}); },
+         [&](two_copies& c) { c.first.insert_new_rifle(rifle_named(5, "Twin"), {}); }, kind::rifle},
+        {"New Rifle, other case", [&](two_copies& c) { c.second.insert_new_rifle(rifle_named(4, "Twin"), {}); },
+         [&](two_copies& c) { c.first.insert_new_rifle(rifle_named(5, "TWIN"), {}); }, kind::rifle},
         {"New Rifle, other case beyond ASCII",
-         [&](two_copies& c) { c.second.insert_rifle(rifle_named(4, "M\xc3\xbcller")); },
-         [&](two_copies& c) { c.first.insert_rifle(rifle_named(5, "M\xc3\x9cLLER")); }, kind::rifle},
-        {"rename", [&](two_copies& c) { c.second.insert_rifle(rifle_named(4, "Twin")); },
-         [&](two_copies& c) { c.first.save_rifle(3, renamed("twin")); }, kind::rifle},
-        {"edit keeping the rifle's own name", [&](two_copies& c) { c.second.insert_rifle(rifle_named(4, "Twin")); },
-         [&](two_copies& c) { c.first.save_rifle(3, renamed("THREE")); }, std::nullopt},
+         [&](two_copies& c) { c.second.insert_new_rifle(rifle_named(4, "M\xc3\xbcller"), {}); },
+         [&](two_copies& c) { c.first.insert_new_rifle(rifle_named(5, "M\xc3\x9cLLER"), {}); }, kind::rifle},
+        {"rename", [&](two_copies& c) { c.second.insert_new_rifle(rifle_named(4, "Twin"), {}); },
+         [&](two_copies& c) { c.first.save_rifle(3, renamed("twin"), {}); }, kind::rifle},
+        {"edit keeping the rifle's own name", [&](two_copies& c) { c.second.insert_new_rifle(rifle_named(4, "Twin"), {}); },
+         [&](two_copies& c) { c.first.save_rifle(3, renamed("THREE"), {}); }, std::nullopt},
         {"Add Cartridge, the same cartridge", [&](two_copies& c) { c.second.add_cartridge(acme("Bolt", 160)); },
          [&](two_copies& c) { c.first.add_cartridge(acme("Bolt", 160)); }, kind::cartridge},
         {"Add Cartridge, a new maker in other case", [&](two_copies& c) { c.second.add_cartridge(acme("Bolt", 160)); },
@@ -1294,9 +1294,9 @@ TEST(StoreTwoCopies, ACartridgeTheOtherCopyGaveARifleMeanwhileIsNotDeleted) {
     two_copies c;
     auto r = sample_rifle(4, "Four");
     r.cart_ID = c.cart;
-    c.second.insert_rifle(r);
+    c.second.insert_new_rifle(r, {});
     try {
-        c.first.delete_cartridge(c.cart);
+        c.first.delete_cartridge(c.cart, {});
         ADD_FAILURE() << "deleted";
     } catch (const cartridge_in_use_error& e) {
         EXPECT_EQ(e.rifle(), "Four");
@@ -1314,9 +1314,9 @@ namespace {
 std::int32_t fill(store& s, const std::string& rifle, float scope, const std::string& maker) {
     auto r = sample_rifle(3, rifle);
     r.scope = scope;
-    s.insert_rifle(r);
+    s.insert_new_rifle(r, {});
     const std::int32_t cart = s.add_cartridge(sample_cartridge(maker, 150, 0.4f));
-    s.insert_chrono({3, 27, 3050, ymd(2024, 1, 2)});
+    s.insert_chrono({3, 27, 3050, ymd(2024, 1, 2)}, {}, {}, {});
     return cart;
 }
 
@@ -1349,17 +1349,17 @@ const std::vector<situation>& not_the_rows_read() {
     static const std::vector<situation> all = {
         {"the rifle's key reused", true, false, false,
          [](read_by_first& c) {
-             c.second.delete_rifle(3);
+             c.second.delete_rifle(3, {});
              auto india = sample_rifle(c.second.next_rifle_id(), "India");
              india.scope = 2.5f;
-             ASSERT_EQ(c.second.insert_new_rifle(india).gun_ID, 3);
-             c.second.insert_chrono({3, 27, 2990, ymd(2024, 1, 9)});
+             ASSERT_EQ(c.second.insert_new_rifle(india, {}).gun_ID, 3);
+             c.second.insert_chrono({3, 27, 2990, ymd(2024, 1, 9)}, {}, {}, {});
          }},
         {"the rifle edited", true, false, true,
-         [](read_by_first& c) { c.second.save_rifle(3, {"Three", 2.0f, 70, 29.92, 0.0013, ymd(2024, 1, 9), 250}); }},
+         [](read_by_first& c) { c.second.save_rifle(3, {"Three", 2.0f, 70, 29.92, 0.0013, ymd(2024, 1, 9), 250}, {}); }},
         {"the cartridge's key reused", false, true, false,
          [](read_by_first& c) {
-             c.second.delete_cartridge(c.cart);
+             c.second.delete_cartridge(c.cart, {});
              ASSERT_EQ(c.second.add_cartridge(sample_cartridge("Bolt", 168, 0.45f)), c.cart);
          }},
         {"the file replaced", true, true, false,
@@ -1403,18 +1403,12 @@ TEST(StoreTwoCopies, AChangeOfARowThatIsNotTheOneReadWritesNothing) {
          [&](store& s, const read_by_first& c) {
              s.save_rifle(3, {"Renamed", 2.25f, 80, 28.5, 0.0021, day, 300}, c.rifle);
          }},
-        {"a whole row", kind::rifle, false,
-         [&](store& s, const read_by_first& c) {
-             rifle_row r = sample_rifle(3, "Three");
-             r.stored = c.rifle;
-             s.update_rifle(r);
-         }},
         {"Apply Active", kind::rifle, true,
          [&](store& s, const read_by_first& c) {
              s.apply_cartridge(3, {0.0017, c.cart, day, 200, 59, 29.53, c.rifle, c.cartridge, {}});
          }},
         {"a reading", kind::rifle, true,
-         [&](store& s, const read_by_first& c) { s.insert_chrono({3, c.cart, 3050, day}, c.rifle, c.cartridge); }},
+         [&](store& s, const read_by_first& c) { s.insert_chrono({3, c.cart, 3050, day}, c.rifle, c.cartridge, {}); }},
         {"a replaced reading", kind::rifle, false,
          [&](store& s, const read_by_first& c) {
              s.replace_chrono({3, 27, 3060, day}, c.rifle, {}, s.sound_chrono(3, 27).stored);
@@ -1428,7 +1422,7 @@ TEST(StoreTwoCopies, AChangeOfARowThatIsNotTheOneReadWritesNothing) {
          [&](store& s, const read_by_first& c) {
              auto r = sample_rifle(4, "Four");
              r.cart_ID = c.cart;
-             s.insert_rifle(r, c.cartridge);
+             s.insert_new_rifle(r, c.cartridge);
          }},
         {"Delete Cartridge", kind::cartridge, true,
          [&](store& s, const read_by_first& c) { s.delete_cartridge(c.cart, c.cartridge); }},
@@ -1474,20 +1468,20 @@ TEST(StoreTwoCopies, WhatAHolderWroteSinceItReadIsNoChangeByAnother) {
     {
         store_transaction tx(s);
         undone = s.save_rifle(3, {"Three", 3.0f, 70, 29.92, 0.0019, day, 300}, rifle);
-        s.insert_chrono({3, c.cart, 3010, day}, undone, c.cartridge);
+        s.insert_chrono({3, c.cart, 3010, day}, undone, c.cartridge, {});
     }
     // The copy of a change undone is no row's.
     EXPECT_THROW(s.save_rifle(3, {"Tres", 2.0f, 70, 29.92, 0.0013, day, 250}, undone), row_changed_error);
     rifle = s.save_rifle(3, {"Tres", 2.0f, 70, 29.92, 0.0013, day, 250}, rifle);
     s.insert_chrono({3, c.cart, 3020, day}, rifle, c.cartridge, s.sound_chrono(3, c.cart).stored);
     s.replace_chrono({3, c.cart, 3030, day}, rifle, c.cartridge, s.sound_chrono(3, c.cart).stored);
-    c.second.insert_rifle(sample_rifle(8, "Eight"));
+    c.second.insert_new_rifle(sample_rifle(8, "Eight"), {});
     const std::int32_t bolt = c.second.add_cartridge(sample_cartridge("Bolt", 168, 0.45f));
-    s.insert_rifle(sample_rifle(9, "Nine"));
+    s.insert_new_rifle(sample_rifle(9, "Nine"), {});
     // A rifle the second copy edits after a holder read it is refused for
     // that holder until it reads it again.
     const row_copy eight = s.load_rifle(8)->stored;
-    c.second.save_rifle(8, {"Eight", 2.0f, 70, 29.92, 0.0013, day, 250});
+    c.second.save_rifle(8, {"Eight", 2.0f, 70, 29.92, 0.0013, day, 250}, {});
     EXPECT_THROW(s.save_rifle(8, {"Eight", 3.0f, 70, 29.92, 0.0013, day, 250}, eight), row_changed_error);
     EXPECT_NO_THROW(s.save_rifle(8, {"Eight", 3.0f, 70, 29.92, 0.0013, day, 250}, s.load_rifle(8)->stored));
     EXPECT_NO_THROW(s.delete_cartridge(bolt, listed_copy(s, 49, bolt)));
@@ -1504,7 +1498,7 @@ TEST(StoreTwoCopies, EachHolderIsCheckedAgainstItsOwnCopy) {
     read_by_first c;
     const row_copy active = c.cartridge;
     const row_copy reading = c.first.sound_chrono(3, c.cart, active.name).stored;
-    c.second.delete_cartridge(c.cart);
+    c.second.delete_cartridge(c.cart, {});
     ASSERT_EQ(c.second.add_cartridge(sample_cartridge("Zeta", 160, 0.45f)), c.cart);
     EXPECT_EQ(listed_copy(c.first, 49, c.cart).name, "Zeta 160 gr. Handload Spitzer");
     const row_copy rifle = c.first.load_rifle(3)->stored;
@@ -1526,7 +1520,7 @@ TEST(StoreTwoCopies, EachHolderIsCheckedAgainstItsOwnCopy) {
     // reading as read is refused, named by its cartridge.
     const row_copy zeta = listed_copy(c.first, 49, c.cart);
     const row_copy none = c.first.sound_chrono(3, c.cart, zeta.name).stored;
-    c.second.insert_chrono({3, c.cart, 2990, day});
+    c.second.insert_chrono({3, c.cart, 2990, day}, {}, {}, {});
     try {
         c.first.apply_cartridge(3, {0.0017, c.cart, day, 200, 59, 29.53, rifle, zeta, none});
         ADD_FAILURE() << "written";
@@ -1565,12 +1559,12 @@ TEST(StoreTwoCopies, AReadOfARowThatIsNotTheOneReadTakesNothingOfIt) {
         {"a rifle chosen from the list", true, false, true,
          [](store& s, const read_by_first&) { s.load_rifle(3, "Three"); }},
         {"the name of a rifle chosen", true, false, true,
-         [](store& s, const read_by_first&) { s.rifle_name(3, "Three"); }},
+         [](store& s, const read_by_first&) { s.rifle_copy(3, "Three"); }},
     };
     std::vector<situation> situations = not_the_rows_read();
-    situations.push_back({"the rifle deleted", true, false, false, [](read_by_first& c) { c.second.delete_rifle(3); }});
+    situations.push_back({"the rifle deleted", true, false, false, [](read_by_first& c) { c.second.delete_rifle(3, {}); }});
     situations.push_back(
-        {"the cartridge deleted", false, true, false, [](read_by_first& c) { c.second.delete_cartridge(c.cart); }});
+        {"the cartridge deleted", false, true, false, [](read_by_first& c) { c.second.delete_cartridge(c.cart, {}); }});
     const rifle_zero zero{"Three", 2.25f, 80, 28.5, 0.0021, ymd(2024, 6, 1), 300};
     for (const situation& sit : situations) {
         for (const read& r : reads) {
@@ -1604,7 +1598,7 @@ TEST(StoreTwoCopies, AReadOfARowThatIsNotTheOneReadTakesNothingOfIt) {
 
 TEST(StoreTwoCopies, ReadsOfTheRowsReadGiveWhatIsStored) {
     read_by_first c;
-    c.first.insert_chrono({3, c.cart, 3011, ymd(2024, 2, 1)});
+    c.first.insert_chrono({3, c.cart, 3011, ymd(2024, 2, 1)}, {}, {}, {});
     const store::chrono_reading own = c.first.shown_chrono(3, 27, c.rifle, {});
     ASSERT_TRUE(own.row);
     EXPECT_EQ(own.row->mv, 3050);
@@ -1616,8 +1610,8 @@ TEST(StoreTwoCopies, ReadsOfTheRowsReadGiveWhatIsStored) {
     EXPECT_FALSE(c.first.shown_chrono(7, 27, {}, {}).row);
     // A rifle edited by the other copy under its name is the rifle listed,
     // and is read as it now stands.
-    c.second.save_rifle(3, {"Three", 2.0f, 70, 29.92, 0.0013, ymd(2024, 1, 9), 250});
-    EXPECT_EQ(c.first.rifle_name(3, "Three")->name, "Three");
+    c.second.save_rifle(3, {"Three", 2.0f, 70, 29.92, 0.0013, ymd(2024, 1, 9), 250}, {});
+    EXPECT_EQ(c.first.rifle_copy(3, "Three")->name, "Three");
     EXPECT_EQ(c.first.load_rifle(3, "Three")->scope, 2.0f);
     // A name compared as stored: in other letter case it is another.
     EXPECT_THROW(c.first.load_rifle(3, "THREE"), row_changed_error);
