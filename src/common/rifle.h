@@ -81,6 +81,11 @@ inline constexpr const char* demo_rifle_name = "Tovin's BAR";
 inline constexpr std::int32_t demo_rifle_id = 2;
 inline constexpr std::int32_t demo_cart_id = 27;
 
+// The rifle shown is the demonstration rifle: built in, it holds no row of
+// the file, so a stored rifle that another program has put under its key is
+// never taken for it.
+inline bool is_demo_rifle(const rifle_def& r) { return r.rifle_id == demo_rifle_id && r.stored.empty(); }
+
 // The demonstration rifle, "Tovin's BAR": a 7mm Remington Magnum zeroed at
 // 100 yards, 150 gr. at 3110 ft/s, coefficient .343.
 inline rifle_def demo_rifle() {

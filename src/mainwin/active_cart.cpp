@@ -236,7 +236,7 @@ void active_cartridge_group::combo_wt2_click() {
         check_chrono2->setChecked(false);
     }
     lbl_chrono2->setEnabled(true);
-    check_chrono2->setEnabled(m.s.rifle.rifle_id != demo_rifle_id);
+    check_chrono2->setEnabled(!is_demo_rifle(m.s.rifle));
     btn_cart_OK_button->setEnabled(true);
 }
 
@@ -331,7 +331,7 @@ void active_cartridge_group::new_active() {
 
     m.tool(QStringLiteral("rifle"))->setEnabled(false);
     m.tool(QStringLiteral("new"))->setEnabled(false);
-    if (s.rifle.rifle_id != demo_rifle_id) m.action(QStringLiteral("mnu_edit_rifle_active"))->setEnabled(true);
+    if (!is_demo_rifle(s.rifle)) m.action(QStringLiteral("mnu_edit_rifle_active"))->setEnabled(true);
     for (const char* name : {"mnu_edit_rifle_scope", "mnu_edit_rifle_sightin", "mnu_edit_rifle_name"})
         m.action(QLatin1String(name))->setEnabled(false);
 

@@ -230,7 +230,12 @@ void cartridge_cmds::btn_delete_DELETE_click() {
     const int i = combo_delete_bullet->currentIndex();
     if (i < 0) return;
     const std::int32_t k = combo_delete_bullet->itemData(i).toInt();
-    if (s.active.active_on && k == s.active.active_cart_id) {
+    // The cartridge as the list read it: nothing of another cartridge that
+    // another copy of the program has put under the key is used, and nothing
+    // is asked about it. It is the active cartridge only when it is the row
+    // that was made active, not another under the same key.
+    const row_copy as_listed = listed_copy(listed_, k);
+    if (s.active.active_on && as_listed == s.active.cart_stored) {
         m.dlg.msgbox(QStringLiteral("Can't delete the Active Cartridge"), 48, delete_title);
         return;
     }
@@ -256,10 +261,6 @@ void cartridge_cmds::btn_delete_DELETE_click() {
             }
         };
     };
-    // The cartridge as the list read it: nothing of another cartridge that
-    // another copy of the program has put under the key is used, and nothing
-    // is asked about it.
-    const row_copy as_listed = listed_copy(listed_, k);
     std::vector<std::string> users;
     if (!store_step(m, refilled([&] {
             s.db->check_cartridge_read(k, as_listed);

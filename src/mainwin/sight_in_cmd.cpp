@@ -73,7 +73,7 @@ void sight_in_cmd::mnu_calc_target() {
     s.ui.panel_open = false;
     if (!s.sightin.sightin_done) return;
     s.sightin.sightin_done = false;
-    if (s.rifle.rifle_id == demo_rifle_id) return;
+    if (is_demo_rifle(s.rifle)) return;
     if (m.dlg.msgbox("Do you want to update your Rifle to reflect this Sight In as a new zero?", 36,
                      "Sight In") != btn_yes)
         return;

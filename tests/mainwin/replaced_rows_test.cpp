@@ -662,3 +662,53 @@ TEST_F(replaced_rows, TheDemonstrationRifleHoldsNoRowOfTheRifleShownBefore) {
     EXPECT_TRUE(s.active.active_on);
     m->click("mnu_cartridge_clear");
 }
+
+TEST_F(replaced_rows, AnotherCartridgeUnderTheActiveCartridgesKeyIsNotTheActiveCartridge) {
+    // The Acme cartridge is active on Alpha; the other copy deletes it and
+    // stores Zeta under its key. Delete Cartridge on Zeta asks the FOREVER
+    // question: No leaves Zeta stored, Yes deletes it. The cartridge made
+    // active stays active meanwhile.
+    const QString ask_forever = QStringLiteral("Do you want to FOREVER delete this cartridge?");
+    choose("Alpha");
+    select_cartridge("Acme", acme_150);
+    cart().btn_cart_OK_button->click();
+    ASSERT_TRUE(s.active.active_on);
+    other->delete_cartridge(acme, {});
+    ASSERT_EQ(other->add_cartridge(user_cartridge(49, "Zeta", 160, "Match", "BTHP")), acme);
+    const auto delete_zeta = [&] {
+        m->click("mnu_edit_delete_cartridge");
+        choose_item(carts().combo_delete_chamber, "7mm Remington Magnum");
+        choose_item(carts().combo_delete_manu, "Zeta");
+        choose_item(carts().combo_delete_bullet, "160 gr. Match BTHP");
+        carts().btn_delete_DELETE->click();
+    };
+    d.expect_msg(ask_forever, 36, "Delete Cartridge", btn_no);
+    delete_zeta();
+    d.done();
+    ASSERT_TRUE(other->load_cartridge(acme));
+    EXPECT_EQ(other->load_cartridge(acme)->manufacturer, "Zeta");
+    EXPECT_TRUE(s.active.active_on);
+    d.expect_msg(ask_forever, 36, "Delete Cartridge", btn_yes);
+    delete_zeta();
+    d.done();
+    EXPECT_FALSE(other->load_cartridge(acme));
+    EXPECT_TRUE(s.active.active_on);
+    EXPECT_FALSE(cart().frm_active_cart->isHidden());
+    m->click("mnu_cartridge_clear");
+}
+
+TEST_F(replaced_rows, AStoredRifleUnderTheDemonstrationRiflesKeyIsNoDemonstrationRifle) {
+    // Another program has put Kilo in the place of the demonstration rifle's
+    // row. Kilo takes a reading and an Apply Active, as any stored rifle.
+    other->delete_rifle(demo_rifle_id, {});
+    put_rifle(db.path(), rifle("Kilo", demo_rifle_id));
+    choose("Kilo");
+    ASSERT_EQ(s.rifle.rifle_id, demo_rifle_id);
+    select_cartridge("Hornady", eld_x_162);
+    EXPECT_TRUE(cart().check_chrono2->isEnabled());
+    cart().btn_cart_OK_button->click();
+    d.done();
+    ASSERT_TRUE(s.active.active_on);
+    EXPECT_TRUE(m->action("mnu_edit_rifle_active")->isEnabled());
+    m->click("mnu_cartridge_clear");
+}
