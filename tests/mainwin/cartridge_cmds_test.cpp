@@ -167,6 +167,7 @@ TEST_F(CartridgeCommands, RefusalsInTheirOrderThenTheDeletion) {
     // The active cartridge: the frame stays up for another choice.
     s.active.active_on = true;
     s.active.active_cart_id = k;
+    s.active.cart_stored = s.db->load_cartridge(k)->stored;
     pick("7mm Remington Magnum", "Acme", line);
     d.expect_msg("Can't delete the Active Cartridge", 48, del);
     g->btn_delete_DELETE->click();
