@@ -142,6 +142,9 @@ active_cartridge_group::active_cartridge_group(mainform& mf) : m(mf) {
 void active_cartridge_group::mnu_cartridge_select() {
     session& s = m.s;
     if (s.ui.panel_open) return;
+    // A frame that has nothing to list does not open, and the results stay.
+    std::vector<std::string> makers;
+    if (!read_makers(makers)) return;
     m.results()->hide_graphic();
     frm_cartridge2->show();
     frm_cartridge2->raise();
@@ -156,20 +159,28 @@ void active_cartridge_group::mnu_cartridge_select() {
     combo_wt2->setEnabled(false);
     lbl_bullet2->setEnabled(false);
     btn_cart_OK_button->setEnabled(false);
-    combo_manu2_init();
+    fill_makers(makers);
+}
+
+bool active_cartridge_group::read_makers(std::vector<std::string>& makers) {
+    const auto chamber = static_cast<std::int32_t>(Val(m.s.rifle.chamber_id));
+    return store_step(m, [&] { makers = m.s.db->manufacturers(chamber); });
+}
+
+void active_cartridge_group::fill_makers(const std::vector<std::string>& makers) {
+    const QSignalBlocker quiet_wt(combo_wt2);
+    combo_wt2->clear();
+    fill_names(combo_manu2, makers);
 }
 
 void active_cartridge_group::combo_manu2_init() {
-    const auto chamber = static_cast<std::int32_t>(Val(m.s.rifle.chamber_id));
     std::vector<std::string> makers;
-    if (!store_step(m, [&] { makers = m.s.db->manufacturers(chamber); })) {
+    if (!read_makers(makers)) {
         // Nothing to choose from: the frame closes.
         btn_cart_cancel();
         return;
     }
-    const QSignalBlocker quiet_wt(combo_wt2);
-    combo_wt2->clear();
-    fill_names(combo_manu2, makers);
+    fill_makers(makers);
 }
 
 void active_cartridge_group::combo_manu2_click() {
@@ -216,6 +227,7 @@ void active_cartridge_group::refill_lists() {
         lbl_chrono2->setEnabled(false);
         combo_wt2->setEnabled(false);
         lbl_bullet2->setEnabled(false);
+        combo_manu2->setFocus();
         return;
     }
     {
@@ -223,6 +235,8 @@ void active_cartridge_group::refill_lists() {
         combo_manu2->setCurrentIndex(i);
     }
     combo_manu2_click();
+    // A cartridge of the maker is chosen anew.
+    combo_wt2->setFocus();
 }
 
 const row_copy& active_cartridge_group::listed(std::int32_t cart_id) const { return listed_copy(listed_, cart_id); }

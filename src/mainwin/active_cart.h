@@ -68,6 +68,11 @@ public:
 private:
     void combo_manu2_click();
     void combo_wt2_click();
+    // The makers of the rifle's chamber; false, after the database box, when
+    // they cannot be read.
+    bool read_makers(std::vector<std::string>& makers);
+    // The maker list filled, the cartridge list emptied.
+    void fill_makers(const std::vector<std::string>& makers);
     // The chamber's makers and the chosen maker's cartridges filled again
     // from what is stored, the maker kept where it still stands; after a
     // listed cartridge was refused.

@@ -132,9 +132,10 @@ void cartridge_cmds::mnu_edit_delete_cartridge() {
                      0, delete_title);
         return;
     }
-    m.results()->hide_graphic();
+    // A frame that has nothing to list does not open, and the results stay.
     std::vector<chamber_row> chambers;
     if (!store_step(m, [&] { chambers = s.db->chambers(); })) return;
+    m.results()->hide_graphic();
     frm_delete_cartridge->show();
     frm_delete_cartridge->raise();
     s.ui.panel_open = true;

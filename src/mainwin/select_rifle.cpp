@@ -87,9 +87,8 @@ void select_rifle_group::mnu_selectrifle() {
         m.dlg.msgbox(QStringLiteral("Can't select a rifle with an Active Cartridge"), 48, QStringLiteral("Select Rifle"));
         return;
     }
-    m.results()->hide_graphic();
-
     if (!fill_rifle_list()) return;
+    m.results()->hide_graphic();
     frm_select_rifle->show();
     frm_select_rifle->raise();
     s.ui.panel_open = true;
@@ -125,11 +124,14 @@ void select_rifle_group::btn_sel_rifle_cancel() {
 }
 
 void select_rifle_group::sel_rifle_OK() {
-    clear_comp();
-    if (list_select_rifle->currentText().isEmpty()) return;
+    if (list_select_rifle->currentText().isEmpty()) {
+        clear_comp();
+        return;
+    }
     // The name as it is stored tells the demonstration rifle from a stored
     // rifle that only shows its name.
     if (list_select_rifle->currentData(stored_name_role).toString() == QLatin1String(demo_rifle_name)) {
+        clear_comp();
         m.load_demo_rifle();
         return;
     }
@@ -158,7 +160,6 @@ void select_rifle_group::select_last() {
     load_end end = load_end::missing;
     if (std::isfinite(id) && id == std::floor(id) && id >= std::numeric_limits<std::int32_t>::min() &&
         id <= std::numeric_limits<std::int32_t>::max()) {
-        clear_comp();
         // The rifle remembered: the row under its key must bear its name.
         end = load_rifle(static_cast<std::int32_t>(id), s.settings.last_rifle.toStdString());
     }
@@ -228,8 +229,11 @@ select_rifle_group::load_end select_rifle_group::load_rifle(std::int32_t gun_ID,
     stored in;
     const load_end end = read_rifle(gun_ID, listed, in);
     if (end != load_end::loaded && end != load_end::damaged) return end;
-    // The frame goes first: the elevation and clicks resets do nothing while
-    // a panel is open.
+    // Only a rifle read whole resets the shooting conditions, the elevation
+    // and the clicks: one refused or unread leaves them as they were. The
+    // frame goes first: the elevation and clicks resets do nothing while a
+    // panel is open.
+    clear_comp();
     frm_select_rifle->hide();
     m.s.ui.panel_open = false;
     m.click(QStringLiteral("mnu_options_elev_zero"));

@@ -4,6 +4,7 @@
 // and deletes nothing of what is there now, and the window then shows what is
 // stored.
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
@@ -560,6 +561,11 @@ TEST_F(replaced_rows, SelectActiveFillsTheMakersAndCartridgesAgainKeepingTheMake
         QStringList lines;  // the chosen maker's cartridges after the box
     };
     const replacement replacements[] = {{"Acme", {" 168gr. Match BTHP"}}, {"Zeta", {}}};
+    // Shown and active, so that the focus can be seen: on the list the user
+    // chooses from next, the cartridges of the maker kept, else the makers.
+    m->show();
+    m->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(m.get()));
     for (const replacement& r : replacements) {
         SCOPED_TRACE(r.maker);
         as_at_start();
@@ -574,6 +580,8 @@ TEST_F(replaced_rows, SelectActiveFillsTheMakersAndCartridgesAgainKeepingTheMake
             lines_at_box = combo_items(cart().combo_wt2);
         };
         d.expect_msg(cartridge_box, 16, "");
+        // Pressed as a user presses it, with the focus on it.
+        cart().btn_cart_OK_button->setFocus();
         cart().btn_cart_OK_button->click();
         d.on_show = nullptr;
         d.done();
@@ -581,6 +589,8 @@ TEST_F(replaced_rows, SelectActiveFillsTheMakersAndCartridgesAgainKeepingTheMake
         EXPECT_TRUE(makers_at_box.contains(QString::fromLatin1(r.maker)));
         EXPECT_EQ(maker_at_box, r.lines.isEmpty() ? QString() : QStringLiteral("Acme"));
         EXPECT_EQ(lines_at_box, r.lines);
+        EXPECT_EQ(QApplication::focusWidget(), r.lines.isEmpty() ? static_cast<QWidget*>(cart().combo_manu2)
+                                                                  : static_cast<QWidget*>(cart().combo_wt2));
         EXPECT_FALSE(cart().btn_cart_OK_button->isEnabled());
         EXPECT_FALSE(s.active.active_on);
         expect_bravo_as_stored();

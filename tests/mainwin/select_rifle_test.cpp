@@ -3,10 +3,13 @@
 #include <QAction>
 #include <QGroupBox>
 #include <QLineEdit>
+#include <QTableWidget>
 
 #include "../form_input.h"
 #include "ballistic/compensation.h"
+#include "mainwin/comp_cmds.h"
 #include "mainwin/elev_clicks.h"
+#include "mainwin/results_area.h"
 #include "rifles/store_failure.h"
 #include "select_rifle_fixture.h"
 
@@ -318,12 +321,24 @@ TEST_F(rifle_window, ARifleAnotherCopyDeletedOrReplacedGivesItsBoxAndTheListAsSt
         put_rifle(fresh.path(), rifle("Alpha", 3));
         put_rifle(fresh.path(), rifle("Mueller", 4));
         choose("Alpha");
-        // Clicks set on Alpha, which no refusal of another rifle resets.
+        // Shooting conditions, an elevation and clicks set on Alpha, which no
+        // refusal of another rifle resets.
+        d.expect_input("Enter shooting temperature.", "20", "Temperature Compensation", std::nullopt, "59");
+        m->click("mnu_tarnell_temp");
+        d.expect_input("Enter shooting barometric pressure in inches of mercury (\"Hg.).", "28.5",
+                       "Barometer Compensation", std::nullopt, "29.53");
+        m->click("mnu_tarnell_press");
+        m->click("mnu_options_elev_set");
+        m->group<elev_clicks>()->text_elevation->setText("5");
+        m->group<elev_clicks>()->btn_elev_ok->click();
         m->click("mnu_options_set_moa");
-        m->group<elev_clicks>()->text_moa->setText("5");
+        m->group<elev_clicks>()->text_moa->setText("12");
         m->group<elev_clicks>()->btn_moa_ok->click();
         const double clicks = s.clicks.scope_offset;
         ASSERT_NE(clicks, 0);
+        ASSERT_EQ(s.calc.elev_degrees, 5);
+        const air_comp air = s.air;
+        const QString bc_comp = m->group<comp_cmds>()->lbl_bccomp->text();
         m->click("mnu_selectrifle");
         list()->setCurrentIndex(list()->findText("Mueller"));
         {
@@ -357,6 +372,15 @@ TEST_F(rifle_window, ARifleAnotherCopyDeletedOrReplacedGivesItsBoxAndTheListAsSt
         EXPECT_EQ(s.rifle.rifle_id, 3);
         EXPECT_TRUE(m->rifle_usable());
         EXPECT_EQ(s.clicks.scope_offset, clicks);
+        EXPECT_EQ(s.calc.elev_degrees, 5);
+        EXPECT_TRUE(s.air.temp_comp);
+        EXPECT_TRUE(s.air.pressure_comp);
+        EXPECT_EQ(s.air.air_temp, air.air_temp);
+        EXPECT_EQ(s.air.air_pressure, air.air_pressure);
+        EXPECT_EQ(s.air.comp_bc, air.comp_bc);
+        EXPECT_FALSE(m->group<comp_cmds>()->frm_compensation->isHidden());
+        EXPECT_EQ(m->group<comp_cmds>()->lbl_bccomp->text(), bc_comp);
+        EXPECT_FALSE(m->summary("summary_bc")->isEnabled());
         EXPECT_EQ(s.settings.last_rifle, "Alpha");
         // OK again with nothing chosen does nothing more; a rifle of the new
         // list loads.
@@ -393,33 +417,46 @@ TEST_F(rifle_window, LoadingARifleResetsElevationAndClicks) {
 TEST_F(rifle_window, LookUpsThatCannotBeReadShowOneBoxAndChangeNothing) {
     // A table that cannot be read (gone from the file) ends each command that
     // looks in it in one database box: no frame is left open, and the rifle
-    // shown, its summary and the last-rifle memory stay.
+    // shown, its summary, the shooting conditions, the clicks and the
+    // last-rifle memory stay; a frame that cannot be filled leaves the
+    // results shown.
     add(rifle("Alpha", 3));
     add(rifle("Bravo", 4));
     struct row {
         const char* what;
         const char* table;
         std::function<void()> run;
+        bool results_stay;
     };
     const row rows[] = {
-        {"Select Rifle list", "rifle", [this] { m->click("mnu_selectrifle"); }},
+        {"Select Rifle list", "rifle", [this] { m->click("mnu_selectrifle"); }, true},
         {"Select Rifle OK", "cartridge",
          [this] {
              list()->setCurrentIndex(list()->findText("Bravo"));
              sel().sel_rifle_OK_button->click();
              sel().btn_sel_rifle_cancel_button->click();
-         }},
-        {"New Rifle key", "rifle", [this] { m->click("mnu_newrifle"); }},
-        {"Delete Rifle's chrono rows", "chrono", [this] { m->click("mnu_file_delete"); }},
-        {"Select Cartridge", "cartridge", [this] { m->click("mnu_cartridge_select"); }},
-        {"Delete Cartridge", "chamber", [this] { m->click("mnu_edit_delete_cartridge"); }},
-        {"last rifle", "rifle", [this] { sel().select_last(); }},
+         },
+         false},
+        {"New Rifle key", "rifle", [this] { m->click("mnu_newrifle"); }, true},
+        {"Delete Rifle's chrono rows", "chrono", [this] { m->click("mnu_file_delete"); }, false},
+        {"Select Cartridge", "cartridge", [this] { m->click("mnu_cartridge_select"); }, true},
+        {"Delete Cartridge", "chamber", [this] { m->click("mnu_edit_delete_cartridge"); }, true},
+        {"last rifle", "rifle", [this] { sel().select_last(); }, false},
     };
     for (const row& r : rows) {
         SCOPED_TRACE(r.what);
         choose("Bravo");
         choose("Alpha");
+        d.expect_input("Enter shooting temperature.", "20", "Temperature Compensation", std::nullopt, "59");
+        m->click("mnu_tarnell_temp");
+        m->click("mnu_options_set_moa");
+        m->group<elev_clicks>()->text_moa->setText("12");
+        m->group<elev_clicks>()->btn_moa_ok->click();
+        const double clicks = s.clicks.scope_offset;
+        ASSERT_NE(clicks, 0);
         if (std::string_view(r.what) == "Select Rifle OK") m->click("mnu_selectrifle");
+        // A result on screen, as a command leaves it.
+        m->results()->Grid1->show();
         raw_db(db.path()).exec(std::string("ALTER TABLE ") + r.table + " RENAME TO gone");
         d.expect_msg_starting(store_failure_text, 16, "");
         r.run();
@@ -428,6 +465,11 @@ TEST_F(rifle_window, LookUpsThatCannotBeReadShowOneBoxAndChangeNothing) {
         EXPECT_FALSE(s.ui.panel_open);
         EXPECT_EQ(s.settings.last_rifle, "Alpha");
         EXPECT_EQ(s.settings.prev_rifle, "Bravo");
+        EXPECT_TRUE(s.air.temp_comp);
+        EXPECT_EQ(s.air.air_temp, 20);
+        EXPECT_FALSE(m->group<comp_cmds>()->frm_compensation->isHidden());
+        EXPECT_EQ(s.clicks.scope_offset, clicks);
+        if (r.results_stay) EXPECT_FALSE(m->results()->Grid1->isHidden());
         if (std::string_view(r.what) == "last rifle") {
             // As for a rifle that is not stored, no rifle is current.
             EXPECT_TRUE(m->summary_box()->isHidden());
