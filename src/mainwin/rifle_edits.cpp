@@ -427,7 +427,13 @@ void rifle_edits::undo_forced_change() {
         frm_range2->setTitle(QLatin1String(range2_caption));
         if (before_.rifle_mv) r.rifle_mv = *before_.rifle_mv;
         if (before_.rifle_bc) r.rifle_bc = *before_.rifle_bc;
-        recompensate();
+        auto* cart = m.group<active_cartridge_group>();
+        if (cart && before_.active && !before_.active_refused) {
+            s.active = *before_.active;
+            cart->new_active();
+        } else {
+            recompensate();
+        }
     }
     btn_range2_cancel->setEnabled(true);
     before_ = {};
@@ -479,6 +485,7 @@ void rifle_edits::mnu_edit_rifle_active() {
     rifle_def& r = s.rifle;
     before_.rifle_mv = r.rifle_mv;
     before_.rifle_bc = r.rifle_bc;
+    before_.active = s.active;
     r.rifle_mv = s.active.trial_mv;
     r.rifle_bc = s.active.trial_bc;
     if (auto* cart = m.group<active_cartridge_group>()) cart->mnu_cartridge_clear();
@@ -509,9 +516,21 @@ bool rifle_edits::apply_second_pass() {
     change.cartridge = s.active.cart_stored;
     change.reading = s.active.reading_stored;
     r.rifle_cart_id = s.active.active_cart_id;
-    const bool stored = store_step(m, [&] { r.stored = s.db->apply_cartridge(r.rifle_id, change); });
-    for (const char* name : {"mnu_edit_rifle_scope", "mnu_edit_rifle_sightin", "mnu_edit_rifle_name"})
-        m.action(QLatin1String(name))->setEnabled(true);
+    const bool stored = store_step(m, [&] {
+        try {
+            r.stored = s.db->apply_cartridge(r.rifle_id, change);
+        } catch (const row_changed_error& e) {
+            // The cartridge made active is not stored as it was read: it is
+            // not made active again.
+            if (e.which() != row_changed_error::kind::rifle) before_.active_refused = true;
+            throw;
+        }
+    });
+    // Not stored, the edits stay as the cartridge made active again leaves
+    // them.
+    if (stored)
+        for (const char* name : {"mnu_edit_rifle_scope", "mnu_edit_rifle_sightin", "mnu_edit_rifle_name"})
+            m.action(QLatin1String(name))->setEnabled(true);
     return stored;
 }
 

@@ -75,6 +75,8 @@ private:
     // After a failed or stopped solve in a forced range frame, or a zero that
     // could not be stored: the rifle gets back the height and the cartridge
     // values it had before the change, and the frame its caption and Cancel.
+    // An apply abandoned makes its cartridge active again, as it was before
+    // the apply, unless that cartridge or its reading was what was refused.
     void undo_forced_change();
     // The compensated coefficient again, from the rifle's own coefficient.
     void recompensate();
@@ -90,5 +92,7 @@ private:
         QString summary_scope;
         std::optional<double> rifle_mv;      // an apply waits for its range
         std::optional<double> rifle_bc;
+        std::optional<active_cart> active;   // the cartridge it makes the rifle's
+        bool active_refused = false;         // that cartridge or its reading is not stored as read
     } before_;
 };

@@ -530,6 +530,11 @@ TEST_F(edits_window, ApplyThatCannotBeSolvedIsAbandoned) {
     EXPECT_EQ(kept.cart_ID, 118);
     EXPECT_EQ(kept.Z_yards, 100);
     EXPECT_EQ(kept.z_date, r45.z_date);
+    // The cartridge tried is active again, as before the apply.
+    EXPECT_TRUE(s.active.active_on);
+    EXPECT_EQ(s.active.trial_mv, 1330);
+    EXPECT_FALSE(cart().frm_active_cart->isHidden());
+    m->click("mnu_cartridge_clear");
     // The frame is an ordinary one again.
     m->click("mnu_edit_rifle_sightin");
     EXPECT_TRUE(g().btn_range2_cancel->isEnabled());
@@ -557,6 +562,7 @@ TEST_F(edits_window, AZeroThatCannotBeStoredLeavesTheStoredRifleShown) {
         choose("Alpha");
         if (e == edit::apply) make_active("Hornady", " 162gr. Precision Hunter ELD-X");
         const rifle_def before = s.rifle;
+        const active_cart before_active = s.active;
         auto texts = [this] {
             QStringList t{m->summary_box()->title()};
             for (const QLabel* l : m->summary_box()->findChildren<QLabel*>()) t << l->text();
@@ -610,6 +616,19 @@ TEST_F(edits_window, AZeroThatCannotBeStoredLeavesTheStoredRifleShown) {
         EXPECT_EQ(row.theta, 0.0021);
         EXPECT_EQ(row.z_date, ymd(2024, 5, 17));
         EXPECT_EQ(row.cart_ID, 27);
+        // An apply not stored leaves its cartridge active, as before the
+        // apply, so that it can be applied again.
+        const bool applied = e == edit::apply;
+        EXPECT_EQ(s.active.active_on, applied);
+        EXPECT_EQ(cart().frm_active_cart->isHidden(), !applied);
+        EXPECT_EQ(m->action("mnu_edit_rifle_active")->isEnabled(), applied);
+        EXPECT_EQ(m->action("mnu_edit_rifle_scope")->isEnabled(), !applied);
+        EXPECT_EQ(m->action("mnu_cartridge_clear")->isEnabled(), applied);
+        if (applied) {
+            EXPECT_EQ(s.active.trial_mv, before_active.trial_mv);
+            EXPECT_EQ(s.active.cart_stored, before_active.cart_stored);
+            m->click("mnu_cartridge_clear");
+        }
         raw_db(db.path()).exec("DROP TRIGGER refuse");
     }
 }
