@@ -70,6 +70,12 @@ void active_cartridge_group::check_chrono2_click() {
             a.chrono_reading = v;
             a.mv_measured = true;
             enum { forgotten, kept } outcome = forgotten;
+            // A reading stored for the rifle's own cartridge is the rifle's
+            // velocity from now on, as a new load of the rifle takes it.
+            const auto stored_reading = [&](double mv, const std::chrono::year_month_day& day) {
+                if (a.picked_cart_id == s.rifle.rifle_cart_id) m.show_measured_velocity(mv, day);
+                outcome = kept;
+            };
             // A failed read or write shows its box and ends like No: nothing
             // stored, the box unchecked.
             const bool done = store_step_or<row_changed_error>(m, [&] {
@@ -84,9 +90,9 @@ void active_cartridge_group::check_chrono2_click() {
                     // show: the new one takes its place without a question.
                     const std::optional<double> mv = measured_velocity(a.picked_cart_id);
                     if (!mv) return;
-                    s.db->replace_damaged_chrono(chrono_row{s.rifle.rifle_id, a.picked_cart_id, *mv, today()}, rifle,
-                                                 cartridge, stored.stored);
-                    outcome = kept;
+                    const chrono_row row{s.rifle.rifle_id, a.picked_cart_id, *mv, today()};
+                    s.db->replace_damaged_chrono(row, rifle, cartridge, stored.stored);
+                    stored_reading(row.mv, row.Date);
                     return;
                 }
                 if (stored.row) {
@@ -102,19 +108,19 @@ void active_cartridge_group::check_chrono2_click() {
                     const std::optional<double> mv = measured_velocity(a.picked_cart_id);
                     if (!mv) return;
                     // Over the reading the question named, while it stands.
-                    s.db->replace_chrono(chrono_row{s.rifle.rifle_id, a.picked_cart_id, *mv, today()}, rifle,
-                                         cartridge, stored.stored);
-                    outcome = kept;
+                    const chrono_row row{s.rifle.rifle_id, a.picked_cart_id, *mv, today()};
+                    s.db->replace_chrono(row, rifle, cartridge, stored.stored);
+                    stored_reading(row.mv, row.Date);
                     return;
                 }
                 a.measured_date = today();
                 a.mv_measured = true;
                 const std::optional<double> mv = measured_velocity(a.picked_cart_id);
                 if (!mv) return;
-                s.db->insert_chrono(chrono_row{s.rifle.rifle_id, a.picked_cart_id, *mv, a.measured_date}, rifle,
-                                    cartridge, stored.stored);
+                const chrono_row row{s.rifle.rifle_id, a.picked_cart_id, *mv, a.measured_date};
+                s.db->insert_chrono(row, rifle, cartridge, stored.stored);
                 check_chrono2->setEnabled(false);
-                outcome = kept;
+                stored_reading(row.mv, row.Date);
             }, changed);
             if (done && outcome == kept) return;
             break;

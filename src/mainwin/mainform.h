@@ -112,6 +112,10 @@ public:
     bool rifle_usable() const;
     void new_summary_box();
     void new_cartridge();
+    // The velocity a reading of the rifle's own cartridge gives it, as a load
+    // shows it: rifle_mv, and the velocity line with " f/s measured " and the
+    // reading's date.
+    void show_measured_velocity(double mv, const std::chrono::year_month_day& day);
     void disable_cart_summary();
     void enable_cart_summary();
     // Writes the conditions line in the form for a new or loaded rifle.

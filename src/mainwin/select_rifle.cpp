@@ -309,9 +309,7 @@ void select_rifle_group::make_current(const stored& in, load_end end) {
     // A velocity measured for this rifle and its own cartridge replaces the
     // catalogue's.
     if (in.chrono) {
-        r.rifle_mv = in.chrono->mv;
-        m.summary("summary_mv")
-            ->setText(q(str_double(in.chrono->mv)) + " f/s measured " + mainform::short_date(to_qdate(in.chrono->Date)));
+        m.show_measured_velocity(in.chrono->mv, in.chrono->Date);
         s.active.mv_measured = false;
     }
 

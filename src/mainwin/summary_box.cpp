@@ -182,6 +182,11 @@ void mainform::new_cartridge() {
     results_->hide_graphic();
 }
 
+void mainform::show_measured_velocity(double mv, const std::chrono::year_month_day& day) {
+    s.rifle.rifle_mv = mv;
+    summary("summary_mv")->setText(q(str_double(mv)) + " f/s measured " + short_date(to_qdate(day)));
+}
+
 void mainform::load_demo_rifle() {
     const rifle_def d = demo_rifle();
     auto& r = s.rifle;

@@ -10,6 +10,7 @@
 #include "mainwin/active_cart.h"
 #include "mainwin/results_area.h"
 #include "rifles/cartridge_lines.h"
+#include "platform/text_util.h"
 #include "rifles/store_failure.h"
 #include "select_rifle_fixture.h"
 
@@ -559,4 +560,79 @@ TEST_F(active_window, ElevationSentenceMovesBesideTheActiveCartridgeAndBack) {
     // Still set: Sight In stays off although Clear Active turned it on.
     EXPECT_FALSE(m->tool("tgt")->isEnabled());
     EXPECT_FALSE(m->action("mnu_calc_target")->isEnabled());
+}
+
+TEST_F(active_window, AReadingOfTheRiflesOwnCartridgeIsItsVelocityAsANewLoadTakesIt) {
+    // Alpha's own cartridge is the 150-grain Super-X. A reading stored for it
+    // in Select Cartridge, over one stored before or as its first, is the
+    // rifle's velocity at once: after OK and Clear Active, the velocity line
+    // and the table of a 1000-yard Vel and Error are those of a new load of
+    // Alpha. A reading of another cartridge leaves the rifle as it was.
+    struct reading_case {
+        const char* what;
+        QString maker, line;
+        std::optional<chrono_row> before;  // the reading stored before
+        bool own;
+    };
+    const reading_case cases[] = {
+        {"own, replaced", "Winchester", super_x_150, chrono_row{3, 27, 3059, ymd(2026, 12, 1)}, true},
+        {"own, first", "Winchester", super_x_150, std::nullopt, true},
+        {"another cartridge", "Hornady", eld_x_162, std::nullopt, false},
+    };
+    m->results()->set_frame_ms(0);
+    m->set_size_twips(9432, 6024);
+    m->show();
+    const auto summary_mv = [this] { return m->summary("summary_mv")->text(); };
+    const auto table = [this] {
+        d.expect_input(QStringLiteral("Enter distance in yards."), "1000", QStringLiteral("Calculate Error"),
+                       std::nullopt, std::nullopt);
+        m->click("mnu_calc_vel");
+        QStringList cells;
+        const QTableWidget* g = m->results()->Grid1;
+        for (int r = 0; r < g->rowCount(); ++r)
+            for (int c = 0; c < g->columnCount(); ++c) cells << (g->item(r, c) ? g->item(r, c)->text() : QString());
+        return cells;
+    };
+    for (const reading_case& k : cases) {
+        SCOPED_TRACE(k.what);
+        raw_db(db.path()).exec("DELETE FROM rifle WHERE gun_ID = 3; DELETE FROM chrono WHERE gun_ID = 3");
+        add(rifle("Alpha", 3));
+        if (k.before) s.db->insert_chrono(*k.before, {}, {}, {});
+        choose("Alpha");
+        m->click("mnu_viewtable");
+        const QString mv_before = summary_mv();
+        const double rifle_mv_before = s.rifle.rifle_mv;
+
+        select(k.maker, k.line);
+        d.expect_msg(question, 36, chrono_title, btn_yes);
+        d.expect_input(prompt, "2950", chrono_title);
+        if (k.before)
+            d.expect_msg(QStringLiteral("Chrono data exists for this gun and cartridge, from\r") +
+                             mainform::short_date(qdate(k.before->Date)) +
+                             QStringLiteral(".  Do you want to replace it?"),
+                         20, QStringLiteral("Select Cartridge"), btn_yes);
+        g().check_chrono2->click();
+        ok();
+        d.done();
+        ASSERT_TRUE(s.active.active_on);
+        m->click("mnu_cartridge_clear");
+        const QString mv_shown = summary_mv();
+        const double rifle_mv = s.rifle.rifle_mv;
+        const QStringList cells = table();
+
+        if (k.own) {
+            const double measured = expected_mv(2950, 0.343f);
+            EXPECT_EQ(rifle_mv, measured);
+            EXPECT_EQ(mv_shown, q(str_double(measured)) + " f/s measured " + mainform::short_date(QDate::currentDate()));
+        } else {
+            EXPECT_EQ(rifle_mv, rifle_mv_before);
+            EXPECT_EQ(mv_shown, mv_before);
+        }
+        // A new load of the rifle.
+        choose("Alpha");
+        EXPECT_EQ(summary_mv(), mv_shown);
+        EXPECT_EQ(s.rifle.rifle_mv, rifle_mv);
+        EXPECT_EQ(table(), cells);
+        d.done();
+    }
 }
