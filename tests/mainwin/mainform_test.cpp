@@ -418,6 +418,12 @@ TEST_P(damaged_settings, OneBoxTheFileKeptAsideTheLockKeptAndNoFalseFailureAtExi
         ASSERT_TRUE(f.resize(0));
         ASSERT_TRUE(f.seek(0));
         f.write(bytes);
+        f.flush();
+        // Changed later, as an edit by hand is: Qt reads a settings file again
+        // only when its size or its time has changed, and a letter changed for
+        // another within the same millisecond changes neither.
+        ASSERT_TRUE(f.setFileTime(f.fileTime(QFileDevice::FileModificationTime).addSecs(1),
+                                  QFileDevice::FileModificationTime));
     }
     mainform w(s, d, file_store, [this] { return store::open(db.path()); });
     d.expect_msg(damaged_settings_box(path, path + ".damaged", c.password_lost), 48, "Start Up");
