@@ -3,10 +3,12 @@
 #include <QApplication>
 #include <QDir>
 #include <QSessionManager>
+#include <cstdio>
 #include <functional>
 
 #include "mainwin/mainform.h"
 #include "platform/dialogs.h"
+#include "platform/display_check.h"
 #include "platform/end_signals.h"
 #include "platform/settings_store.h"
 #include "platform/sound_player.h"  // find_file_nocase
@@ -52,6 +54,11 @@ std::string local_file(const char* name) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // With no display to open, one line says so, and nothing is read or written.
+    if (const std::string no_display = missing_display(argc, argv); !no_display.empty()) {
+        std::fprintf(stderr, "%s\n", no_display.c_str());
+        return 1;
+    }
     brevanta_app app(argc, argv);
     QApplication::setApplicationName("Brevanta");
     session s;

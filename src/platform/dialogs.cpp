@@ -351,6 +351,7 @@ QString qt_dialogs::ask(const QString& prompt, const QString& title, const QStri
     auto* answer = new QLineEdit(&box);
     answer->setObjectName(QStringLiteral("answer"));
     if (masked) answer->setEchoMode(QLineEdit::Password);
+    answer->setMaxLength(static_cast<int>(max_line_length));
     keep_one_line(answer);
     answer->setText(def);
     answer->selectAll();

@@ -1,5 +1,7 @@
 #include "platform/password.h"
 
+#include "platform/text_util.h"
+
 #include <sodium.h>
 
 #include <QByteArray>
@@ -95,18 +97,30 @@ bool looks_like_digest(const QString& text) {
     // Every digest begins "$argon2"; a value cut within those letters
     // begins like one too.
     const QString start = QStringLiteral("$argon2");
-    return !text.isEmpty() && (text.startsWith(start) || start.startsWith(text));
+    if (text.isEmpty()) return false;
+    if (text.startsWith(start) || start.startsWith(text)) return true;
+    // Its costs, and its salt and hash, in any letter case for the costs: a
+    // value whose beginning is damaged still holds them.
+    static const QRegularExpression costs(QStringLiteral(R"(\$v=\d+\$m=\d+,t=\d+,p=\d+)"),
+                                          QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression salt_and_hash(QStringLiteral(R"(\$[A-Za-z0-9+/]{22}\$[A-Za-z0-9+/]{43})"));
+    return costs.match(text).hasMatch() || salt_and_hash.match(text).hasMatch();
 }
 
+bool untypable(const QString& value) { return !one_line_text(value); }
+
 bool damaged_digest(const QString& value) {
-    return looks_like_digest(value) && !(is_digest(value) && within_cost(value));
+    if (value.isEmpty() || (is_digest(value) && within_cost(value))) return false;
+    return looks_like_digest(value) || untypable(value);
 }
 
 QString from_store(const QString& value) {
     if (value.isEmpty()) return value;
     // A digest dearer to check than the program's own, or one too damaged to
-    // read, is a damaged setting; no clear password looks like a digest.
-    if (looks_like_digest(value)) return damaged_digest(value) ? QString() : value;
+    // read, is a damaged setting: only what could have been typed is taken
+    // for a clear password.
+    if (damaged_digest(value)) return {};
+    if (is_digest(value)) return value;
     return digest(value);
 }
 

@@ -22,20 +22,28 @@ bool matches(const QString& typed, const QString& stored);
 // else, such as a clear-text password kept by an older store.
 bool is_digest(const QString& text);
 
-// True for a text that begins as every digest begins ("$argon2"), or that is
-// cut within those letters: no clear password is taken to look so.
+// True for a text that bears a digest's own marks: it begins as every digest
+// begins ("$argon2") or is cut within those letters, or it holds, anywhere, a
+// digest's parameters ("$v=19$m=65536,t=2,p=1") or its salt and hash as the
+// program writes them ("$" 22 base64 letters "$" 43 more). A digest with one
+// of them damaged still bears the others.
 bool looks_like_digest(const QString& text);
 
-// True for a stored value that looks like a digest but is not one that can be
-// checked: cut short, damaged, or dearer to check than the program's own.
+// True for a stored value that no one could have typed as a password in the
+// program's one-line answer boxes: it holds a line break or another control
+// character, or is longer than such a box holds.
+bool untypable(const QString& value);
+
+// True for a stored value that is not a digest that can be checked, yet is
+// no clear password either: it looks like a digest (cut short, damaged, or
+// dearer to check than the program's own), or could not have been typed.
 bool damaged_digest(const QString& value);
 
 // A value read from the settings store, in stored form: "" and digests are
-// kept; any other text is a clear password of an older store and is replaced
-// by its digest. A digest whose costs (memory, passes, lanes) are higher than
-// those of the digests made here, or a text that looks like a digest but does
-// not read as a whole one (damaged_digest), reads as "", no password;
-// matches() never checks against one.
+// kept; a text that could have been typed as a password is a clear password
+// of an older store and is replaced by its digest. A damaged digest
+// (damaged_digest) reads as "", no password; matches() never checks against
+// one.
 QString from_store(const QString& value);
 
 }  // namespace password

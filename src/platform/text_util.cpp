@@ -19,6 +19,8 @@ QString one_line(const QString& text) {
     return out;
 }
 
+bool one_line_text(const QString& text) { return text.size() <= max_line_length && one_line(text) == text; }
+
 QString left_whole(const QString& text, qsizetype units) {
     if (text.size() <= units) return text;
     QTextBoundaryFinder characters(QTextBoundaryFinder::Grapheme, text);

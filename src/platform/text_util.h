@@ -12,6 +12,14 @@
 // out.
 QString one_line(const QString& text);
 
+// The most a one-line box holds, in UTF-16 units (a longer text typed or
+// pasted into it is cut there).
+constexpr qsizetype max_line_length = 32767;
+
+// True for a text that a one-line box can hold as it is: one_line leaves it
+// unchanged and it is no longer than max_line_length.
+bool one_line_text(const QString& text);
+
 // The beginning of `text` that fits in `units` UTF-16 units, cut where a
 // character ends: a character made of several units (a pair of surrogates, a
 // letter with its accents) is kept whole or left out whole.

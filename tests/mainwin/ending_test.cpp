@@ -1,10 +1,14 @@
 // The program itself, ended by SIGTERM or SIGHUP: it ends as File > Exit
 // does, with its settings written and nothing asked, whether it waits in its
-// event loop or on a box.
+// event loop or on a box. Started with no display to open, it says so in one
+// line and ends at once, having written nothing.
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
+#include <QMap>
 #include <QProcess>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -35,6 +39,18 @@ bool wait_until(QProcess& p, const std::function<bool()>& ready) {
         QThread::msleep(10);
     }
     return false;
+}
+
+// Every file and folder under `root` with its bytes, by path.
+QMap<QString, QByteArray> tree(const QString& root) {
+    QMap<QString, QByteArray> found;
+    QDirIterator it(root, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        found[path] = it.fileInfo().isDir() ? QByteArray("<folder>") : read_file(path);
+    }
+    return found;
 }
 
 }  // namespace
@@ -96,5 +112,77 @@ TEST(ending, ASignalToEndWritesTheSettingsAsExitDoes) {
         EXPECT_EQ(stored.value("start").toString(), "False");
         EXPECT_EQ(stored.value("use_alt").toString(), "False");
         EXPECT_EQ(stored.value("last_gun_ID").toString(), " 0");
+    }
+}
+
+TEST(starting, WithNoDisplayToOpenOneLineSaysSoAndNothingIsWritten) {
+    // An X display number that nothing serves.
+    int unused = 4711;
+    while (QFile::exists(QString("/tmp/.X11-unix/X%1").arg(unused))) ++unused;
+    struct row {
+        const char* what;
+        QList<std::pair<QString, QString>> env;
+        QStringList args;
+        bool refused;
+    };
+    const row rows[] = {
+        {"no DISPLAY", {}, {}, true},
+        {"X11 asked for", {{"QT_QPA_PLATFORM", "xcb"}}, {}, true},
+        {"X11 asked for by argument", {{"QT_QPA_PLATFORM", "offscreen"}}, {"-platform", "xcb"}, true},
+        {"a display that does not answer", {{"DISPLAY", QString(":%1").arg(unused)}}, {}, true},
+        // Platforms that need no display still start.
+        {"offscreen", {{"QT_QPA_PLATFORM", "offscreen"}}, {}, false},
+        {"offscreen by argument", {}, {"-platform", "offscreen"}, false},
+    };
+    for (const row& r : rows) {
+        SCOPED_TRACE(r.what);
+        QTemporaryDir root;
+        ASSERT_TRUE(root.isValid());
+        const QDir top(root.path());
+        for (const char* sub : {"home", "config/brevanta", "data", "runtime", "work"}) ASSERT_TRUE(top.mkpath(sub));
+        QFile::setPermissions(top.filePath("runtime"), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                           QFileDevice::ExeOwner);
+        ASSERT_TRUE(QFile::copy(VELKO_DB_PATH, top.filePath("work/velko.mdb")));
+        // A clear password, which a start digests at once.
+        const QString ini = top.filePath("config/brevanta/brevanta.ini");
+        write_file(ini, "[startup]\npassword=Secret\nstart=False\n");
+        const QMap<QString, QByteArray> before = tree(root.path());
+
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        for (const char* gone : {"DISPLAY", "WAYLAND_DISPLAY", "WAYLAND_SOCKET", "QT_QPA_PLATFORM", "XDG_SESSION_TYPE"})
+            env.remove(gone);
+        env.insert("HOME", top.filePath("home"));
+        env.insert("XDG_CONFIG_HOME", top.filePath("config"));
+        env.insert("XDG_DATA_HOME", top.filePath("data"));
+        env.insert("XDG_RUNTIME_DIR", top.filePath("runtime"));
+        for (const auto& [name, value] : r.env) env.insert(name, value);
+        QProcess p;
+        p.setProcessEnvironment(env);
+        p.setWorkingDirectory(top.filePath("work"));
+        p.start(BREVANTA_PROGRAM, r.args);
+        ASSERT_TRUE(p.waitForStarted());
+        if (r.refused) {
+            const bool ended = p.waitForFinished(60000);
+            if (!ended) p.kill(), p.waitForFinished();
+            ASSERT_TRUE(ended);
+            EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
+            EXPECT_EQ(p.exitCode(), 1);
+            const QString err = QString::fromUtf8(p.readAllStandardError());
+            EXPECT_EQ(err.count('\n'), 1) << err.toStdString();
+            EXPECT_TRUE(err.startsWith("brevanta: there is no display to open (")) << err.toStdString();
+            EXPECT_TRUE(err.endsWith(" use xvfb-run ./run\n")) << err.toStdString();
+            EXPECT_EQ(p.readAllStandardOutput(), "");
+            // Not a byte written: the settings, the database, the folders.
+            EXPECT_EQ(tree(root.path()), before);
+        } else {
+            const bool loaded = wait_until(p, [&] { return read_file(ini).contains("argon2id"); });
+            if (loaded) ::kill(static_cast<pid_t>(p.processId()), SIGTERM);
+            const bool ended = p.waitForFinished(60000);
+            if (!ended) p.kill(), p.waitForFinished();
+            ASSERT_TRUE(loaded) << p.readAllStandardError().toStdString();
+            ASSERT_TRUE(ended);
+            EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
+            EXPECT_EQ(p.exitCode(), 0);
+        }
     }
 }

@@ -385,6 +385,14 @@ const damaged_settings_file damaged_settings_files[] = {
     {"ProtectionFlagCutShort", [](const QByteArray& w) { return cut_line(w, "check_pass", 13); }, false, true},
     {"ProtectionFlagAndPasswordCutShort",
      [](const QByteArray& w) { return cut_line(cut_line(w, "check_pass", 13), "password", 30); }, true, true},
+    // A digest whose first letters are damaged is no clear password to be
+    // digested over the real one.
+    {"PasswordFirstLetterChanged",
+     [](const QByteArray& w) { return QByteArray(w).replace("=\"$argon2id$", "=\"Xargon2id$"); }, true,
+     true},
+    {"PasswordNameLetterChanged",
+     [](const QByteArray& w) { return QByteArray(w).replace("=\"$argon2id$", "=\"$arg0n2id$"); }, true,
+     true},
 };
 
 class damaged_settings : public main_window, public ::testing::WithParamInterface<damaged_settings_file> {};
@@ -410,6 +418,12 @@ TEST_P(damaged_settings, OneBoxTheFileKeptAsideTheLockKeptAndNoFalseFailureAtExi
         ASSERT_TRUE(f.resize(0));
         ASSERT_TRUE(f.seek(0));
         f.write(bytes);
+        f.flush();
+        // Changed later, as an edit by hand is: Qt reads a settings file again
+        // only when its size or its time has changed, and a letter changed for
+        // another within the same millisecond changes neither.
+        ASSERT_TRUE(f.setFileTime(f.fileTime(QFileDevice::FileModificationTime).addSecs(1),
+                                  QFileDevice::FileModificationTime));
     }
     mainform w(s, d, file_store, [this] { return store::open(db.path()); });
     d.expect_msg(damaged_settings_box(path, path + ".damaged", c.password_lost), 48, "Start Up");
@@ -477,6 +491,25 @@ TEST_F(main_window, LegacyClearPasswordIsReplacedByItsDigestAtOnce) {
     EXPECT_FALSE(now.contains("secret", Qt::CaseInsensitive));
     EXPECT_TRUE(password::matches("sEcReT", now));
     EXPECT_TRUE(m->action("mnu_options_password_enable")->isEnabled());
+
+    // Clear passwords with "$" and pieces of a digest's text in them are
+    // digested the same way, without a box.
+    for (const char* clear : {"pa$$word", "$ecret", "my$argon2id$v=19"}) {
+        SCOPED_TRACE(clear);
+        memory_settings_store older;
+        older.write(app, sec, "password", clear);
+        older.write(app, sec, "check_pass", "True");
+        session fresh;
+        mainform w(fresh, d, older, [this] { return store::open(db.path()); });
+        ASSERT_TRUE(w.Form_Load());
+        EXPECT_TRUE(d.done());
+        const QString digest = older.read(app, sec, "password", "");
+        EXPECT_TRUE(password::is_digest(digest)) << digest.toStdString();
+        EXPECT_TRUE(password::matches(clear, digest));
+        EXPECT_EQ(fresh.settings.edit_password, digest);
+        EXPECT_TRUE(older.kept().empty());
+        EXPECT_FALSE(fresh.options.edits_unlocked);
+    }
 }
 
 // ---- commands, toolbar and the panel lock ----------------------------------
