@@ -29,7 +29,7 @@
 #include "platform/scripted_dialogs.h"
 #include "platform/settings_store.h"
 #include "rifles/store.h"
-#include "table_fit.h"
+#include "shown_whole.h"
 
 namespace {
 
@@ -549,13 +549,13 @@ TEST_F(display, TableFitsTheWindowForShortRanges) {
 // texts the catalogue gives: a column is as wide as its widest text, and the
 // heading column holds its headings.
 TEST_F(display, EveryTableCellHoldsItsTextWhole) {
-    for (const table_fit::extreme_case& c : table_fit::extreme_cases()) {
+    for (const shown_whole::extreme_case& c : shown_whole::extreme_cases()) {
         SCOPED_TRACE(c.name);
-        table_fit::show_table(*m, d, c);
+        shown_whole::show_table(*m, d, c);
         ASSERT_FALSE(grid()->isHidden());
         ASSERT_EQ(grid()->columnCount(), 41);
         ASSERT_EQ(grid()->rowCount(), 6);
-        const std::vector<std::string> cut = table_fit::cut_cells(grid());
+        const std::vector<std::string> cut = shown_whole::cut_cells(grid());
         EXPECT_TRUE(cut.empty()) << testing::PrintToString(cut);
         // The grid still scrolls at left 50, 100 twips narrower than the
         // window's inside.
@@ -568,14 +568,14 @@ TEST_F(display, EveryTableCellHoldsItsTextWhole) {
 // and centred, as long as the window holds it: the .45-70 with 30 MOA of
 // clicks down is more than 100 inches low from 250 yards on.
 TEST_F(display, AWidenedShortTableIsCentredAtTheWidthOfItsColumns) {
-    table_fit::use_rifle(s, table_fit::extreme_cases().front());
+    shown_whole::use_rifle(s, shown_whole::extreme_cases().front());
     table_view();
     m->click("mnu_options_set_moa");
     m->group<elev_clicks>()->text_moa->setText("-120");
     m->group<elev_clicks>()->btn_moa_ok->click();
     vel("300");
     ASSERT_EQ(grid()->columnCount(), 13);
-    EXPECT_TRUE(table_fit::cut_cells(grid()).empty());
+    EXPECT_TRUE(shown_whole::cut_cells(grid()).empty());
     canvas* sf = m->surface();
     double w = 0;
     bool widened = false;

@@ -34,7 +34,7 @@
 #include "sighting/sightin.h"
 #include "ballistic/searches.h"
 #include "select_rifle_fixture.h"
-#include "table_fit.h"
+#include "shown_whole.h"
 
 namespace {
 
@@ -476,7 +476,7 @@ TEST_F(govt_rifle, EveryErrorOfThe1000YardTableShowsWithItsSignOnScreenAndPrinte
     QStringList far;
     for (int c = 34; c <= 40; ++c) far << g->item(2, c)->text();
     EXPECT_EQ(far, QStringList({"-1085.6", "-1171.8", "-1262.7", "-1358.4", "-1459.3", "-1565.6", "-1677.5"}));
-    const std::vector<std::string> cut = table_fit::cut_cells(g);
+    const std::vector<std::string> cut = shown_whole::cut_cells(g);
     EXPECT_TRUE(cut.empty()) << testing::PrintToString(cut);
 
     const QString out = qEnvironmentVariableIsEmpty("REPORTS_TEST_OUTPUT") ? dir.path()

@@ -30,7 +30,8 @@
 #include "sighting/sightin.h"
 #include "sighting/sightin_fixture.h"
 #include "sighting/target_picture.h"
-#include "table_fit.h"
+#include "extreme_window.h"
+#include "shown_whole.h"
 
 namespace {
 
@@ -180,16 +181,29 @@ TEST_F(scaled_main, a_move_to_a_screen_of_another_ratio_redraws_the_graphic_at_t
 TEST_F(scaled_main, every_table_cell_holds_its_text_whole_at_each_ratio) {
     for (const qreal ratio : {2.0, 1.5}) {
         move_to(m.get(), ratio);
-        for (const table_fit::extreme_case& c : table_fit::extreme_cases()) {
+        for (const shown_whole::extreme_case& c : shown_whole::extreme_cases()) {
             SCOPED_TRACE(testing::Message() << "ratio " << ratio << ", " << c.name);
-            table_fit::show_table(*m, d, c);
+            shown_whole::show_table(*m, d, c);
             QTableWidget* g = m->results()->Grid1;
             ASSERT_FALSE(g->isHidden());
             ASSERT_EQ(g->columnCount(), 41);
             EXPECT_EQ(g->devicePixelRatioF(), ratio);
-            const std::vector<std::string> cut = table_fit::cut_cells(g);
+            const std::vector<std::string> cut = shown_whole::cut_cells(g);
             EXPECT_TRUE(cut.empty()) << testing::PrintToString(cut);
         }
+    }
+}
+
+// The main window's boxes of fixed size show their numbers whole at the
+// longest texts they take, on screens of ratio 2 and 1.5.
+class scaled_extremes : public extreme_window {};
+
+TEST_F(scaled_extremes, every_box_shows_its_numbers_whole_at_each_ratio) {
+    for (const qreal ratio : {2.0, 1.5}) {
+        SCOPED_TRACE(testing::Message() << "ratio " << ratio);
+        move_to(m.get(), ratio);
+        const std::vector<std::string> cut = cut_in_each_state();
+        EXPECT_TRUE(cut.empty()) << testing::PrintToString(cut);
     }
 }
 

@@ -1,13 +1,18 @@
 #pragma once
-// The longest texts the trajectory table shows, and a check that each cell of
-// the grid has room for its text: the catalogue's extremes at 1000 yards with
-// the largest wind, target speed, clicks and hill angles the program takes,
-// and the cells measured in the grid's font against the room the grid's style
-// leaves for the text inside each cell.
+// Checks that what the windows show in boxes of fixed size is shown whole:
+// the trajectory table's cells, measured in the grid's font against the room
+// the grid's style leaves for the text inside each cell, for the longest
+// texts the catalogue gives (its extremes at 1000 yards with the largest
+// wind, target speed, clicks and hill angles the program takes); and the
+// labels and text boxes of a window, each against the room it has inside the
+// frames around it.
 
 #include <gtest/gtest.h>
 
 #include <QFontMetricsF>
+#include <QGroupBox>
+#include <QLabel>
+#include <QStyleOptionFrame>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStyle>
@@ -25,7 +30,7 @@
 #include "mainwin/results_area.h"
 #include "platform/scripted_dialogs.h"
 
-namespace table_fit {
+namespace shown_whole {
 
 // A rifle with one of the catalogue's cartridges and the conditions it is
 // shot in.
@@ -143,4 +148,54 @@ inline std::vector<QString> longest_texts(const QTableWidget* g) {
     return longest;
 }
 
-}  // namespace table_fit
+// The part of `w` (in its own coordinates) that the widgets around it, up to
+// `root`, leave to be seen; a frame's border is no room for text.
+inline QRect seen_part(const QWidget* w, const QWidget* root) {
+    QRect seen = w->rect();
+    QPoint offset(0, 0);
+    for (const QWidget* c = w; c != root && c->parentWidget(); c = c->parentWidget()) {
+        offset += c->pos();
+        const QWidget* around = c->parentWidget();
+        QRect room = around->rect();
+        if (qobject_cast<const QGroupBox*>(around)) room.adjust(1, 1, -1, -1);
+        seen = seen.intersected(room.translated(-offset));
+    }
+    return seen;
+}
+
+// Every label and text box shown under `root` whose text is not seen whole,
+// described with its name and measures.
+inline std::vector<std::string> cut_boxes(const QWidget* root) {
+    std::vector<std::string> cut;
+    auto name = [](const QWidget* w) {
+        return w->objectName().isEmpty() ? std::string(w->metaObject()->className()) : w->objectName().toStdString();
+    };
+    for (const QLabel* l : root->findChildren<QLabel*>()) {
+        if (!l->isVisibleTo(root) || l->text().isEmpty() || !l->pixmap().isNull()) continue;
+        const QRect seen = seen_part(l, root);
+        const QSize need = l->wordWrap() ? QSize(0, l->heightForWidth(seen.width())) : l->sizeHint();
+        if (need.width() > seen.width() || need.height() > std::max(seen.height(), l->height()))
+            cut.push_back(name(l) + ": \"" + l->text().toStdString() + "\" needs " + std::to_string(need.width()) +
+                          "x" + std::to_string(need.height()) + ", has " + std::to_string(seen.width()) + "x" +
+                          std::to_string(seen.height()));
+    }
+    for (const QLineEdit* e : root->findChildren<QLineEdit*>()) {
+        if (!e->isVisibleTo(root) || e->text().isEmpty()) continue;
+        // The box's text room: its contents less its text margins, the
+        // 2 pixels it keeps on each side and the cursor.
+        QStyleOptionFrame opt;
+        opt.initFrom(e);
+        opt.rect = e->rect();
+        opt.lineWidth = e->hasFrame() ? e->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &opt, e) : 0;
+        const QRect contents =
+            e->style()->subElementRect(QStyle::SE_LineEditContents, &opt, e).marginsRemoved(e->textMargins());
+        const double room = contents.width() - 2 * 2 - 1;
+        const double need = QFontMetricsF(e->font()).horizontalAdvance(e->displayText());
+        if (need > room || seen_part(e, root).width() < e->width())
+            cut.push_back(name(e) + ": \"" + e->text().toStdString() + "\" needs " + std::to_string(need) + ", has " +
+                          std::to_string(room));
+    }
+    return cut;
+}
+
+}  // namespace shown_whole
