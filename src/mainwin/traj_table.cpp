@@ -5,7 +5,9 @@
 #include <QLabel>
 #include <QScrollBar>
 #include <QTableWidget>
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "ballistic/drift.h"
 #include "ballistic/step.h"
@@ -15,6 +17,7 @@
 #include "mainwin/results_area.h"
 #include "mainwin/traj_graphic.h"
 #include "platform/canvas.h"
+#include "platform/fixed_grid.h"
 #include "platform/pointer.h"
 #include "platform/twips.h"
 #include "platform/text_util.h"
@@ -73,7 +76,7 @@ bool traj_table::show_table() {
     calc_run& cr = s.calc;
     flight_state& f = s.flight;
     canvas& sf = *m.surface();
-    QTableWidget* g = area.Grid1;
+    auto* g = static_cast<fixed_grid*>(area.Grid1);
 
     // Setting up the grid.
     g->hide();
@@ -94,9 +97,20 @@ bool traj_table::show_table() {
     g->setColumnCount(cols);
 
     // The grid draws each rule inside its cell, so a cell is one pixel wider
-    // and higher than the width and height it is given.
-    auto set_col_width = [&](int c, double twips) { g->setColumnWidth(c, sf.px(twips) + 1); };
-    set_col_width(0, 800);
+    // and higher than the width and height it is given. A column is as wide
+    // as its design width, or as its widest text where that needs more: the
+    // widths in twips are kept to size and place the grid.
+    std::vector<double> col_twips(cols, 548);
+    col_twips[0] = 800;
+    auto fit_column = [&](int c) {
+        const double design = c == 0 ? 800 : 548;
+        const int px = std::max(sf.px(design) + 1, g->column_fit(c));
+        if (px == g->columnWidth(c)) return false;
+        g->setColumnWidth(c, px);
+        col_twips[c] = px == sf.px(design) + 1 ? design : sf.tw(px - 1);
+        return true;
+    };
+    for (int c = 0; c < cols; ++c) g->setColumnWidth(c, sf.px(col_twips[c]) + 1);
     set_cell(1, 0, QStringLiteral("Velocity"));
     set_cell(2, 0, QStringLiteral("Error"));
     set_cell(3, 0, QStringLiteral("Energy"));
@@ -106,33 +120,41 @@ bool traj_table::show_table() {
     if (lead_row > 0) set_cell(lead_row, 0, QStringLiteral("Lead"));
     if (wind_row > 0) set_cell(wind_row, 0, QStringLiteral("Wind Drift"));
     set_cell(0, 0, QStringLiteral("     Range"));
+    fit_column(0);
     const double h = sf.tw(g->rowHeight(0) - 1);
 
     for (int c = 1; c < cols; ++c) {
-        set_col_width(c, 548);
         const bool is_extra = extra && c == cols - 1;
         set_cell(0, c, q(str_int(is_extra ? cr.calc_range : 25 * c)));
+        fit_column(c);
     }
-    const double w = 800 + 548.0 * (cols - 1);
 
+    // The grid's size and place follow from its columns; a column widened by
+    // a long text while the flight fills it places the grid again.
     const double p = twips_per_pixel_x();
     const double rule = 17.2 * p / 12;
     const double gap = 4 * Int(p / 4 + 0.9);
-    double width = w + (cols + 1) * rule + 5;
-    double height, left;
-    const double inner = area.inner_width();
-    if (width > inner - 100) {
-        width = inner - 100;
-        left = 50;
-        height = (rows + 1) * h + (rows + 2) * gap;  // room for the scroll bar
-        g->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    } else {
-        if (cr.calc_range > 600) width = width + 1;
-        height = rows * h + (rows + 1) * gap;
-        left = (inner - width) / 2;
-        g->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    }
-    sf.place(g, static_cast<int>(left), static_cast<int>(top), static_cast<int>(width), static_cast<int>(height));
+    auto place_grid = [&] {
+        double w = 0;
+        for (double cw : col_twips) w += cw;
+        double width = w + (cols + 1) * rule + 5;
+        double height, left;
+        const double inner = area.inner_width();
+        if (width > inner - 100) {
+            width = inner - 100;
+            left = 50;
+            height = (rows + 1) * h + (rows + 2) * gap;  // room for the scroll bar
+            g->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+        } else {
+            if (cr.calc_range > 600) width = width + 1;
+            height = rows * h + (rows + 1) * gap;
+            left = (inner - width) / 2;
+            g->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        }
+        sf.place(g, static_cast<int>(left), static_cast<int>(top), static_cast<int>(width),
+                 static_cast<int>(height));
+    };
+    place_grid();
     g->show();
     g->setCurrentCell(1, 0);
     g->horizontalScrollBar()->setValue(0);
@@ -165,6 +187,7 @@ bool traj_table::show_table() {
         set_cell(3, c, table_text::energy(energy_ftlb(weight, speed)));
         if (lead_row > 0) set_cell(lead_row, c, table_text::lead(lead_feet(f.flight_time, s.settings.target_speed)));
         if (wind_row > 0) set_cell(wind_row, c, table_text::drift(f.drift_10mph, s.options.wind_speed));
+        if (fit_column(c)) place_grid();
     };
 
     int col = 0;

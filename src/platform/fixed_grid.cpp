@@ -49,6 +49,15 @@ QTableView* fixed_grid::make_heading_view(const char* name) {
     return v;
 }
 
+int fixed_grid::column_fit(int column) const {
+    int widest = 0;
+    for (int r = 0; r < rowCount(); ++r) {
+        const QModelIndex at = model()->index(r, column);
+        if (!at.data().toString().isEmpty()) widest = std::max(widest, sizeHintForIndex(at).width());
+    }
+    return widest + (showGrid() ? 1 : 0);
+}
+
 void fixed_grid::updateGeometries() {
     QTableWidget::updateGeometries();
     follow();

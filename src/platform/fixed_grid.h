@@ -24,6 +24,11 @@ public:
     QTableView* heading_row() const { return row_; }
     QTableView* heading_corner() const { return corner_; }
 
+    // Width in pixels that shows every text of the column whole: the widest
+    // cell as the grid's style lays it out (its padding and text margins),
+    // and the rule at its right.
+    int column_fit(int column) const;
+
 protected:
     void updateGeometries() override;
 

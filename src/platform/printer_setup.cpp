@@ -23,7 +23,8 @@ namespace {
 // Its paper choices (the Properties dialog) open on the printer's own
 // default paper, and an OK that never opened them sets that paper too. So
 // they are shown on the paper and orientation in use whenever they open for
-// the printer in use, and after an OK the paper in use is kept unless the
+// the printer in use (the paper as it was picked, not another of its size
+// listed before it), and after an OK the paper in use is kept unless the
 // user confirmed the paper choices for that printer.
 class setup_dialog : public QPrintDialog {
 public:
@@ -86,18 +87,32 @@ private:
         if (printer_->printerName() != in_use_name_)
             return;
         if (auto* sizes = choices->findChild<QComboBox*>(QStringLiteral("pageSizeCombo"))) {
-            for (int i = 0; i < sizes->count(); ++i) {
-                const QVariant size = sizes->itemData(i);
-                if (size.canConvert<QPageSize>() && size.value<QPageSize>().isEquivalentTo(in_use_.pageSize())) {
-                    sizes->setCurrentIndex(i);
-                    break;
-                }
-            }
+            const int at = listed_paper(*sizes, in_use_.pageSize());
+            if (at >= 0)
+                sizes->setCurrentIndex(at);
         }
         const bool landscape = in_use_.orientation() == QPageLayout::Landscape;
         if (auto* turn = choices->findChild<QRadioButton*>(landscape ? QStringLiteral("landscape")
                                                                      : QStringLiteral("portrait")))
             turn->click();
+    }
+
+    // The line of the paper choices that lists `paper`: the paper itself (its
+    // kind and name, as the print system tells one paper from another),
+    // else the first of its size; -1 when none.
+    static int listed_paper(const QComboBox& sizes, const QPageSize& paper) {
+        int same_size = -1;
+        for (int i = 0; i < sizes.count(); ++i) {
+            const QVariant line = sizes.itemData(i);
+            if (!line.canConvert<QPageSize>())
+                continue;
+            const QPageSize listed = line.value<QPageSize>();
+            if (listed.id() == paper.id() && listed.name() == paper.name())
+                return i;
+            if (same_size < 0 && listed.isEquivalentTo(paper))
+                same_size = i;
+        }
+        return same_size;
     }
 
     QPrinter* printer_;

@@ -107,8 +107,46 @@ void print_table(printer_device& dev, const table_columns& cols, const table_set
     const double h = dev.text_height(QStringLiteral("Error"));
     const double p = dev.twips_per_pixel();
 
+    // Where each row's text starts inside its cell.
+    std::vector<double> inset{125, 75, 100, 25};
+    if (setup.lead_on)
+        inset.push_back(100);
+    if (setup.wind_on)
+        inset.push_back(75);
+
+    // A data column is as wide as "-23.4" at 10 points, or as its longest
+    // text needs at 8 points: its inset, the text, and as much room again as
+    // the narrowest inset keeps before the next column's rule. A table that
+    // would then be wider than the page shares the page's width among its
+    // columns, and its type is made smaller until every text fits its column.
+    const double clearance = 25;
     const double heading_w = 50 + w_velocity + 2 * p;
-    const double column_w = 50 + w_error + p;
+    double column_w = 50 + w_error + p;
+    auto widest_need = [&](double points) {
+        dev.set_font_size(points);
+        double need = 0;
+        for (int r = 0; r < n; ++r)
+            for (int j = 0; j <= k; ++j)
+                need = std::max(need, inset[r] + dev.text_width(cells[r][j]) + clearance);
+        return need;
+    };
+    double size = 8;
+    column_w = std::max(column_w, widest_need(size));
+    if ((k + 1) * column_w + heading_w > chart.page_width) {
+        column_w = (chart.page_width - heading_w) / (k + 1);
+        // The size at which the texts measured at 8 points would fit, in
+        // tenths of a point; then smaller, as long as type does not scale
+        // exactly.
+        double scale = 1;
+        for (int r = 0; r < n; ++r)
+            for (int j = 0; j <= k; ++j)
+                if (const double w = dev.text_width(cells[r][j]); w > 0)
+                    scale = std::min(scale, (column_w - inset[r] - clearance) / w);
+        size = std::max(1.0, std::floor(80 * scale) / 10);
+        while (size > 1 && widest_need(size) > column_w)
+            size = std::max(1.0, size - 0.1);
+    }
+
     const double width = (k + 1) * column_w + heading_w;
     const double x0 = (chart.page_width - width) / 2;
     chart.chart_left = x0;
@@ -121,14 +159,8 @@ void print_table(printer_device& dev, const table_columns& cols, const table_set
     for (int i = 0; i <= n; ++i)
         dev.line(x0, y0 + i * row_h, x0 + width, y0 + i * row_h);
 
-    dev.set_font_size(8);
+    dev.set_font_size(size);
     dev.line(x0, y0, x0, y0 + rule_len);
-    // Where each row's text starts inside its cell.
-    std::vector<double> inset{125, 75, 100, 25};
-    if (setup.lead_on)
-        inset.push_back(100);
-    if (setup.wind_on)
-        inset.push_back(75);
     for (int j = 0; j <= k; ++j) {
         const double xb = column_left(j);
         dev.line(xb, y0, xb, y0 + rule_len);

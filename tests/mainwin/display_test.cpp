@@ -29,6 +29,7 @@
 #include "platform/scripted_dialogs.h"
 #include "platform/settings_store.h"
 #include "rifles/store.h"
+#include "shown_whole.h"
 
 namespace {
 
@@ -49,6 +50,14 @@ protected:
 
     results_area& area() { return *m->results(); }
     QTableWidget* grid() { return area().Grid1; }
+    // A column's width in twips: its design width (800 for the headings, 548
+    // for data) while it has that many pixels, else its pixels less the rule.
+    double column_twips(int c) {
+        canvas* sf = m->surface();
+        const double design = c == 0 ? 800 : 548;
+        const int px = grid()->columnWidth(c);
+        return px == sf->px(design) + 1 ? design : sf->tw(px - 1);
+    }
     QString cell(int r, int c) {
         QTableWidgetItem* it = grid()->item(r, c);
         return it ? it->text() : QString();
@@ -526,10 +535,61 @@ TEST_F(display, TableFitsTheWindowForShortRanges) {
     vel("300");
     canvas* sf = m->surface();
     const double tpp = sf->twips_per_pixel();
-    const double width = 800 + 548.0 * 12 + 14 * (17.2 * tpp / 12) + 5;
+    // The data columns are 548 twips wide; the heading column 800, or as
+    // wide as its headings need.
+    for (int c = 1; c < 13; ++c) EXPECT_EQ(column_twips(c), 548) << c;
+    EXPECT_GE(column_twips(0), 800);
+    const double width = column_twips(0) + 548.0 * 12 + 14 * (17.2 * tpp / 12) + 5;
     EXPECT_EQ(grid()->width(), sf->px(width));
     EXPECT_NEAR(grid()->x(), sf->px((area().inner_width() - width) / 2), 1);
     EXPECT_EQ(grid()->y(), sf->px(3545));
+}
+
+// Every cell of the 1000-yard table holds its text whole, for the longest
+// texts the catalogue gives: a column is as wide as its widest text, and the
+// heading column holds its headings.
+TEST_F(display, EveryTableCellHoldsItsTextWhole) {
+    for (const shown_whole::extreme_case& c : shown_whole::extreme_cases()) {
+        SCOPED_TRACE(c.name);
+        shown_whole::show_table(*m, d, c);
+        ASSERT_FALSE(grid()->isHidden());
+        ASSERT_EQ(grid()->columnCount(), 41);
+        ASSERT_EQ(grid()->rowCount(), 6);
+        const std::vector<std::string> cut = shown_whole::cut_cells(grid());
+        EXPECT_TRUE(cut.empty()) << testing::PrintToString(cut);
+        // The grid still scrolls at left 50, 100 twips narrower than the
+        // window's inside.
+        EXPECT_EQ(grid()->x(), m->surface()->px(50));
+        EXPECT_EQ(grid()->width(), m->surface()->px(area().inner_width() - 100));
+    }
+}
+
+// A grid whose columns are widened by their texts is as wide as its columns
+// and centred, as long as the window holds it: the .45-70 with 30 MOA of
+// clicks down is more than 100 inches low from 250 yards on.
+TEST_F(display, AWidenedShortTableIsCentredAtTheWidthOfItsColumns) {
+    shown_whole::use_rifle(s, shown_whole::extreme_cases().front());
+    table_view();
+    m->click("mnu_options_set_moa");
+    m->group<elev_clicks>()->text_moa->setText("-120");
+    m->group<elev_clicks>()->btn_moa_ok->click();
+    vel("300");
+    ASSERT_EQ(grid()->columnCount(), 13);
+    EXPECT_TRUE(shown_whole::cut_cells(grid()).empty());
+    canvas* sf = m->surface();
+    double w = 0;
+    bool widened = false;
+    for (int c = 0; c < grid()->columnCount(); ++c) {
+        const double design = c == 0 ? 800 : 548;
+        EXPECT_GE(column_twips(c), design) << c;
+        widened = widened || (c > 0 && column_twips(c) > design);
+        w += column_twips(c);
+    }
+    EXPECT_TRUE(widened);
+    const double tpp = sf->twips_per_pixel();
+    const double width = w + 14 * (17.2 * tpp / 12) + 5;
+    EXPECT_EQ(grid()->width(), sf->px(width));
+    EXPECT_NEAR(grid()->x(), sf->px((area().inner_width() - width) / 2), 1);
 }
 
 // ---- view switch --------------------------------------------------------------

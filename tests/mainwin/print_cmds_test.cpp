@@ -32,6 +32,9 @@
 #include "rifles/store.h"
 #include "rifles/temp_db.h"
 #include "sighting/sightin.h"
+#include "ballistic/searches.h"
+#include "select_rifle_fixture.h"
+#include "shown_whole.h"
 
 namespace {
 
@@ -423,6 +426,88 @@ TEST_F(printing, SetupChoosesThePrinterOfTheFollowingJobs) {
     chooser->file = file("never.pdf");
     m->click("mnu_print_setup");
     EXPECT_EQ(p().setup().printer().outputFileName(), pdf);
+}
+
+// The .45-70 of the catalogue as a user makes it: Remington's 405-grain
+// Express Soft Point, a 1.5-inch scope, zeroed at 100 yards.
+class govt_rifle : public rifle_window {
+protected:
+    void SetUp() override {
+        rifle_window::SetUp();
+        rifle_def zero;
+        zero.rifle_mv = 1330;
+        zero.rifle_bc = .214;
+        zero.scope_height = 1.5f;
+        zero.zero_range = 100;
+        flight_state fs;
+        ASSERT_FALSE(calc_basic_angle(zero, fs, air_comp{}, 0, quiet_hooks()).zero_failed);
+        rifle_row r = rifle("Govt", 3);
+        r.chamb_id = 70;
+        r.cart_ID = 116;
+        r.scope = 1.5f;
+        r.Z_yards = 100;
+        r.theta = zero.zero_angle;
+        add(r);
+        s.ui.focus_done = true;
+        s.settings.hints_on = false;
+        m->results()->set_frame_ms(0);
+        m->show();
+        choose("Govt");
+        ASSERT_EQ(s.rifle.rifle_name, "Govt");
+        auto c = std::make_unique<pdf_chooser>();
+        chooser = c.get();
+        m->group<print_cmds>()->use_setup(std::make_unique<printer_setup>(
+            std::move(c), std::make_unique<scripted_lookup>(), std::make_unique<scripted_submitter>()));
+    }
+    pdf_chooser* chooser = nullptr;
+    QTemporaryDir dir;
+};
+
+// View > Table, Vel and Error 1000: every error of the table with its minus
+// sign, whole in its cell; printed, every error of the printed table with its
+// sign, each apart from the next.
+TEST_F(govt_rifle, EveryErrorOfThe1000YardTableShowsWithItsSignOnScreenAndPrinted) {
+    m->click("mnu_viewtable");
+    d.expect_input(QStringLiteral("Enter distance in yards."), QStringLiteral("1000"),
+                   QStringLiteral("Calculate Error"));
+    m->click("mnu_calc_vel");
+    QTableWidget* g = m->results()->Grid1;
+    ASSERT_EQ(g->columnCount(), 41);
+    QStringList far;
+    for (int c = 34; c <= 40; ++c) far << g->item(2, c)->text();
+    EXPECT_EQ(far, QStringList({"-1085.6", "-1171.8", "-1262.7", "-1358.4", "-1459.3", "-1565.6", "-1677.5"}));
+    const std::vector<std::string> cut = shown_whole::cut_cells(g);
+    EXPECT_TRUE(cut.empty()) << testing::PrintToString(cut);
+
+    const QString out = qEnvironmentVariableIsEmpty("REPORTS_TEST_OUTPUT") ? dir.path()
+                                                                           : qEnvironmentVariable("REPORTS_TEST_OUTPUT");
+    QDir().mkpath(out);
+    const QString pdf = QDir(out).filePath("govt_results.pdf");
+    QFile::remove(pdf);
+    chooser->file = pdf;
+    m->click("mnu_print_setup");
+    m->click("mnu_print_results");
+    ASSERT_TRUE(QFile::exists(pdf));
+    // The printed table's error row, 50 yards to 1000 in steps of 50.
+    const std::vector<pdf_word> words = pdf_words(pdf);
+    std::vector<pdf_word> errors;
+    for (const pdf_word& w : words)
+        if (w.text == "Error") {
+            for (const pdf_word& cell : words)
+                if (std::fabs(cell.box.top() - w.box.top()) < 1 && cell.box.left() > w.box.right())
+                    errors.push_back(cell);
+        }
+    std::sort(errors.begin(), errors.end(), [](const pdf_word& a, const pdf_word& b) { return a.box.left() < b.box.left(); });
+    ASSERT_EQ(errors.size(), 20u);
+    QStringList printed;
+    for (std::size_t i = 0; i < errors.size(); ++i) {
+        printed << errors[i].text;
+        if (i + 1 < errors.size()) {
+            EXPECT_LT(errors[i].box.right(), errors[i + 1].box.left()) << i;
+        }
+    }
+    EXPECT_EQ(printed.mid(16), QStringList({"-1085.6", "-1262.7", "-1459.3", "-1677.5"}));
+    EXPECT_TRUE(pdf_to_png(pdf, QDir(out).filePath("govt_results.png")));
 }
 
 // ---- sight-in window ---------------------------------------------------------

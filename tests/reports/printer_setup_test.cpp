@@ -122,6 +122,22 @@ void pick_paper(QDialog& choices, QPageSize::PageSizeId id, bool landscape) {
     turn->click();
 }
 
+// Picks the paper of exactly this identity (not the first of its size) in
+// the paper choices, portrait.
+void pick_paper_by_id(QDialog& choices, QPageSize::PageSizeId id) {
+    auto* sizes = choices.findChild<QComboBox*>("pageSizeCombo");
+    ASSERT_NE(sizes, nullptr);
+    int at = -1;
+    for (int i = 0; i < sizes->count() && at < 0; ++i)
+        if (sizes->itemData(i).value<QPageSize>().id() == id)
+            at = i;
+    ASSERT_GE(at, 0) << QPageSize::name(id).toStdString();
+    sizes->setCurrentIndex(at);
+    auto* turn = choices.findChild<QRadioButton*>("portrait");
+    ASSERT_NE(turn, nullptr);
+    turn->click();
+}
+
 // The paper of the next job, by the print system's name for it.
 QString next_media(setup_fixture& f) {
     scripted_dialogs boxes;
@@ -314,6 +330,35 @@ TEST(PrinterSetup, LegalChosenOnceStaysThePaperOfTheFollowingJobs) {
         ASSERT_TRUE(f.setup->print_setup(nullptr));
         EXPECT_TRUE(shows_legal);
         EXPECT_EQ(next_media(f), "na_legal_8.5x14in");
+    }
+}
+
+TEST(PrinterSetup, APaperPickedIsShownAsPickedWhenSetupOpensAgain) {
+    // Papers of the same size as one listed before them: Setup, the paper,
+    // OK, OK; Setup again shows that paper, not the first of its size.
+    for (const QPageSize::PageSizeId id :
+         {QPageSize::Note, QPageSize::LetterSmall, QPageSize::A4Small, QPageSize::EnvelopeB5, QPageSize::Letter}) {
+        const QPageSize picked(id);
+        SCOPED_TRACE(picked.name().toStdString());
+        setup_fixture f(std::make_unique<qt_printer_chooser>());
+        on_print_dialog(
+            [id](QPrintDialog& dlg) {
+                use_paper_choices(dlg, [id](QDialog& choices) { pick_paper_by_id(choices, id); }, true);
+            },
+            true);
+        ASSERT_TRUE(f.setup->print_setup(nullptr));
+        EXPECT_EQ(f.setup->printer().pageLayout().pageSize().id(), id);
+
+        QPageSize shown;
+        on_print_dialog(
+            [&](QPrintDialog& dlg) {
+                use_paper_choices(dlg, [&](QDialog& choices) { shown = shown_paper(choices); }, false);
+            },
+            false);
+        ASSERT_TRUE(f.setup->print_setup(nullptr));
+        EXPECT_EQ(shown.id(), id) << shown.name().toStdString();
+        EXPECT_EQ(shown.name().toStdString(), picked.name().toStdString());
+        EXPECT_EQ(f.setup->printer().pageLayout().pageSize().id(), id);
     }
 }
 

@@ -3,6 +3,7 @@
 
 #include "reports/results_chart.h"
 
+#include "ballistic/compensation.h"
 #include "ballistic/drift.h"
 #include "ballistic/searches.h"
 #include "ballistic/step.h"
@@ -240,11 +241,12 @@ TEST(ResultsChart, ABulletReachingTheGroundStopsThePath) {
     EXPECT_EQ(heights[0].state.fore_color, black);
     EXPECT_TRUE(heights[0].text.startsWith("-"));
     EXPECT_EQ(run.text_at(run.layout.target_x - 500, run.layout.chart_top - 800), nullptr);
-    // The flight and the table still go to the range: 20 columns of 50 yards.
+    // The flight and the table still go to the range: 20 columns of 50 yards
+    // (in type of 8 points, or smaller to fit the page).
     EXPECT_GE(run.flight.pos_x, 3000);
     int headings = 0;
     for (const auto& t : run.dev.ops_named("text"))
-        if (t.state.font_size == 8 && t.args[1] == run.layout.chart_top + 4000 + 25 + 2.4)
+        if (t.state.font_size <= 8 && t.args[1] == run.layout.chart_top + 4000 + 25 + 2.4)
             ++headings;
     EXPECT_EQ(headings, 20 + 1);
 }
@@ -472,6 +474,128 @@ public:
 protected:
     void operation(const printer_op& op) override { ops.push_back(op); }
 };
+
+// Results of the catalogue's extremes, whose table texts are the longest:
+// the .45-70's 405 grains low from 30 MOA of clicks down in the coldest air
+// it reaches 1000 yards in, high from 30 MOA up, uphill and downhill, the
+// .243's 58 grains, the .375's 300 grains, each with a 50 mph wind and a
+// 100 mph target.
+struct extreme_chart {
+    const char* name;
+    int calc_range;
+    double mv, bc;
+    const char* grains;
+    float scope;
+    double zero_range;
+    int clicks;
+    int elevation;  // degrees
+    int temperature;  // degrees F; 59 is standard air
+};
+
+chart_input extreme_input(const extreme_chart& c) {
+    chart_input in = demo_chart(c.calc_range);
+    in.rifle.rifle_mv = c.mv;
+    in.rifle.rifle_bc = c.bc;
+    in.rifle.cart_weight_text = c.grains;
+    in.rifle.scope_height = c.scope;
+    in.rifle.zero_range = c.zero_range;
+    flight_state fs;
+    EXPECT_FALSE(calc_basic_angle(in.rifle, fs, air_comp{}, 0, quiet_hooks()).zero_failed) << c.name;
+    in.scope_offset = c.clicks * click_qtr_moa;
+    in.elev_angle = c.elevation * degree_rad;
+    if (c.temperature != 59) {
+        in.air.air_temp = c.temperature;
+        calc_bctemp(in.air, in.rifle, in.active);
+        in.air.temp_comp = true;
+    }
+    in.lead_on = true;
+    in.target_speed = 100;
+    in.wind_on = true;
+    in.wind_speed = 50;
+    return in;
+}
+
+TEST(ResultsChartPdf, EveryTableTextLiesInsideItsColumnOnThePage) {
+    const extreme_chart charts[] = {
+        {".45-70 clicks down, cold", 1000, 1330, .214, "405", 0.5f, 50, -120, 0, -20},
+        {".45-70 clicks up, uphill", 1000, 1330, .214, "405", 6.0f, 150, 120, 45, 59},
+        {".45-70 downhill", 1000, 1330, .214, "405", 1.5f, 100, 0, -45, 59},
+        {".45-70 at 500 yards", 500, 1330, .214, "405", 0.5f, 50, -120, 0, -20},
+        {".45-70 at 600 yards", 600, 1330, .214, "405", 0.5f, 50, -120, 0, -20},
+        {".45-70 Govt", 1000, 1330, .214, "405", 1.5f, 100, 0, 0, 59},
+        {".243 58 gr.", 1000, 4060, .250, "58", 1.5f, 100, -120, 0, -50},
+        {".375 H&H 300 gr.", 1000, 2530, .276, "300", 1.5f, 100, 120, 0, 59},
+        {"demonstration rifle", 300, 3110, .343, "150", 1.5f, 100, 0, 0, 59},
+    };
+    const QPageSize::PageSizeId papers[] = {QPageSize::Letter, QPageSize::A4};
+    test_output out;
+    for (const QPageSize::PageSizeId paper : papers) {
+        for (const extreme_chart& c : charts) {
+            SCOPED_TRACE(testing::Message() << QPageSize::name(paper).toStdString() << ", " << c.name);
+            const QString pdf = out.file(QStringLiteral("table_%1_%2.pdf")
+                                             .arg(QPageSize::key(paper), QString::fromLatin1(c.name).replace(' ', '_')));
+            QFile::remove(pdf);
+            QPrinter printer(QPrinter::HighResolution);
+            make_pdf_printer(printer, pdf, paper);
+            recording_qt_device dev(printer);
+            scripted_dialogs boxes;
+            chart_layout layout;
+            chart_state st;
+            flight_state f;
+            layout.page_width = dev.page_width() - 720;
+            dev.set_current_y(3000);
+            print_chart(dev, boxes, quiet_hooks(), extreme_input(c), f, layout, st);
+            dev.end_document();
+            boxes.done();
+
+            // The table's column rules, left to right, in points of the sheet
+            // (its printable area starts a quarter inch in).
+            const double top = layout.chart_top + 4000;
+            auto pt = [](double twips) { return 18 + twips / 20; };
+            std::vector<double> rules;
+            double bottom = top;
+            for (const printer_op& op : dev.ops)
+                if (op.name == "line" && op.args[0] == op.args[2] && op.args[1] == top) {
+                    rules.push_back(op.args[0]);
+                    bottom = std::max(bottom, op.args[3]);
+                }
+            std::sort(rules.begin(), rules.end());
+            const int columns = c.calc_range > 500 ? c.calc_range / 50 : c.calc_range / 25;
+            ASSERT_EQ(rules.size(), std::size_t(columns + 2));
+            // The table lies within the printable width of the page.
+            EXPECT_GE(rules.front(), 0);
+            EXPECT_LE(rules.back(), dev.page_width() - 720);
+
+            const auto pages = read_pdf(pdf);
+            ASSERT_EQ(pages.size(), 1u);
+            // Each text printed in the table is one word on the sheet, whole,
+            // inside the column it was printed in.
+            int texts = 0;
+            for (const printer_op& op : dev.ops) {
+                if (op.name != "text" || op.args[1] <= top || op.args[1] >= bottom || op.text.trimmed().isEmpty())
+                    continue;
+                const auto right_of = std::upper_bound(rules.begin(), rules.end(), op.args[0]);
+                ASSERT_TRUE(right_of != rules.begin() && right_of != rules.end()) << op.text.toStdString();
+                const double left_rule = pt(*(right_of - 1)), right_rule = pt(*right_of);
+                const QStringList words = op.text.split(' ', Qt::SkipEmptyParts);
+                const pdf_word* first = nullptr;
+                const pdf_word* last = nullptr;
+                for (const pdf_word& w : pages[0].words)
+                    if (std::fabs(w.y_min - pt(op.args[1])) < 3 && w.x_max > left_rule && w.x_min < right_rule) {
+                        if (w.text == words.front() && !first) first = &w;
+                        if (w.text == words.back()) last = &w;
+                    }
+                ASSERT_TRUE(first && last) << "\"" << op.text.toStdString() << "\" not found between its rules "
+                                           << left_rule << " " << right_rule << " at " << pt(op.args[1]);
+                EXPECT_GT(first->x_min, left_rule) << op.text.toStdString();
+                EXPECT_LT(last->x_max, right_rule) << op.text.toStdString();
+                ++texts;
+            }
+            EXPECT_EQ(texts, 6 * (columns + 1));
+            ASSERT_TRUE(pdf_to_png(pdf, QString(pdf).replace(".pdf", ".png"), 100));
+        }
+    }
+}
 
 TEST(ResultsChartPdf, MarginsChosenForThePrinterChangeNothingOnThePage) {
     // The results page and the blank target, printed once within the

@@ -177,6 +177,71 @@ TEST(ResultsTable, RulesAndTextsAreCentredUnderTheChart) {
     EXPECT_EQ(texts[24].args, (std::vector<double>{x0 + 25 + p, y0 + 25 + p + 4 * R}));
 }
 
+// The recording device's 8-point characters are 80 twips wide: "-1234.5" is
+// 560, which with its inset of 100 and 25 before the next rule needs 685 of a
+// column designed 552.4 wide.
+TEST(ResultsTable, ALongTextWidensEveryColumnToItsNeedWithinThePage) {
+    recording_printer_device dev;
+    table_setup s;
+    s.calc_range = 100;
+    table_columns cols;
+    cols.last = 3;
+    cols.errors = {-2.5, -1234.5, 3.1, 0};
+    chart_layout chart;
+    chart.page_width = 11520;
+    chart.chart_top = 5000;
+    print_table(dev, cols, s, chart);
+
+    const double p = 2.4, L = 50 + 800 + 2 * p, C = 100 + 560 + 25;
+    const double T = 4 * C + L, x0 = (11520 - T) / 2;
+    EXPECT_DOUBLE_EQ(chart.chart_left, x0);
+    const auto lines = dev.ops_named("line");
+    ASSERT_EQ(lines.size(), 5u + 6u);
+    EXPECT_EQ(lines[0].args, (std::vector<double>{x0, 9000, x0 + T, 9000}));
+    EXPECT_DOUBLE_EQ(lines[10].args[0], x0 + L + 4 * C);
+    const auto texts = dev.ops_named("text");
+    for (const auto& t : texts)
+        EXPECT_EQ(t.state.font_size, 8);
+    // The error of column 1 at its inset, its end 25 twips before the rule.
+    EXPECT_EQ(texts[4 + 2].text, "-1234.5");
+    EXPECT_DOUBLE_EQ(texts[4 + 2].args[0], x0 + L + C + 100);
+}
+
+// Twenty columns of such texts would be 14552.8 twips wide: they share the
+// page's 11520 (533.36 each), and the type is made as small as the tenth of a
+// point at which every text, at its inset and 25 twips before the next rule,
+// fits its column.
+TEST(ResultsTable, ATableTooWideForThePageTakesItsWidthAndSmallerType) {
+    recording_printer_device dev;
+    table_setup s;
+    s.calc_range = 1000;
+    table_columns cols;
+    cols.last = 19;
+    cols.errors.fill(-1234.5);
+    chart_layout chart;
+    chart.page_width = 11520;
+    chart.chart_top = 5000;
+    print_table(dev, cols, s, chart);
+
+    const double p = 2.4, L = 50 + 800 + 2 * p, C = (11520 - L) / 20;
+    EXPECT_DOUBLE_EQ(chart.chart_left, 0);
+    const auto lines = dev.ops_named("line");
+    ASSERT_EQ(lines.size(), 5u + 22u);
+    EXPECT_DOUBLE_EQ(lines[0].args[2], 11520);
+    EXPECT_DOUBLE_EQ(lines.back().args[0], 11520);
+    // 100 + 7 characters of 10 * size twips + 25 <= 533.36: 5.8 points.
+    const auto texts = dev.ops_named("text");
+    ASSERT_EQ(texts.size(), 4u * 20u + 4u);
+    for (const auto& t : texts)
+        EXPECT_NEAR(t.state.font_size, 5.8, 1e-9);
+    for (int j = 0; j < 20; ++j) {
+        const printer_op& error = texts[4 * j + 2];
+        EXPECT_EQ(error.text, "-1234.5");
+        EXPECT_DOUBLE_EQ(error.args[0], L + C * j + 100);
+        EXPECT_LE(100 + 7 * 10 * error.state.font_size + 25, C);
+    }
+}
+
 TEST(ResultsTable, AWiderVelocityMakesAWiderTable) {
     table_setup s;
     s.calc_range = 100;

@@ -30,6 +30,8 @@
 #include "sighting/sightin.h"
 #include "sighting/sightin_fixture.h"
 #include "sighting/target_picture.h"
+#include "extreme_window.h"
+#include "shown_whole.h"
 
 namespace {
 
@@ -172,6 +174,37 @@ TEST_F(scaled_main, a_move_to_a_screen_of_another_ratio_redraws_the_graphic_at_t
     EXPECT_EQ(pixels_of(sf->image(), QColor(128, 0, 0)), path_at_2);
     const QRect text = speed_text_px();
     EXPECT_TRUE(finer_than_a_pixel(sf->image().copy(QRect(text.topLeft() * 2, text.size() * 2))));
+}
+
+// Every cell of the 1000-yard table holds its text whole on screens of ratio
+// 2 and 1.5, for the longest texts the catalogue gives.
+TEST_F(scaled_main, every_table_cell_holds_its_text_whole_at_each_ratio) {
+    for (const qreal ratio : {2.0, 1.5}) {
+        move_to(m.get(), ratio);
+        for (const shown_whole::extreme_case& c : shown_whole::extreme_cases()) {
+            SCOPED_TRACE(testing::Message() << "ratio " << ratio << ", " << c.name);
+            shown_whole::show_table(*m, d, c);
+            QTableWidget* g = m->results()->Grid1;
+            ASSERT_FALSE(g->isHidden());
+            ASSERT_EQ(g->columnCount(), 41);
+            EXPECT_EQ(g->devicePixelRatioF(), ratio);
+            const std::vector<std::string> cut = shown_whole::cut_cells(g);
+            EXPECT_TRUE(cut.empty()) << testing::PrintToString(cut);
+        }
+    }
+}
+
+// The main window's boxes of fixed size show their numbers whole at the
+// longest texts they take, on screens of ratio 2 and 1.5.
+class scaled_extremes : public extreme_window {};
+
+TEST_F(scaled_extremes, every_box_shows_its_numbers_whole_at_each_ratio) {
+    for (const qreal ratio : {2.0, 1.5}) {
+        SCOPED_TRACE(testing::Message() << "ratio " << ratio);
+        move_to(m.get(), ratio);
+        const std::vector<std::string> cut = cut_in_each_state();
+        EXPECT_TRUE(cut.empty()) << testing::PrintToString(cut);
+    }
 }
 
 // ---- message boxes ---------------------------------------------------------
