@@ -30,8 +30,8 @@ protected:
         r.temp = 130;
         r.bp = 39.99;
         add(r);
-        s.db->insert_chrono(chrono_row{3, 116, 4263, ymd(2026, 5, 30)});
-        s.db->insert_chrono(chrono_row{3, 117, 4263, ymd(2026, 5, 30)});
+        s.db->insert_chrono(chrono_row{3, 116, 4263, ymd(2026, 5, 30)}, {}, {}, {});
+        s.db->insert_chrono(chrono_row{3, 117, 4263, ymd(2026, 5, 30)}, {}, {}, {});
         s.ui.focus_done = true;
         s.settings.hints_on = false;
         m->results()->set_frame_ms(0);
