@@ -11,11 +11,13 @@
 #include <functional>
 #include <memory>
 
+#include "platform/fixed_grid.h"
+
 class mainform;
 class QLabel;
 class QProgressBar;
 class QSvgRenderer;
-class QTableWidget;
+
 class traj_graphic;
 class traj_table;
 class vel_error;
@@ -115,7 +117,7 @@ public:
     picture_box* shooter = nullptr;
     picture_box* target = nullptr;
     line_control* los_line = nullptr;
-    QTableWidget* Grid1 = nullptr;
+    fixed_grid* Grid1 = nullptr;
     QLabel* lbl_MOA = nullptr;
     QLabel* lbl_lead = nullptr;
     QLabel* lbl_wdrift = nullptr;

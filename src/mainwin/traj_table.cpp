@@ -76,7 +76,7 @@ bool traj_table::show_table() {
     calc_run& cr = s.calc;
     flight_state& f = s.flight;
     canvas& sf = *m.surface();
-    auto* g = static_cast<fixed_grid*>(area.Grid1);
+    fixed_grid* g = area.Grid1;
 
     // Setting up the grid.
     g->hide();
