@@ -89,6 +89,16 @@ protected:
         ASSERT_EQ(other->insert_new_rifle(india, {}).gun_ID, 4);
         other->insert_chrono({4, 27, 3040, ymd(2024, 7, 1)}, {}, {}, {});
     }
+    // The Acme cartridge made active on Alpha; the second copy then deletes
+    // it and stores Zeta, which takes its key.
+    void zeta_under_the_active_key() {
+        choose("Alpha");
+        select_cartridge("Acme", acme_150);
+        cart().btn_cart_OK_button->click();
+        ASSERT_TRUE(s.active.active_on);
+        other->delete_cartridge(acme, {});
+        ASSERT_EQ(other->add_cartridge(user_cartridge(49, "Zeta", 160, "Match", "BTHP")), acme);
+    }
     // The second copy deletes the Acme cartridge and adds another, which
     // takes its key.
     void reuse_cartridge_key() {
@@ -451,12 +461,7 @@ TEST_F(replaced_rows, AListingBetweenTheChoiceAndTheUseVouchesForNothing) {
     // chamber's makers and Zeta's cartridges, and is cancelled. Apply Active
     // still refuses the cartridge it made active, naming it, and writes
     // nothing: the listing read Zeta for its own list only.
-    choose("Alpha");
-    select_cartridge("Acme", acme_150);
-    cart().btn_cart_OK_button->click();
-    ASSERT_TRUE(s.active.active_on);
-    other->delete_cartridge(acme, {});
-    ASSERT_EQ(other->add_cartridge(user_cartridge(49, "Zeta", 160, "Match", "BTHP")), acme);
+    ASSERT_NO_FATAL_FAILURE(zeta_under_the_active_key());
     m->click("mnu_edit_delete_cartridge");
     choose_item(carts().combo_delete_chamber, "7mm Remington Magnum");
     choose_item(carts().combo_delete_manu, "Zeta");
@@ -679,12 +684,7 @@ TEST_F(replaced_rows, AnotherCartridgeUnderTheActiveCartridgesKeyIsNotTheActiveC
     // question: No leaves Zeta stored, Yes deletes it. The cartridge made
     // active stays active meanwhile.
     const QString ask_forever = QStringLiteral("Do you want to FOREVER delete this cartridge?");
-    choose("Alpha");
-    select_cartridge("Acme", acme_150);
-    cart().btn_cart_OK_button->click();
-    ASSERT_TRUE(s.active.active_on);
-    other->delete_cartridge(acme, {});
-    ASSERT_EQ(other->add_cartridge(user_cartridge(49, "Zeta", 160, "Match", "BTHP")), acme);
+    ASSERT_NO_FATAL_FAILURE(zeta_under_the_active_key());
     const auto delete_zeta = [&] {
         m->click("mnu_edit_delete_cartridge");
         choose_item(carts().combo_delete_chamber, "7mm Remington Magnum");
