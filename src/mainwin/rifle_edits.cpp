@@ -3,7 +3,6 @@
 #include <QAction>
 #include <QDate>
 #include <QEvent>
-#include <QFocusEvent>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
@@ -43,36 +42,34 @@ std::chrono::year_month_day today() {
                                        std::chrono::day{unsigned(d.day())}};
 }
 
-// Enter and leaving a text box, for its check.
+// Enter and leaving a text box, for its check. A box that is off or hidden
+// checks nothing.
 class box_events : public QObject {
 public:
     box_events(QLineEdit* box, std::function<void()> enter, std::function<void()> leave)
-        : QObject(box), enter_(std::move(enter)), leave_(std::move(leave)) {
+        : QObject(box), enter_(std::move(enter)) {
         box->installEventFilter(this);
+        // Leaving is the focus going on to another control of the window,
+        // not the menu bar, a popup or a message box taking it for a while.
+        on_focus(box, nullptr, [box, leave = std::move(leave)] {
+            if (on(box)) leave();
+        });
     }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* e) override {
         auto* box = static_cast<QLineEdit*>(watched);
-        if (!box->isEnabled() || !box->isVisibleTo(box->window())) return false;
-        if (e->type() == QEvent::KeyPress) {
-            const int k = static_cast<QKeyEvent*>(e)->key();
-            if (k == Qt::Key_Return || k == Qt::Key_Enter) {
-                enter_();
-                return true;
-            }
-        } else if (e->type() == QEvent::FocusOut) {
-            // Only a move to another control of the window, not a message
-            // box taking the focus.
-            const Qt::FocusReason r = static_cast<QFocusEvent*>(e)->reason();
-            if (r != Qt::ActiveWindowFocusReason && r != Qt::PopupFocusReason) leave_();
-        }
-        return false;
+        if (!on(box) || e->type() != QEvent::KeyPress) return false;
+        const int k = static_cast<QKeyEvent*>(e)->key();
+        if (k != Qt::Key_Return && k != Qt::Key_Enter) return false;
+        enter_();
+        return true;
     }
 
 private:
+    static bool on(const QLineEdit* box) { return box->isEnabled() && box->isVisibleTo(box->window()); }
+
     std::function<void()> enter_;
-    std::function<void()> leave_;
 };
 
 }  // namespace
