@@ -19,6 +19,7 @@
 #include "ballistic/searches.h"
 #include "common/numtext.h"
 #include "platform/dialogs.h"
+#include "platform/help_viewer.h"
 #include "platform/list_fill.h"
 #include "platform/form_keys.h"
 #include "platform/twips.h"
@@ -71,6 +72,7 @@ frm_newr::frm_newr(const links& l, QWidget* parent)
       l_(l),
       tpp_(twips_per_pixel_x()) {
     setObjectName(QStringLiteral("frm_newr"));
+    help_viewer::set_help_context(this, help_ctx::new_rifle_window);
     setWindowTitle(window_title);
     setModal(true);
     no_min_max_buttons(this);
