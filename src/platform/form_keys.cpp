@@ -32,8 +32,7 @@ void watch_keys() {
     // The focus rules look at other events (a control hiding or disabled, a
     // focus coming in or going to the menu bar) and can stand anywhere.
     for (QObject* rule : {bar_focus::make_filter(), focus_marks::make_filter(), hiding_focus::make_filter(),
-                          hidden_keys::make_filter(),
-                          escape_cancels::make_popup_filter(), held_keys::make_filter()})
+                          hidden_keys::make_filter(), escape_cancels::make_popup_filter(), held_keys::make_filter()})
         qApp->installEventFilter(rule);
 }
 

@@ -1,8 +1,9 @@
 // The focus, the caret and a box's value stay where the user left them
 // while the focus is only away for a while: the menu bar taking the keys
-// (Alt, F10, a menu opened by a click and closed by Escape), a minimize and
-// restore, the help opened by F1 and closed. Leaving a box for another
-// control (Tab, a click) runs its check as before. After the help closes,
+// (Alt, F10; a menu opened by a click and closed by Escape in
+// on_screen/kept_focus_on_screen_test.cpp), a minimize and restore, the help
+// opened by F1 and closed. Leaving a box for another control (Tab, a click,
+// also by way of the menu bar) runs its check as before. After the help closes,
 // the control that had the focus before Alt or F10 has it again, in every
 // window. F1 opens the topic of what is highlighted or focused, else the one
 // of the frame or window around it.
