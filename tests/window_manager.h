@@ -8,9 +8,10 @@
 
 // The window minimized and restored, as a window manager does it: the
 // window loses the focus (here to a window of its own, which no modal window
-// blocks), Qt tells the window and its controls that they hide and then that
-// they show, as events the program did not cause (spontaneous ones), and the
-// window is active again.
+// blocks) and Qt tells the window and its controls that they hide, as
+// events the program did not cause (spontaneous ones); at the restore the
+// window manager gives the window the focus back and shows it again, so the
+// window is active when Qt tells its controls that they show.
 inline void minimize_and_restore(QWidget* window) {
     {
         QWidget elsewhere;
@@ -21,10 +22,10 @@ inline void minimize_and_restore(QWidget* window) {
         ASSERT_FALSE(window->isActiveWindow());
         window->setWindowState(window->windowState() | Qt::WindowMinimized);
         QCoreApplication::processEvents();
-        window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
-        QCoreApplication::processEvents();
     }
     window->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
     QCoreApplication::processEvents();
+    ASSERT_TRUE(window->isActiveWindow());
 }

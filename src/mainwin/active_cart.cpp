@@ -17,6 +17,7 @@
 #include "platform/canvas.h"
 #include "platform/cut_text.h"
 #include "platform/dialogs.h"
+#include "platform/help_viewer.h"
 #include "platform/list_fill.h"
 #include "rifles/cartridge_lines.h"
 #include "platform/form_keys.h"
@@ -57,6 +58,7 @@ active_cartridge_group::active_cartridge_group(mainform& mf) : m(mf) {
     // Select Cartridge.
     frm_cartridge2 = new QGroupBox(QStringLiteral("Select Cartridge"), sf);
     frm_cartridge2->setObjectName("frm_cartridge2");
+    help_viewer::set_help_context(frm_cartridge2, help_ctx::select_active);
     frm_cartridge2->setAutoFillBackground(true);
     frm_cartridge2->setFont(form_font());
     sf->place(frm_cartridge2, 1875, 1020, 4065, 3090);
@@ -94,6 +96,7 @@ active_cartridge_group::active_cartridge_group(mainform& mf) : m(mf) {
     // cartridge lines.
     frm_active_cart = new QGroupBox(QStringLiteral("Active Cartridge"), sf);
     frm_active_cart->setObjectName("frm_active_cart");
+    help_viewer::set_help_context(frm_active_cart, help_ctx::active_frame);
     frm_active_cart->setAutoFillBackground(true);
     frm_active_cart->setStyleSheet(
         "QGroupBox#frm_active_cart { background: white; border: 1px solid #808080; margin-top: 7px; "

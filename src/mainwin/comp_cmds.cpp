@@ -11,6 +11,7 @@
 #include "platform/canvas.h"
 #include "platform/dialogs.h"
 #include "platform/form_frame.h"
+#include "platform/help_viewer.h"
 #include "platform/text_util.h"
 
 namespace {
@@ -59,6 +60,7 @@ comp_cmds::comp_cmds(mainform& mf) : m(mf) {
 
     frm_compensation = new QGroupBox(QStringLiteral("Compensation"), sf);
     frm_compensation->setObjectName("frm_compensation");
+    help_viewer::set_help_context(frm_compensation, help_ctx::compensation);
     frm_compensation->setAutoFillBackground(true);
     frm_compensation->setStyleSheet(
         "QGroupBox#frm_compensation { background: white; border: 1px solid #808080; margin-top: 7px; "

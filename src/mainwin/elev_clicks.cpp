@@ -21,6 +21,7 @@
 #include "platform/canvas.h"
 #include "platform/dialogs.h"
 #include "platform/form_keys.h"
+#include "platform/help_viewer.h"
 #include "platform/text_util.h"
 
 namespace {
@@ -239,6 +240,8 @@ elev_clicks::elev_clicks(mainform& mf) : m(mf) {
     QObject::connect(btn_moa_ok, &QPushButton::clicked, btn_moa_ok, [this] { btn_moa_ok_Click(); });
     QObject::connect(spin_moa, &spin_button::spin_up, spin_moa, [this] { moa_up(); });
     QObject::connect(spin_moa, &spin_button::spin_down, spin_moa, [this] { moa_down(); });
+    help_viewer::set_help_context(frm_elevation, help_ctx::elevation);
+    help_viewer::set_help_context(frm_moa, help_ctx::scope_clicks);
     // Only OK closes these panels: Escape leaves them open.
     frame_keys(frm_elevation);
     frame_keys(frm_moa);

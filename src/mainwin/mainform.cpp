@@ -23,6 +23,7 @@
 #include "platform/canvas.h"
 #include "platform/dialogs.h"
 #include "platform/form_keys.h"
+#include "platform/help_viewer.h"
 #include "rifles/store.h"
 #include "rifles/store_failure.h"
 
@@ -64,6 +65,9 @@ mainform::mainform(session& sess, dialogs& d, settings_store& settings, db_opene
     Q_INIT_RESOURCE(toolbar);
     setObjectName("mainform");
     setWindowTitle("Brevanta");
+    // F1 and What's This: the topic of the window, where nothing in it has
+    // one of its own.
+    help_viewer::set_help_context(this, help_ctx::main_window);
     surface_ = new canvas(this);
     surface_->setObjectName("mainform_surface");
     setCentralWidget(surface_);

@@ -15,6 +15,7 @@
 #include "platform/canvas.h"
 #include "platform/dialogs.h"
 #include "platform/form_keys.h"
+#include "platform/help_viewer.h"
 #include "platform/text_util.h"
 
 namespace {
@@ -44,6 +45,7 @@ prefs_group::prefs_group(mainform& mf) : m(mf) {
     canvas* sf = m.surface();
     frm_prefs = new QGroupBox(QStringLiteral("Edit Preferences"), sf);
     frm_prefs->setObjectName("frm_prefs");
+    help_viewer::set_help_context(frm_prefs, help_ctx::preferences);
     frm_prefs->setAutoFillBackground(true);
     frm_prefs->setFont(arial(8.25, false));
     sf->place(frm_prefs, 510, 405, 5145, 3559);

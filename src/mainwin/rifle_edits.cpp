@@ -3,7 +3,6 @@
 #include <QAction>
 #include <QDate>
 #include <QEvent>
-#include <QFocusEvent>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
@@ -22,6 +21,7 @@
 #include "platform/canvas.h"
 #include "platform/dialogs.h"
 #include "platform/form_keys.h"
+#include "platform/help_viewer.h"
 #include "platform/run_guard.h"
 #include "rifles/newrifle_window.h"
 #include "rifles/store.h"
@@ -43,36 +43,34 @@ std::chrono::year_month_day today() {
                                        std::chrono::day{unsigned(d.day())}};
 }
 
-// Enter and leaving a text box, for its check.
+// Enter and leaving a text box, for its check. A box that is off or hidden
+// checks nothing.
 class box_events : public QObject {
 public:
     box_events(QLineEdit* box, std::function<void()> enter, std::function<void()> leave)
-        : QObject(box), enter_(std::move(enter)), leave_(std::move(leave)) {
+        : QObject(box), enter_(std::move(enter)) {
         box->installEventFilter(this);
+        // Leaving is the focus going on to another control of the window,
+        // not the menu bar, a popup or a message box taking it for a while.
+        on_focus(box, nullptr, [box, leave = std::move(leave)] {
+            if (on(box)) leave();
+        });
     }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* e) override {
         auto* box = static_cast<QLineEdit*>(watched);
-        if (!box->isEnabled() || !box->isVisibleTo(box->window())) return false;
-        if (e->type() == QEvent::KeyPress) {
-            const int k = static_cast<QKeyEvent*>(e)->key();
-            if (k == Qt::Key_Return || k == Qt::Key_Enter) {
-                enter_();
-                return true;
-            }
-        } else if (e->type() == QEvent::FocusOut) {
-            // Only a move to another control of the window, not a message
-            // box taking the focus.
-            const Qt::FocusReason r = static_cast<QFocusEvent*>(e)->reason();
-            if (r != Qt::ActiveWindowFocusReason && r != Qt::PopupFocusReason) leave_();
-        }
-        return false;
+        if (!on(box) || e->type() != QEvent::KeyPress) return false;
+        const int k = static_cast<QKeyEvent*>(e)->key();
+        if (k != Qt::Key_Return && k != Qt::Key_Enter) return false;
+        enter_();
+        return true;
     }
 
 private:
+    static bool on(const QLineEdit* box) { return box->isEnabled() && box->isVisibleTo(box->window()); }
+
     std::function<void()> enter_;
-    std::function<void()> leave_;
 };
 
 }  // namespace
@@ -118,6 +116,7 @@ rifle_edits::rifle_edits(mainform& mf) : m(mf) {
     // Edit Scope Height: the bar runs from 6.0 inches at the top to 0.5 at
     // the bottom, in tenths.
     frm_edit_scope = frame("frm_edit_scope", "Edit Scope Height", 2460, 1713, 2220, 1812);
+    help_viewer::set_help_context(frm_edit_scope, help_ctx::scope_height);
     scroll_scope2 = new ends_scroll_bar(Qt::Vertical, 60, 5, 1, 10, frm_edit_scope);
     scroll_scope2->setObjectName(QStringLiteral("scroll_scope2"));
     scroll_scope2->setFocusPolicy(Qt::StrongFocus);
@@ -139,6 +138,7 @@ rifle_edits::rifle_edits(mainform& mf) : m(mf) {
     scroll_range2->setObjectName(QStringLiteral("scroll_range2"));
     scroll_range2->setFocusPolicy(Qt::StrongFocus);
     sf->place(scroll_range2, 360, 840, 1695, 300);
+    caption_range2(false);
     btn_range2_OK = button(frm_range2, "btn_range2_OK", "OK", 360, 1440, 690, 495);
     btn_range2_cancel = button(frm_range2, "btn_range2_cancel", "Cancel", 1410, 1440, 690, 495);
 
@@ -407,6 +407,12 @@ bool rifle_edits::store_zero(shown_rifle_guard& shown) {
     return false;
 }
 
+void rifle_edits::caption_range2(bool applying) {
+    frm_range2->setTitle(QLatin1String(applying ? apply_caption : range2_caption));
+    // F1 and What's This in the frame: the topic of what it does now.
+    help_viewer::set_help_context(frm_range2, applying ? help_ctx::apply_active : help_ctx::sightin_range);
+}
+
 void rifle_edits::btn_range2_cancel_click() {
     // Nothing closes the frame under a running solve, and a forced range has
     // no Cancel.
@@ -424,7 +430,7 @@ void rifle_edits::undo_forced_change() {
     if (s.ui.apply_pending == 1) {
         // The apply is abandoned: the rifle computes with its own cartridge.
         s.ui.apply_pending = 0;
-        frm_range2->setTitle(QLatin1String(range2_caption));
+        caption_range2(false);
         if (before_.rifle_mv) r.rifle_mv = *before_.rifle_mv;
         if (before_.rifle_bc) r.rifle_bc = *before_.rifle_bc;
         auto* cart = m.group<active_cartridge_group>();
@@ -489,7 +495,7 @@ void rifle_edits::mnu_edit_rifle_active() {
     r.rifle_mv = s.active.trial_mv;
     r.rifle_bc = s.active.trial_bc;
     if (auto* cart = m.group<active_cartridge_group>()) cart->mnu_cartridge_clear();
-    frm_range2->setTitle(QLatin1String(apply_caption));
+    caption_range2(true);
     s.ui.apply_pending = 1;
     btn_range2_cancel->setEnabled(false);
     mnu_edit_rifle_sightin();
@@ -500,7 +506,7 @@ bool rifle_edits::apply_second_pass() {
     if (!apply_allowed()) return false;
     s.ui.apply_pending = 0;
     btn_range2_cancel->setEnabled(true);
-    frm_range2->setTitle(QLatin1String(range2_caption));
+    caption_range2(false);
     m.new_cartridge();
     rifle_def& r = s.rifle;
     rifle_cartridge_change change;

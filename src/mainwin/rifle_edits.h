@@ -72,6 +72,9 @@ private:
     bool store_zero(shown_rifle_guard& shown);
     // Hides the range frame with its box emptied and clears the panel lock.
     void close_range2();
+    // The range frame's caption and topic: an apply of the active cartridge
+    // pending, or the sight-in range alone.
+    void caption_range2(bool applying);
     // After a failed or stopped solve in a forced range frame, or a zero that
     // could not be stored: the rifle gets back the height and the cartridge
     // values it had before the change, and the frame its caption and Cancel.

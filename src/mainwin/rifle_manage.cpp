@@ -14,6 +14,7 @@
 #include "platform/form_keys.h"
 #include "rifles/store.h"
 #include "rifles/store_failure.h"
+#include "platform/help_viewer.h"
 #include "platform/text_util.h"
 
 // A reading whose cartridge has been deleted still goes with its rifle.
@@ -27,6 +28,7 @@ rifle_manage::rifle_manage(mainform& mf) : m(mf) {
     canvas* sf = m.surface();
     frm_chrono_delete = new QGroupBox(QStringLiteral("Chrono data will be lost for these cartridges:"), sf);
     frm_chrono_delete->setObjectName("frm_chrono_delete");
+    help_viewer::set_help_context(frm_chrono_delete, help_ctx::delete_rifle);
     frm_chrono_delete->setAutoFillBackground(true);
     frm_chrono_delete->setStyleSheet(QStringLiteral(
         "QGroupBox#frm_chrono_delete { font: bold 9pt 'Arial'; border: 1px solid #808080; margin-top: 8px; }"

@@ -23,6 +23,7 @@
 #include "rifles/store.h"
 #include "mainwin/shown_rifle.h"
 #include "rifles/store_failure.h"
+#include "platform/help_viewer.h"
 #include "platform/text_util.h"
 
 namespace {
@@ -48,6 +49,7 @@ select_rifle_group::select_rifle_group(mainform& mf) : m(mf) {
     canvas* sf = m.surface();
     frm_select_rifle = new QGroupBox(QStringLiteral("Select Rifle"), sf);
     frm_select_rifle->setObjectName("frm_select_rifle");
+    help_viewer::set_help_context(frm_select_rifle, help_ctx::select_rifle);
     frm_select_rifle->setAutoFillBackground(true);
     QFont f(QStringLiteral("Arial"));
     f.setPointSizeF(8.25);

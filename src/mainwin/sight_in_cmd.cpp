@@ -50,7 +50,6 @@ void sight_in_cmd::mnu_calc_target() {
         sightin::hooks h;
         if (auto* hs = m.group<help_sound>()) {
             h.help = [hs] { hs->help_search_from_window(); };
-            h.help_f1 = [hs] { hs->help_search_from_window(); };
         }
         sightin w(l, h, &m);
         if (prepare_window) prepare_window(w);

@@ -17,6 +17,7 @@
 #include "platform/canvas.h"
 #include "platform/cut_text.h"
 #include "platform/form_keys.h"
+#include "platform/help_viewer.h"
 #include "platform/sound_player.h"
 #include "platform/twips.h"
 #include "platform/text_util.h"
@@ -65,6 +66,7 @@ start_window::start_window(session& sess, start_page_state& st, QWidget* main_wi
     : QDialog(main_window), s(sess), state(st), main_(main_window) {
     init_start_images();
     setObjectName("start");
+    help_viewer::set_help_context(this, help_ctx::start_page);
     setModal(true);
     // A fixed window without minimize and maximize buttons.
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |

@@ -10,6 +10,7 @@
 #include "mainwin/mainform.h"
 #include "mainwin/results_area.h"
 #include "platform/canvas.h"
+#include "platform/help_viewer.h"
 #include "platform/text_util.h"
 
 namespace {
@@ -55,6 +56,7 @@ QDate to_qdate(const std::chrono::year_month_day& d) {
 void mainform::build_summary_box() {
     summary_box_ = new form_frame(surface_);
     summary_box_->setObjectName("summary_box");
+    help_viewer::set_help_context(summary_box_, help_ctx::summary_box);
     summary_box_->setAutoFillBackground(true);
     summary_box_->setStyleSheet(
         "QGroupBox#summary_box { background: white; border: 1px solid #808080; margin-top: 7px; "

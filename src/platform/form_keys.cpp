@@ -4,6 +4,8 @@
 #include <QApplication>
 #include <QPointer>
 
+#include "platform/keys/bar_focus.h"
+#include "platform/keys/control_focus.h"
 #include "platform/keys/enter_clicks.h"
 #include "platform/keys/escape_cancels.h"
 #include "platform/keys/focus_marks.h"
@@ -28,9 +30,9 @@ void watch_keys() {
     //  3. keys for hidden controls are dropped last, once the others have
     //     seen them.
     // The focus rules look at other events (a control hiding or disabled, a
-    // focus coming in) and can stand anywhere.
-    for (QObject* rule : {focus_marks::make_filter(), hiding_focus::make_filter(), hidden_keys::make_filter(),
-                          escape_cancels::make_popup_filter(), held_keys::make_filter()})
+    // focus coming in or going to the menu bar) and can stand anywhere.
+    for (QObject* rule : {bar_focus::make_filter(), focus_marks::make_filter(), hiding_focus::make_filter(),
+                          hidden_keys::make_filter(), escape_cancels::make_popup_filter(), held_keys::make_filter()})
         qApp->installEventFilter(rule);
 }
 
@@ -72,4 +74,14 @@ void no_min_max_buttons(QWidget* window) {
     if (f != window->windowFlags()) window->setWindowFlags(f);
 }
 
-void menu_bar_keys(QMenuBar* bar) { bar_keys::watch(bar); }
+void menu_bar_keys(QMenuBar* bar) {
+    watch_keys();
+    bar_keys::watch(bar);
+}
+
+void on_focus(QWidget* control, std::function<void()> got, std::function<void()> lost) {
+    watch_keys();
+    control_focus::watch(control, std::move(got), std::move(lost));
+}
+
+bool focus_kept(Qt::FocusReason reason) { return control_focus::kept(reason); }

@@ -39,9 +39,12 @@ void paint_focus_mark(QWidget* control, QPainter& p);
 // From now on, in every window: held keys press no button
 // (keys/held_keys.h), a key reaches only a control that is shown and enabled
 // (keys/hidden_keys.h), the focus of a control that hides or is disabled
-// goes to one on screen (keys/hiding_focus.h), and every control that has
-// the focus shows it (keys/focus_marks.h). The forms layer calls it where
-// it makes its boxes and frames.
+// goes to one on screen (keys/hiding_focus.h), every control that has the
+// focus shows it (keys/focus_marks.h), and the menu bar taking the keys
+// leaves the focus with the control it took them from, which gets it back
+// as it was, also after a window opened meanwhile has closed
+// (keys/bar_focus.h). The forms layer calls it where it makes its boxes,
+// frames and menu bars.
 void watch_keys();
 
 // A window that asks for a title and a close button only, through its window
@@ -54,3 +57,14 @@ void no_min_max_buttons(QWidget* window);
 // with no access key (keys/menu_bar_keys.h). Call it once, after the menus
 // are built.
 void menu_bar_keys(QMenuBar* bar);
+
+// A control's GotFocus and LostFocus (keys/control_focus.h): `got` runs when
+// the focus comes to it from another control of its window (Tab, Backtab, a
+// click, the program placing it) or first comes to it; `lost` when the focus
+// goes on from it to another control of its window, at once or by way of
+// the menu bar. The menu bar taking the keys, a popup, another window over
+// it and a minimize and restore are neither. Either may be empty.
+void on_focus(QWidget* control, std::function<void()> got, std::function<void()> lost);
+// Whether a control that loses the focus for `reason` keeps it (the menu
+// bar, a popup or another window has it for a while).
+bool focus_kept(Qt::FocusReason reason);

@@ -42,6 +42,24 @@ public:
     QVariant loadResource(int, const QUrl&) override { return {}; }
 };
 
+// The item whose menu `item` lies in (a submenu's parent, a menu bar
+// title); null for a title of the bar.
+QAction* parent_item(const QAction* item) {
+    for (QObject* o : item->associatedObjects())
+        if (auto* menu = qobject_cast<QMenu*>(o); menu && menu->menuAction() != item) return menu->menuAction();
+    return nullptr;
+}
+
+// The window whose menu bar (or whose control) opened `menu`.
+QWidget* window_of_menu(QMenu* menu) {
+    const QAction* a = menu->menuAction();
+    for (int depth = 0; a && depth < 16; ++depth, a = parent_item(a))
+        for (QObject* o : a->associatedObjects())
+            if (auto* bar = qobject_cast<QMenuBar*>(o)) return bar->window();
+    QWidget* parent = menu->parentWidget();
+    return parent ? parent->window() : QApplication::activeWindow();
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -433,22 +451,29 @@ bool help_viewer::eventFilter(QObject* watched, QEvent* event) {
     auto* key = static_cast<QKeyEvent*>(event);
     if (key->key() != Qt::Key_F1 || key->modifiers() != Qt::NoModifier) return QWidget::eventFilter(watched, event);
 
-    // The topic of the item the user sees highlighted: in the open menu, or
-    // when nothing in it is, the item that opened it (a submenu's parent, a
-    // menu bar title); in a menu bar the keys have selected, its title.
-    int context = 0;
+    // The item the user sees highlighted: in the open menu, or when nothing
+    // in it is, the item that opened it (a submenu's parent, a menu bar
+    // title); in a menu bar the keys have selected, its title. Without one,
+    // the control that has the focus.
+    QAction* item = nullptr;
+    QWidget* place = nullptr;
     if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
-        QAction* item = menu->activeAction();
-        context = help_context_of(item ? item : menu->menuAction());
+        item = menu->activeAction() ? menu->activeAction() : menu->menuAction();
+        place = window_of_menu(menu);
         while (QWidget* popup = QApplication::activePopupWidget()) popup->close();
     } else if (auto* bar = qobject_cast<QMenuBar*>(QApplication::focusWidget()); bar && bar->activeAction()) {
-        context = help_context_of(bar->activeAction());
+        item = bar->activeAction();
+        place = bar->window();
     } else {
-        for (QWidget* w = QApplication::focusWidget(); w && !context; w = w->parentWidget())
-            context = help_context_of(w);
-        if (!context) context = help_context_of(QApplication::activeWindow());
+        place = QApplication::focusWidget() ? QApplication::focusWidget() : QApplication::activeWindow();
     }
-    if (context)
+    // Its own topic, else the nearest the help file has: of the menus it
+    // lies in, then of the frame and window around it; the contents last.
+    const help_file& f = file();
+    int context = 0;
+    for (QAction* a = item; a && !f.by_context(context); a = parent_item(a)) context = help_context_of(a);
+    for (QWidget* w = place; w && !f.by_context(context); w = w->parentWidget()) context = help_context_of(w);
+    if (f.by_context(context))
         show_context(context);
     else
         show_contents();

@@ -153,8 +153,10 @@ public:
     // F1 in any window of the program opens the topic of the highlighted menu
     // item (in an open menu with nothing highlighted, the item that opened
     // it; in a menu bar the keys have selected, its title), else of the
-    // focused control or its nearest parent that has a help context, else the
-    // contents.
+    // focused control. Where that has no topic in the help file, the nearest
+    // one that has: the menus the item lies in, then the frames and the
+    // window around it (a message box: the window it came up over); the
+    // contents only where none has.
     void enable_f1();
 
     // The help file as last read (read again when it has changed on disk).

@@ -1,5 +1,6 @@
 #include "platform/printer_setup.h"
 
+#include "platform/help_viewer.h"
 #include "platform/pointer.h"
 
 #include <QChildEvent>
@@ -30,7 +31,9 @@ class setup_dialog : public QPrintDialog {
 public:
     setup_dialog(QPrinter* printer, QWidget* parent)
         : QPrintDialog(printer, parent), printer_(printer), in_use_(printer->pageLayout()),
-          in_use_name_(printer->printerName()) {}
+          in_use_name_(printer->printerName()) {
+        help_viewer::set_help_context(this, help_ctx::print_setup);
+    }
 
     void setVisible(bool visible) override {
         QPrintDialog::setVisible(visible);

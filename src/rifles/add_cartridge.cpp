@@ -354,8 +354,9 @@ bool add_cartridge::eventFilter(QObject* watched, QEvent* e) {
         const bool silent = quiet_ > 0 || search_running();
         if (e->type() == QEvent::FocusOut) {
             // The window losing the focus to a message box, a list's popup or
-            // another program: the control keeps it.
-            if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason) break;
+            // another program, or the menu bar taking the keys: the control
+            // keeps it.
+            if (focus_kept(reason)) break;
             if (holder_ == w) holder_ = nullptr;
             if (!silent) lost_focus(w);
             break;

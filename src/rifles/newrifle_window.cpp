@@ -4,7 +4,6 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QFocusEvent>
 #include <QFrame>
 #include <QGroupBox>
 #include <QKeyEvent>
@@ -20,6 +19,7 @@
 #include "ballistic/searches.h"
 #include "common/numtext.h"
 #include "platform/dialogs.h"
+#include "platform/help_viewer.h"
 #include "platform/list_fill.h"
 #include "platform/form_keys.h"
 #include "platform/twips.h"
@@ -64,14 +64,6 @@ bool is_enter(const QEvent* e) {
     return k == Qt::Key_Return || k == Qt::Key_Enter;
 }
 
-// Leaving a control for another control of the window (not the window losing
-// the focus to a message box or another program).
-bool is_leave(const QEvent* e) {
-    if (e->type() != QEvent::FocusOut) return false;
-    const Qt::FocusReason r = static_cast<const QFocusEvent*>(e)->reason();
-    return r != Qt::ActiveWindowFocusReason && r != Qt::PopupFocusReason;
-}
-
 }  // namespace
 
 frm_newr::frm_newr(const links& l, QWidget* parent)
@@ -80,6 +72,7 @@ frm_newr::frm_newr(const links& l, QWidget* parent)
       l_(l),
       tpp_(twips_per_pixel_x()) {
     setObjectName(QStringLiteral("frm_newr"));
+    help_viewer::set_help_context(this, help_ctx::new_rifle_window);
     setWindowTitle(window_title);
     setModal(true);
     no_min_max_buttons(this);
@@ -272,10 +265,26 @@ void frm_newr::build() {
     btn_cancel = button(client, "btn_cancel", QStringLiteral("CANCEL"));
     place(btn_cancel, 5445, 3480, 840, 600);
 
-    // Events.
-    for (QObject* o : {static_cast<QObject*>(txt_scope), static_cast<QObject*>(txt_range),
-                       static_cast<QObject*>(combo_manu), static_cast<QObject*>(scroll_range)})
-        o->installEventFilter(this);
+    // Events. A control that is off (or inside a frame that is) takes no
+    // input and runs no focus handler.
+    for (QObject* o : {static_cast<QObject*>(txt_scope), static_cast<QObject*>(txt_range)}) o->installEventFilter(this);
+    auto when_on = [](QWidget* w, std::function<void()> handler) {
+        return [w, handler = std::move(handler)] {
+            if (w->isEnabled()) handler();
+        };
+    };
+    // The height is selected when the focus comes to it from another control
+    // (once Qt has placed the caret), not when the window is active again.
+    on_focus(
+        txt_scope, when_on(txt_scope, [this] { QTimer::singleShot(0, txt_scope, &QLineEdit::selectAll); }),
+        when_on(txt_scope, [this] {
+            if (st_.scope_dirty) scope_check();
+        }));
+    on_focus(txt_range, nullptr, when_on(txt_range, [this] {
+                 if (st_.range_dirty) range_check();
+             }));
+    on_focus(combo_manu, when_on(combo_manu, [this] { combo_manu_got_focus(); }), nullptr);
+    on_focus(scroll_range, when_on(scroll_range, [this] { scroll_range_got_focus(); }), nullptr);
     connect(txt_scope, &QLineEdit::textChanged, this, [this] { st_.scope_dirty = true; });
     connect(scroll_scope, &ends_scroll_bar::position_changed, this,
             [this](int p) { txt_scope->setText(q(plain_double(p / 10.0))); });
@@ -301,23 +310,13 @@ void frm_newr::build() {
 bool frm_newr::eventFilter(QObject* watched, QEvent* e) {
     // A control that is off (or inside a frame that is) takes no input.
     if (auto* w = qobject_cast<QWidget*>(watched); w && !w->isEnabled()) return QDialog::eventFilter(watched, e);
-    if (watched == txt_scope) {
-        if (is_enter(e)) {
-            scope_check();
-            return true;
-        }
-        if (e->type() == QEvent::FocusIn) QTimer::singleShot(0, txt_scope, &QLineEdit::selectAll);
-        if (is_leave(e) && st_.scope_dirty) scope_check();
-    } else if (watched == txt_range) {
-        if (is_enter(e)) {
-            range_check();
-            return true;
-        }
-        if (is_leave(e) && st_.range_dirty) range_check();
-    } else if (watched == combo_manu) {
-        if (e->type() == QEvent::FocusIn) combo_manu_got_focus();
-    } else if (watched == scroll_range) {
-        if (e->type() == QEvent::FocusIn) scroll_range_got_focus();
+    if (watched == txt_scope && is_enter(e)) {
+        scope_check();
+        return true;
+    }
+    if (watched == txt_range && is_enter(e)) {
+        range_check();
+        return true;
     }
     return QDialog::eventFilter(watched, e);
 }

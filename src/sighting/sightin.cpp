@@ -28,6 +28,7 @@
 #include "platform/dialogs.h"
 #include "platform/form_frame.h"
 #include "platform/form_keys.h"
+#include "platform/help_viewer.h"
 #include "platform/pointer.h"
 #include "platform/screen_ratio.h"
 #include "sighting/target_picture.h"
@@ -219,6 +220,7 @@ using namespace sightin_detail;
 sightin::sightin(const links& l, hooks h, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint), l_(l), hooks_(std::move(h)) {
     setObjectName("sightin");
+    help_viewer::set_help_context(this, help_ctx::sightin_window);
     setWindowTitle(title);
     setModal(true);
     no_min_max_buttons(this);
@@ -687,10 +689,6 @@ void sightin::closeEvent(QCloseEvent* e) {
 }
 
 void sightin::keyPressEvent(QKeyEvent* e) {
-    if (e->key() == Qt::Key_F1) {
-        if (hooks_.help_f1) hooks_.help_f1();
-        return;
-    }
     // Escape does not close the window: Exit does. Escape answers what is
     // open inside it (frame_keys).
     if (e->key() == Qt::Key_Escape) return;

@@ -63,7 +63,6 @@ public:
         std::function<void(sightin&)> print_results;  // Print > Results
         std::function<void(sightin&)> print_blank;    // Print > Blank Target
         std::function<void()> help;                   // Help menu: keyword search
-        std::function<void()> help_f1;                // F1
     };
 
     // Runs the load step: draws the target, writes "sightin.bmp" into the

@@ -9,6 +9,10 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenuBar>
+#include <QMenu>
+#include <QGroupBox>
+#include <QMainWindow>
 #include <QListWidget>
 #include <QPushButton>
 #include <QScreen>
@@ -535,6 +539,68 @@ TEST(help, f1_and_whats_this_use_the_help_numbers) {
     QTest::keyClick(plain, Qt::Key_F1);
     EXPECT_EQ(v.current_topic_id(), "contents");
     v.quit();
+}
+
+// Where what F1 falls on has no topic in the file, the nearest one that has:
+// a menu item's menus, then the window; a control's frame, then its window
+// (from a box, the window it came up over); the contents only where none
+// has.
+TEST(help, f1_without_a_topic_opens_the_nearest_one_the_file_has) {
+    help_folder folder("brevanta.hlp", sample_help);
+    in_folder here(folder.dir.path());
+    help_viewer v;
+    v.enable_f1();
+
+    QMainWindow window;
+    help_viewer::set_help_context(&window, 27);
+    auto* frame = new QGroupBox(&window);
+    help_viewer::set_help_context(frame, 1);
+    auto* in_frame = new QLineEdit(frame);
+    help_viewer::set_help_context(in_frame, 99);  // not in the file
+    window.setCentralWidget(frame);
+    QMenu* file = window.menuBar()->addMenu("File");
+    QMenu* sub = file->addMenu("Clicks");
+    help_viewer::set_help_context(sub->menuAction(), 1);
+    QAction* item = sub->addAction("Set");  // no topic of its own
+    QAction* exit = file->addAction("Exit");
+    window.show();
+    QApplication::setActiveWindow(&window);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+
+    auto f1_at = [&](QWidget* w) {
+        QTest::keyClick(w, Qt::Key_F1);
+        const std::string topic = v.current_topic_id().toStdString();
+        v.quit();
+        QApplication::setActiveWindow(&window);
+        return topic;
+    };
+    in_frame->setFocus();
+    EXPECT_EQ(f1_at(in_frame), "clicks");  // the frame's
+
+    QDialog box(&window);
+    auto* answer = new QLineEdit(&box);
+    box.show();
+    QApplication::setActiveWindow(&box);
+    answer->setFocus();
+    EXPECT_EQ(f1_at(answer), "vel");  // the window the box came up over
+    box.hide();
+
+    // A menu item without a topic: its menu's; the window's for an item
+    // whose menus have none.
+    file->popup(window.mapToGlobal(QPoint(10, 10)));
+    file->setActiveAction(sub->menuAction());
+    QTRY_COMPARE(QApplication::activePopupWidget(), sub);
+    sub->setActiveAction(item);
+    EXPECT_EQ(f1_at(sub), "clicks");
+    file->popup(window.mapToGlobal(QPoint(10, 10)));
+    file->setActiveAction(exit);
+    EXPECT_EQ(f1_at(file), "vel");
+
+    // Nothing with a topic at all: the contents.
+    help_viewer::set_help_context(&window, 0);
+    help_viewer::set_help_context(frame, 0);
+    in_frame->setFocus();
+    EXPECT_EQ(f1_at(in_frame), "contents");
 }
 
 // Help asked for from a modal window must not be blocked by it: the viewer

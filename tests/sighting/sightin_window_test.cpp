@@ -684,16 +684,14 @@ TEST_F(sightin_window, print_and_help_menus_call_their_hooks) {
     h.print_results = [&](sightin& w) { calls << "results " + QString::number(w.state().clicks_side); };
     h.print_blank = [&](sightin&) { calls << "blank"; };
     h.help = [&] { calls << "help"; };
-    h.help_f1 = [&] { calls << "f1"; };
     win->set_hooks(h);
     act("print_setup")->trigger();
     act("print_blank")->trigger();
     act("mnu_help")->trigger();
-    QTest::keyClick(win.get(), Qt::Key_F1);
     for (int i = 0; i < 3; ++i) shot(44, 0);
     done();
     act("print_results")->trigger();
-    EXPECT_EQ(calls, QStringList({"setup", "blank", "help", "f1", "results 4"}));
+    EXPECT_EQ(calls, QStringList({"setup", "blank", "help", "results 4"}));
 }
 
 }  // namespace
