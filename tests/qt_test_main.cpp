@@ -14,6 +14,16 @@
 
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+#ifndef BREVANTA_TEST_DESKTOP
+    // The offscreen screens are the tests' own, as their printers and folders
+    // are: their ratio is the platform's own or the one a program of tests
+    // describes (the scaled tests), never a scale factor of the environment.
+    // (The tests on a display of their own take the one they are run at.)
+    if (qgetenv("QT_QPA_PLATFORM") == "offscreen") {
+        qunsetenv("QT_SCALE_FACTOR");
+        qunsetenv("QT_SCREEN_SCALE_FACTORS");
+    }
+#endif
 #ifdef BREVANTA_TEST_SCREENS
     // A program of tests that need screens of their own (another device pixel
     // ratio, a second screen) gives the offscreen platform their description.
