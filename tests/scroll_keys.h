@@ -11,9 +11,8 @@
 
 #include "platform/ends_scroll_bar.h"
 
-// The position of `bar` after a click on its part `part`, from position `from`.
-inline int position_after_click(ends_scroll_bar* bar, int from, QStyle::SubControl part) {
-    bar->set_position(from);
+// Where the part `part` of a scroll bar lies, as its style draws it.
+inline QRect scroll_bar_part(const QAbstractSlider* bar, QStyle::SubControl part) {
     QStyleOptionSlider opt;
     opt.initFrom(bar);
     opt.orientation = bar->orientation();
@@ -24,8 +23,15 @@ inline int position_after_click(ends_scroll_bar* bar, int from, QStyle::SubContr
     opt.singleStep = bar->singleStep();
     opt.pageStep = bar->pageStep();
     opt.upsideDown = bar->invertedAppearance();
+    opt.subControls = QStyle::SC_All;
     if (bar->orientation() == Qt::Horizontal) opt.state |= QStyle::State_Horizontal;
-    const QRect r = bar->style()->subControlRect(QStyle::CC_ScrollBar, &opt, part, bar);
+    return bar->style()->subControlRect(QStyle::CC_ScrollBar, &opt, part, bar);
+}
+
+// The position of `bar` after a click on its part `part`, from position `from`.
+inline int position_after_click(ends_scroll_bar* bar, int from, QStyle::SubControl part) {
+    bar->set_position(from);
+    const QRect r = scroll_bar_part(bar, part);
     EXPECT_FALSE(r.isEmpty()) << part;
     QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, r.center());
     return bar->position();

@@ -32,6 +32,7 @@
 #include <optional>
 
 #include "form_input.h"
+#include "scroll_keys.h"
 #include "mainwin/cartridge_cmds.h"
 #include "mainwin/help_sound.h"
 #include "mainwin/new_rifle.h"
@@ -240,20 +241,7 @@ class box_event : public kept_focus,
 // its slider, which it leaves where it is.
 void click_quietly(QWidget* w) {
     QPoint at = w->rect().center();
-    if (auto* bar = qobject_cast<QAbstractSlider*>(w)) {
-        QStyleOptionSlider opt;
-        opt.initFrom(bar);
-        opt.orientation = bar->orientation();
-        opt.minimum = bar->minimum();
-        opt.maximum = bar->maximum();
-        opt.sliderPosition = bar->sliderPosition();
-        opt.sliderValue = bar->value();
-        opt.singleStep = bar->singleStep();
-        opt.pageStep = bar->pageStep();
-        opt.upsideDown = bar->invertedAppearance();
-        opt.subControls = QStyle::SC_All;
-        at = bar->style()->subControlRect(QStyle::CC_ScrollBar, &opt, QStyle::SC_ScrollBarSlider, bar).center();
-    }
+    if (auto* bar = qobject_cast<QAbstractSlider*>(w)) at = scroll_bar_part(bar, QStyle::SC_ScrollBarSlider).center();
     QTest::mouseClick(w, Qt::LeftButton, Qt::NoModifier, at);
     QCoreApplication::processEvents();
 }
@@ -471,13 +459,19 @@ struct window_case {
     bool menus;                                 // the window's menu bar has menus
 };
 
+// Opens the input frame of `command` and runs the body where its opening
+// put the focus; `close` then closes it.
+std::function<void(kept_focus&, const body&)> in_frame_body(const char* command, const char* close) {
+    return [command, close](kept_focus& t, const body& run) {
+        t.in_frame(command, close, [&] { run(QApplication::focusWidget()); });
+    };
+}
+
 QString chosen(QWidget* w) { return qobject_cast<QComboBox*>(w)->currentText(); }
 
 const window_case windows[] = {
     {"MainWindowSelectRifle",
-     [](kept_focus& t, const body& run) {
-         t.in_frame("mnu_selectrifle", "btn_sel_rifle_cancel", [&] { run(QApplication::focusWidget()); });
-     },
+     in_frame_body("mnu_selectrifle", "btn_sel_rifle_cancel"),
      Qt::Key_Down, chosen, true},
     {"NewRifle",
      [](kept_focus& t, const body& run) {
@@ -597,24 +591,16 @@ const topic_case topics[] = {
      },
      "main_window"},
     {"SelectRifle",
-     [](kept_focus& t, const body& run) {
-         t.in_frame("mnu_selectrifle", "btn_sel_rifle_cancel", [&] { run(QApplication::focusWidget()); });
-     },
+     in_frame_body("mnu_selectrifle", "btn_sel_rifle_cancel"),
      "select_rifle"},
     {"SelectActive",
-     [](kept_focus& t, const body& run) {
-         t.in_frame("mnu_cartridge_select", "btn_cart_cancel", [&] { run(QApplication::focusWidget()); });
-     },
+     in_frame_body("mnu_cartridge_select", "btn_cart_cancel"),
      "select_active"},
     {"Preferences",
-     [](kept_focus& t, const body& run) {
-         t.in_frame("mnu_edit_pref", "btn_prefs_cancel", [&] { run(QApplication::focusWidget()); });
-     },
+     in_frame_body("mnu_edit_pref", "btn_prefs_cancel"),
      "preferences"},
     {"ScopeHeight",
-     [](kept_focus& t, const body& run) {
-         t.in_frame("mnu_edit_rifle_scope", "btn_edit_scope_height_cancel", [&] { run(QApplication::focusWidget()); });
-     },
+     in_frame_body("mnu_edit_rifle_scope", "btn_edit_scope_height_cancel"),
      "scope_height"},
     {"SightInRange",
      [](kept_focus& t, const body& run) {
@@ -636,24 +622,16 @@ const topic_case topics[] = {
      },
      "apply_active"},
     {"DeleteCartridge",
-     [](kept_focus& t, const body& run) {
-         t.in_frame("mnu_edit_delete_cartridge", "btn_delete_cancel", [&] { run(QApplication::focusWidget()); });
-     },
+     in_frame_body("mnu_edit_delete_cartridge", "btn_delete_cancel"),
      "delete_cartridge"},
     {"DeleteRifleReadings",
-     [](kept_focus& t, const body& run) {
-         t.in_frame("mnu_file_delete", "btn_chrono_delete_cancel", [&] { run(QApplication::focusWidget()); });
-     },
+     in_frame_body("mnu_file_delete", "btn_chrono_delete_cancel"),
      "delete_rifle"},
     {"Elevation",
-     [](kept_focus& t, const body& run) {
-         t.in_frame("mnu_options_elev_set", "btn_elev_ok", [&] { run(QApplication::focusWidget()); });
-     },
+     in_frame_body("mnu_options_elev_set", "btn_elev_ok"),
      "elevation"},
     {"Clicks",
-     [](kept_focus& t, const body& run) {
-         t.in_frame("mnu_options_set_moa", "btn_moa_ok", [&] { run(QApplication::focusWidget()); });
-     },
+     in_frame_body("mnu_options_set_moa", "btn_moa_ok"),
      "scope_clicks"},
     {"NewRifle", [](kept_focus& t, const body& run) { t.in_new_rifle([&](frm_newr&) { run(QApplication::focusWidget()); }); },
      "new_rifle_window"},

@@ -14,6 +14,7 @@
 #include <QStyle>
 #include <QStyleOptionComboBox>
 #include <QMenuBar>
+#include <QThread>
 #include <QtTest/QTest>
 #include <algorithm>
 #include <cmath>
@@ -586,7 +587,12 @@ TEST_F(NewRifleWindow, TheFocusGoesToTheStepThatOpened) {
     w->show();
     w->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+    // Each key some milliseconds after the one before, as a person types: a
+    // key pressed again in the millisecond of its release (Space here, on the
+    // chronograph box and then on the range's OK) is a key held down, which
+    // presses no button.
     auto key = [](Qt::Key k) {
+        QThread::msleep(2);
         QTest::keyClick(QGuiApplication::focusWindow(), k);
         QCoreApplication::processEvents();
     };
