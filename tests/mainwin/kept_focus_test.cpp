@@ -199,6 +199,20 @@ void to_weight(add_cartridge& w) {
     QCoreApplication::processEvents();
 }
 
+// Add Cartridge at its weight, with the first `entered` boxes of its chain
+// entered as a user does; the body runs on the box `box`.
+std::function<void(kept_focus&, const body&)> add_cartridge_at(int entered, const char* box) {
+    return [entered, box](kept_focus& t, const body& run) {
+        t.in_add_cartridge([&](add_cartridge& w) {
+            to_weight(w);
+            static const std::pair<const char*, const char*> chain[] = {
+                {"Text1", "150"}, {"Text2", "Handload"}, {"Text3", "Spitzer"}};
+            for (int i = 0; i < entered; ++i) kept_focus::enter(&w, chain[i].first, chain[i].second);
+            run(w.findChild<QLineEdit*>(box));
+        });
+    };
+}
+
 // ---- the boxes and the events -------------------------------------------------------
 
 struct refusal {
@@ -297,42 +311,16 @@ const box_case boxes[] = {
      },
      "600", range_refused, "scroll_range"},
     {"AddCartridgeWeight",
-     [](kept_focus& t, const body& run) {
-         t.in_add_cartridge([&](add_cartridge& w) {
-             to_weight(w);
-             run(w.findChild<QLineEdit*>("Text1"));
-         });
-     },
+     add_cartridge_at(0, "Text1"),
      "600", refusal{"Weight must be between 25-550 grains.", 53, "Add Cartridge", btn_retry}, "Text2"},
     {"AddCartridgeType",
-     [](kept_focus& t, const body& run) {
-         t.in_add_cartridge([&](add_cartridge& w) {
-             to_weight(w);
-             kept_focus::enter(&w, "Text1", "150");
-             run(w.findChild<QLineEdit*>("Text2"));
-         });
-     },
+     add_cartridge_at(1, "Text2"),
      "ABCDEFGHIJKLMNOPQRSTUVWXYZ", refusal{"Limited to 25 characters", 32, "Add Cartridge", btn_ok}, "Text3"},
     {"AddCartridgeBullet",
-     [](kept_focus& t, const body& run) {
-         t.in_add_cartridge([&](add_cartridge& w) {
-             to_weight(w);
-             kept_focus::enter(&w, "Text1", "150");
-             kept_focus::enter(&w, "Text2", "Handload");
-             run(w.findChild<QLineEdit*>("Text3"));
-         });
-     },
+     add_cartridge_at(2, "Text3"),
      "ABCDEFGHIJKLMNOPQRSTUVWXYZ", refusal{"Limited to 25 characters", 32, "Add Cartridge", btn_ok}, "Text4"},
     {"AddCartridgeVelocity",
-     [](kept_focus& t, const body& run) {
-         t.in_add_cartridge([&](add_cartridge& w) {
-             to_weight(w);
-             kept_focus::enter(&w, "Text1", "150");
-             kept_focus::enter(&w, "Text2", "Handload");
-             kept_focus::enter(&w, "Text3", "Spitzer");
-             run(w.findChild<QLineEdit*>("Text4"));
-         });
-     },
+     add_cartridge_at(3, "Text4"),
      "5000", refusal{"Muzzle velocity must be 1000- 4200 f/s.", 53, "Add Cartridge", btn_retry}, "Text5"},
     {"CalculateBcRange",
      [](kept_focus& t, const body& run) {
